@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <compare>
+#include <string>
+#include <vector>
+
+namespace lumarek {
+
+// Sort key of a file name: alternating runs of text and of decimal digits, always
+// starting with a (possibly empty) text run. Text compares by its full Unicode case
+// folding, digit runs by their value, whatever their length.
+class NaturalKey {
+public:
+    explicit NaturalKey(const QString& name);
+
+    std::strong_ordering operator<=>(const NaturalKey& other) const;
+    bool operator==(const NaturalKey& other) const = default;
+
+private:
+    struct Run {
+        bool digits = false;
+        std::u32string text; // folded text, or the digit values without leading zeros
+        bool operator==(const Run&) const = default;
+    };
+    std::vector<Run> runs;
+};
+
+NaturalKey natural_key(const QString& name);
+
+// Stable: names with equal keys keep their relative order.
+void natural_sort(QStringList& names);
+
+} // namespace lumarek

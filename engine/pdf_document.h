@@ -1,0 +1,102 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct pdf_document;
+struct pdf_page;
+
+namespace lumarek {
+
+// Every failure of the PDF layer; the message is shown to the user as it is.
+class PdfError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Page space: PDF points, origin at the top left of the page as displayed (after the
+// CropBox and /Rotate are applied), y growing downwards.
+struct PdfRect {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct PageSize {
+    double width = 0, height = 0;
+};
+
+struct FontMetrics {
+    double ascender = 0;  // above the baseline, per unit of font size
+    double descender = 0; // below the baseline, negative
+};
+
+enum class TextAlign { Left, Centre, Right };
+
+class PdfDocument {
+public:
+    PdfDocument();
+    PdfDocument(PdfDocument&&) noexcept;
+    PdfDocument& operator=(PdfDocument&&) noexcept;
+    ~PdfDocument();
+
+    bool is_open() const { return doc_ != nullptr; }
+    pdf_document* raw() const { return doc_.get(); }
+
+private:
+    struct Drop {
+        void operator()(pdf_document* doc) const;
+    };
+    explicit PdfDocument(pdf_document* doc);
+    std::unique_ptr<pdf_document, Drop> doc_;
+
+    friend PdfDocument open_pdf(const std::string&);
+    friend PdfDocument new_pdf();
+};
+
+// Valid while its document is open.
+class PdfPage {
+public:
+    PdfPage(PdfPage&&) noexcept;
+    PdfPage& operator=(PdfPage&&) noexcept;
+    ~PdfPage();
+
+    pdf_page* raw() const { return page_.get(); }
+
+    // Set once the page's own content has been fenced off from what is written over it.
+    bool content_isolated = false;
+
+private:
+    struct Drop {
+        void operator()(pdf_page* page) const;
+    };
+    explicit PdfPage(pdf_page* page);
+    std::unique_ptr<pdf_page, Drop> page_;
+
+    friend PdfPage page_at(PdfDocument&, int);
+};
+
+// Paths are UTF-8.
+PdfDocument open_pdf(const std::string& path);
+PdfDocument new_pdf();
+int count_pages(const PdfDocument& doc);
+PdfPage page_at(PdfDocument& doc, int index);
+PageSize page_size(const PdfPage& page);
+void append_pages(PdfDocument& target, PdfDocument& source, std::optional<int> page = {});
+// Removes the pages from `first` to the end; used to take back pages appended for a
+// file that failed afterwards.
+void truncate_pages(PdfDocument& doc, int first);
+// Replaces the target only once the whole file is written: a failed save leaves an
+// earlier file of that name as it was and no partial file behind.
+void save_pdf(PdfDocument& doc, const std::string& path);
+void close_pdf(PdfDocument& doc);
+FontMetrics helvetica_metrics();
+// Writes `text` (UTF-8, lines split at '\n') into `box` in Helvetica, black. Returns
+// the height left below the last line, negative when the text does not fit.
+double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text,
+                      double font_size, TextAlign align);
+// The page at zoom 2 as an RGB PNG without alpha.
+std::vector<unsigned char> render_png(PdfPage& page);
+
+} // namespace lumarek
