@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+namespace lumarek {
+
+// Everything that asks the user something or hands a path to the desktop goes through
+// this seam, so that tests can answer in place of a person.
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+
+    virtual void warning(QWidget* parent, const QString& title, const QString& text);
+    virtual void critical(QWidget* parent, const QString& title, const QString& text);
+    virtual void information(QWidget* parent, const QString& title, const QString& text);
+    // True for Yes.
+    virtual bool question(QWidget* parent, const QString& title, const QString& text);
+    // Returns false when the user cancelled.
+    virtual bool get_text(QWidget* parent, const QString& title, const QString& label,
+                          const QString& initial, QString& answer);
+    // Opens a folder or web address with the desktop's default handler.
+    virtual void open_url(const QUrl& url);
+};
+
+UserPrompts& prompts();
+// Replaces the prompts for the rest of the process (tests); nullptr restores the real ones.
+void set_prompts(UserPrompts* replacement);
+
+} // namespace lumarek
