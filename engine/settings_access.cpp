@@ -70,6 +70,13 @@ long long integer_or(const Settings& s, const char* key, long long fallback) {
     return value && as_integer(*value, out) ? out : fallback;
 }
 
+std::string required_text(const Settings& s, const char* key) {
+    const Settings* value = member(s, key);
+    if (!value || !value->is_string())
+        missing(key);
+    return value->get<std::string>();
+}
+
 long long required_integer(const Settings& s, const char* key) {
     long long out = 0;
     const Settings* value = member(s, key);

@@ -20,6 +20,7 @@ bool is_truthy(const Settings& value);
 bool flag(const Settings& s, const char* key);
 std::string text_or(const Settings& s, const char* key, const std::string& fallback);
 long long integer_or(const Settings& s, const char* key, long long fallback);
+std::string required_text(const Settings& s, const char* key);
 long long required_integer(const Settings& s, const char* key);
 double required_number(const Settings& s, const char* key);
 

@@ -1,0 +1,34 @@
+#pragma once
+
+// MuPDF's context handling for the engine: one context per thread, cloned from a base
+// context with real locks, and the error shims that keep fz_try inside plain C-style
+// blocks. Included only by engine sources.
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <string>
+
+namespace lumarek::mupdf {
+
+// This thread's context, created on first use and dropped when the thread ends.
+fz_context* context();
+
+// MuPDF's built-in Helvetica face, loaded from a copy of its data so that it can be
+// embedded; one per thread.
+fz_font* helvetica(fz_context* ctx);
+
+// What an fz_catch block saw. Filled inside fz_catch with plain C calls only; the C++
+// exception is thrown after the fz_try/fz_catch block has been left.
+struct Failure {
+    int code = 0;
+    char message[512] = {};
+    bool failed() const { return code != 0; }
+};
+
+void capture(fz_context* ctx, Failure& failure);
+
+// Throws PdfError("<what>: <MuPDF's message>") when the failure is set.
+void throw_if_failed(const Failure& failure, const std::string& what);
+
+} // namespace lumarek::mupdf

@@ -1,0 +1,289 @@
+#include "engine/pdf_document.h"
+
+#include "engine/mupdf_context.h"
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <system_error>
+
+namespace lumarek {
+
+using mupdf::Failure;
+using mupdf::capture;
+using mupdf::throw_if_failed;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each shim runs one MuPDF operation inside fz_try and only records a failure; the
+// C++ exception is thrown by the caller once the fz_try block has been left.
+
+pdf_document* open_shim(fz_context* ctx, const char* path, Failure& failure) {
+    pdf_document* doc = nullptr;
+    fz_var(doc);
+    fz_try(ctx) { doc = pdf_open_document(ctx, path); }
+    fz_catch(ctx) { capture(ctx, failure); }
+    return doc;
+}
+
+int needs_password_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
+    int needs = 0;
+    fz_var(needs);
+    fz_try(ctx) {
+        needs = pdf_needs_password(ctx, doc);
+        if (needs && pdf_authenticate_password(ctx, doc, ""))
+            needs = 0;
+    }
+    fz_catch(ctx) { capture(ctx, failure); }
+    return needs;
+}
+
+pdf_document* create_shim(fz_context* ctx, Failure& failure) {
+    pdf_document* doc = nullptr;
+    fz_var(doc);
+    fz_try(ctx) { doc = pdf_create_document(ctx); }
+    fz_catch(ctx) { capture(ctx, failure); }
+    return doc;
+}
+
+int count_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
+    int count = 0;
+    fz_var(count);
+    fz_try(ctx) { count = pdf_count_pages(ctx, doc); }
+    fz_catch(ctx) { capture(ctx, failure); }
+    return count;
+}
+
+pdf_page* load_page_shim(fz_context* ctx, pdf_document* doc, int index, Failure& failure) {
+    pdf_page* page = nullptr;
+    fz_var(page);
+    fz_try(ctx) { page = pdf_load_page(ctx, doc, index); }
+    fz_catch(ctx) { capture(ctx, failure); }
+    return page;
+}
+
+fz_rect bound_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
+    fz_rect rect = fz_empty_rect;
+    fz_var(rect);
+    fz_try(ctx) { rect = fz_bound_page(ctx, &page->super); }
+    fz_catch(ctx) { capture(ctx, failure); }
+    return rect;
+}
+
+void graft_shim(fz_context* ctx, pdf_document* target, pdf_document* source, int first,
+                int end, Failure& failure) {
+    pdf_graft_map* map = nullptr;
+    fz_var(map);
+    fz_try(ctx) {
+        // One map for the whole source, so that objects its pages share are copied once.
+        map = pdf_new_graft_map(ctx, target);
+        for (int i = first; i < end; ++i)
+            pdf_graft_mapped_page(ctx, map, -1, source, i);
+    }
+    fz_always(ctx) { pdf_drop_graft_map(ctx, map); }
+    fz_catch(ctx) { capture(ctx, failure); }
+}
+
+void delete_pages_shim(fz_context* ctx, pdf_document* doc, int first, int end,
+                       Failure& failure) {
+    fz_try(ctx) { pdf_delete_page_range(ctx, doc, first, end); }
+    fz_catch(ctx) { capture(ctx, failure); }
+}
+
+void save_shim(fz_context* ctx, pdf_document* doc, const char* path, Failure& failure) {
+    pdf_write_options options = pdf_default_write_options;
+    options.do_garbage = 4;
+    options.do_compress = 1;
+    options.do_compress_fonts = 1;
+    options.do_compress_images = 1;
+    fz_try(ctx) { pdf_save_document(ctx, doc, path, &options); }
+    fz_catch(ctx) { capture(ctx, failure); }
+}
+
+fz_buffer* render_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
+    fz_pixmap* pixmap = nullptr;
+    fz_buffer* png = nullptr;
+    fz_var(pixmap);
+    fz_var(png);
+    fz_try(ctx) {
+        pixmap = fz_new_pixmap_from_page(ctx, &page->super, fz_scale(2, 2), fz_device_rgb(ctx), 0);
+        png = fz_new_buffer_from_pixmap_as_png(ctx, pixmap, fz_default_color_params);
+    }
+    fz_always(ctx) { fz_drop_pixmap(ctx, pixmap); }
+    fz_catch(ctx) { capture(ctx, failure); }
+    return png;
+}
+
+void metrics_shim(fz_context* ctx, fz_font* font, float& ascender, float& descender,
+                  Failure& failure) {
+    fz_try(ctx) {
+        ascender = fz_font_ascender(ctx, font);
+        descender = fz_font_descender(ctx, font);
+    }
+    fz_catch(ctx) { capture(ctx, failure); }
+}
+
+fs::path utf8_path(const std::string& path) {
+    return fs::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string utf8_string(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// A name in the target's folder that no other save uses, so the rename is atomic.
+fs::path temporary_beside(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937 random{std::random_device{}()};
+    const std::string tag = std::to_string(random()) + "-" + std::to_string(counter++);
+    return target.parent_path() / utf8_path("." + utf8_string(target.filename()) + "." + tag +
+                                            ".tmp");
+}
+
+} // namespace
+
+void PdfDocument::Drop::operator()(pdf_document* doc) const {
+    pdf_drop_document(mupdf::context(), doc);
+}
+
+void PdfPage::Drop::operator()(pdf_page* page) const {
+    fz_drop_page(mupdf::context(), &page->super);
+}
+
+PdfDocument::PdfDocument() = default;
+PdfDocument::PdfDocument(pdf_document* doc) : doc_(doc) {}
+PdfDocument::PdfDocument(PdfDocument&&) noexcept = default;
+PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
+PdfDocument::~PdfDocument() = default;
+
+PdfPage::PdfPage(pdf_page* page) : page_(page) {}
+PdfPage::PdfPage(PdfPage&&) noexcept = default;
+PdfPage& PdfPage::operator=(PdfPage&&) noexcept = default;
+PdfPage::~PdfPage() = default;
+
+PdfDocument open_pdf(const std::string& path) {
+    fz_context* ctx = mupdf::context();
+    Failure failure;
+    PdfDocument doc(open_shim(ctx, path.c_str(), failure));
+    throw_if_failed(failure, "Die Datei kann nicht als PDF geöffnet werden");
+    const int needs_password = needs_password_shim(ctx, doc.raw(), failure);
+    throw_if_failed(failure, "Die Datei kann nicht als PDF geöffnet werden");
+    if (needs_password)
+        throw PdfError("Die Datei ist durch ein Kennwort geschützt und kann nicht geöffnet werden.");
+    // A damaged file can come back from MuPDF's repair without a single page; numbering
+    // it would report success for an empty copy.
+    const int pages = count_shim(ctx, doc.raw(), failure);
+    throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
+    if (pages <= 0)
+        throw PdfError("Die Datei enthält keine lesbaren Seiten.");
+    return doc;
+}
+
+PdfDocument new_pdf() {
+    Failure failure;
+    PdfDocument doc(create_shim(mupdf::context(), failure));
+    throw_if_failed(failure, "Ein neues PDF-Dokument kann nicht angelegt werden");
+    return doc;
+}
+
+int count_pages(const PdfDocument& doc) {
+    Failure failure;
+    const int count = count_shim(mupdf::context(), doc.raw(), failure);
+    throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
+    return count;
+}
+
+PdfPage page_at(PdfDocument& doc, int index) {
+    if (index < 0 || index >= count_pages(doc))
+        throw PdfError("Seite " + std::to_string(index + 1) + " gibt es in der Datei nicht.");
+    Failure failure;
+    PdfPage page(load_page_shim(mupdf::context(), doc.raw(), index, failure));
+    throw_if_failed(failure, "Seite " + std::to_string(index + 1) + " kann nicht gelesen werden");
+    return page;
+}
+
+PageSize page_size(const PdfPage& page) {
+    Failure failure;
+    const fz_rect rect = bound_shim(mupdf::context(), page.raw(), failure);
+    throw_if_failed(failure, "Die Seitengröße kann nicht bestimmt werden");
+    return {rect.x1 - rect.x0, rect.y1 - rect.y0};
+}
+
+void append_pages(PdfDocument& target, PdfDocument& source, std::optional<int> page) {
+    const int count = count_pages(source);
+    const int first = page.value_or(0);
+    const int end = page ? first + 1 : count;
+    if (first < 0 || end > count)
+        throw PdfError("Seite " + std::to_string(first + 1) + " gibt es in der Datei nicht.");
+    Failure failure;
+    graft_shim(mupdf::context(), target.raw(), source.raw(), first, end, failure);
+    throw_if_failed(failure, "Die Seiten können nicht übernommen werden");
+}
+
+void truncate_pages(PdfDocument& doc, int first) {
+    const int count = count_pages(doc);
+    if (first >= count)
+        return;
+    Failure failure;
+    delete_pages_shim(mupdf::context(), doc.raw(), first, count, failure);
+    throw_if_failed(failure, "Seiten können nicht entfernt werden");
+}
+
+void save_pdf(PdfDocument& doc, const std::string& path) {
+    const fs::path target = utf8_path(path);
+    const fs::path temporary = temporary_beside(target);
+    Failure failure;
+    save_shim(mupdf::context(), doc.raw(), utf8_string(temporary).c_str(), failure);
+    std::error_code ignored;
+    if (failure.failed()) {
+        fs::remove(temporary, ignored);
+        throw_if_failed(failure, "Die Datei kann nicht gespeichert werden");
+    }
+    std::error_code error;
+    fs::rename(temporary, target, error);
+    if (error) {
+        fs::remove(temporary, ignored);
+        throw PdfError("Die Datei kann nicht gespeichert werden (" + error.message() + ").");
+    }
+}
+
+void close_pdf(PdfDocument& doc) { doc = PdfDocument(); }
+
+FontMetrics helvetica_metrics() {
+    static std::once_flag once;
+    static FontMetrics metrics;
+    std::call_once(once, [] {
+        fz_context* ctx = mupdf::context();
+        fz_font* font = mupdf::helvetica(ctx);
+        float ascender = 0, descender = 0;
+        Failure failure;
+        metrics_shim(ctx, font, ascender, descender, failure);
+        throw_if_failed(failure, "Die Maße der Schrift Helvetica fehlen");
+        metrics = {ascender, descender};
+    });
+    return metrics;
+}
+
+std::vector<unsigned char> render_png(PdfPage& page) {
+    fz_context* ctx = mupdf::context();
+    Failure failure;
+    fz_buffer* png = render_shim(ctx, page.raw(), failure);
+    throw_if_failed(failure, "Die Seite kann nicht dargestellt werden");
+    unsigned char* data = nullptr;
+    const size_t size = fz_buffer_storage(ctx, png, &data);
+    std::vector<unsigned char> bytes;
+    try {
+        bytes.assign(data, data + size);
+    } catch (...) {
+        fz_drop_buffer(ctx, png);
+        throw;
+    }
+    fz_drop_buffer(ctx, png);
+    return bytes;
+}
+
+} // namespace lumarek

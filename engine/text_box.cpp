@@ -1,0 +1,200 @@
+#include "engine/mupdf_context.h"
+#include "engine/page_content.h"
+#include "engine/pdf_document.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace lumarek {
+
+using mupdf::Failure;
+using mupdf::capture;
+using mupdf::throw_if_failed;
+
+namespace {
+
+// Line pitch as a multiple of the glyphs' full height; the label placement counts on it.
+constexpr double line_pitch_factor = 1.075;
+
+void glyph_shim(fz_context* ctx, fz_font* font, int unicode, int& gid, float& advance,
+                Failure& failure) {
+    fz_try(ctx) {
+        gid = fz_encode_character(ctx, font, unicode);
+        advance = gid ? fz_advance_glyph(ctx, font, gid, 0) : 0.0f;
+    }
+    fz_catch(ctx) { capture(ctx, failure); }
+}
+
+fz_matrix user_space_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
+    fz_matrix inverse = fz_identity;
+    fz_var(inverse);
+    fz_try(ctx) {
+        fz_rect mediabox;
+        fz_matrix ctm;
+        pdf_page_transform(ctx, page, &mediabox, &ctm);
+        inverse = fz_invert_matrix(ctm);
+    }
+    fz_catch(ctx) { capture(ctx, failure); }
+    return inverse;
+}
+
+// Binds the embedded Helvetica under a resource name that is free on this page (or
+// already bound to this very font) and returns that name in `name`.
+void bind_font_shim(fz_context* ctx, pdf_page* page, fz_font* font, char (&name)[24],
+                    Failure& failure) {
+    pdf_obj* font_ref = nullptr;
+    fz_var(font_ref);
+    fz_try(ctx) {
+        // MuPDF keeps one font object per document and font, so every page shares it.
+        font_ref = pdf_add_cid_font(ctx, page->doc, font);
+        pdf_obj* resources = pdf_dict_get(ctx, page->obj, PDF_NAME(Resources));
+        if (!pdf_is_dict(ctx, resources)) {
+            // Inherited resources may serve other pages: give this page its own copy.
+            pdf_obj* inherited = pdf_dict_get_inheritable(ctx, page->obj, PDF_NAME(Resources));
+            resources = pdf_is_dict(ctx, inherited) ? pdf_copy_dict(ctx, inherited)
+                                                    : pdf_new_dict(ctx, page->doc, 2);
+            pdf_dict_put_drop(ctx, page->obj, PDF_NAME(Resources), resources);
+            pdf_obj* fonts = pdf_dict_get(ctx, resources, PDF_NAME(Font));
+            if (pdf_is_dict(ctx, fonts))
+                pdf_dict_put_drop(ctx, resources, PDF_NAME(Font), pdf_copy_dict(ctx, fonts));
+        }
+        pdf_obj* fonts = pdf_dict_get(ctx, resources, PDF_NAME(Font));
+        if (!pdf_is_dict(ctx, fonts))
+            fonts = pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 1);
+        for (int i = 0;; ++i) {
+            if (i == 0)
+                fz_strlcpy(name, "helv", sizeof name);
+            else
+                fz_snprintf(name, sizeof name, "helv%d", i);
+            pdf_obj* bound = pdf_dict_gets(ctx, fonts, name);
+            if (!bound) {
+                pdf_dict_puts(ctx, fonts, name, font_ref);
+                break;
+            }
+            if (pdf_is_indirect(ctx, bound) && pdf_to_num(ctx, bound) == pdf_to_num(ctx, font_ref))
+                break;
+        }
+    }
+    fz_always(ctx) { pdf_drop_obj(ctx, font_ref); }
+    fz_catch(ctx) { capture(ctx, failure); }
+}
+
+std::string number(double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.5f", value);
+    std::string out(text);
+    out.erase(out.find_last_not_of('0') + 1);
+    if (out.back() == '.')
+        out.pop_back();
+    return out == "-0" ? "0" : out;
+}
+
+struct Line {
+    std::vector<int> glyphs;
+    double width = 0;
+};
+
+std::vector<Line> shape_lines(fz_context* ctx, fz_font* font, const std::string& text,
+                              double font_size) {
+    std::vector<Line> lines(1);
+    for (char32_t c : QString::fromUtf8(text.data(), qsizetype(text.size())).toStdU32String()) {
+        if (c == U'\n') {
+            lines.emplace_back();
+            continue;
+        }
+        int gid = 0;
+        float advance = 0;
+        Failure failure;
+        glyph_shim(ctx, font, int(c), gid, advance, failure);
+        throw_if_failed(failure, "Die Schrift Helvetica kann nicht verwendet werden");
+        if (gid == 0) {
+            // A missing glyph would print as an empty box or nothing at all; a wrong
+            // label on a filing is worse than none, so refuse the text.
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+            throw PdfError("Das Zeichen „" + QString::fromUcs4(&c, 1).toStdString() + "“ (" +
+                           code + ") ist in der Schrift Helvetica nicht enthalten.");
+        }
+        lines.back().glyphs.push_back(gid);
+        lines.back().width += advance * font_size;
+    }
+    return lines;
+}
+
+std::string label_stream(const fz_matrix& to_user_space, const char* font_name,
+                         const std::vector<Line>& lines, const PdfRect& box, double font_size,
+                         TextAlign align, const FontMetrics& metrics) {
+    const fz_matrix& m = to_user_space;
+    std::string out = "q\n" + number(m.a) + " " + number(m.b) + " " + number(m.c) + " " +
+                      number(m.d) + " " + number(m.e) + " " + number(m.f) + " cm\n";
+    // Set every part of the text state the label depends on; nothing is inherited.
+    out += "BT\n/" + std::string(font_name) + " " + number(font_size) +
+           " Tf\n0 Tc 0 Tw 100 Tz 0 TL 0 Ts 0 Tr\n0 g\n";
+    const double pitch = font_size * (metrics.ascender - metrics.descender) * line_pitch_factor;
+    double baseline = box.top + font_size * metrics.ascender;
+    for (const Line& line : lines) {
+        double x = box.left;
+        if (align == TextAlign::Centre)
+            x = box.left + (box.right - box.left - line.width) / 2;
+        else if (align == TextAlign::Right)
+            x = box.right - line.width;
+        if (!line.glyphs.empty()) {
+            // The page-space matrix has y growing downwards; flip the glyphs upright.
+            out += "1 0 0 -1 " + number(x) + " " + number(baseline) + " Tm\n<";
+            char hex[8];
+            for (int gid : line.glyphs) {
+                std::snprintf(hex, sizeof hex, "%04X", unsigned(gid));
+                out += hex;
+            }
+            out += "> Tj\n";
+        }
+        baseline += pitch;
+    }
+    out += "ET\nQ\n";
+    return out;
+}
+
+} // namespace
+
+double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text,
+                      double font_size, TextAlign align) {
+    fz_context* ctx = mupdf::context();
+    fz_font* font = mupdf::helvetica(ctx);
+    const FontMetrics metrics = helvetica_metrics();
+    const std::vector<Line> lines = shape_lines(ctx, font, text, font_size);
+
+    const double width = box.right - box.left;
+    const double glyph_height = font_size * (metrics.ascender - metrics.descender);
+    const double visible_height =
+        glyph_height + double(lines.size() - 1) * glyph_height * line_pitch_factor;
+    const double left_over = box.bottom - box.top - visible_height;
+    if (width <= 0)
+        return -1;
+    for (const Line& line : lines)
+        if (line.width > width)
+            return -1;
+    if (left_over < 0)
+        return left_over;
+
+    Failure failure;
+    const fz_matrix to_user_space = user_space_shim(ctx, page.raw(), failure);
+    throw_if_failed(failure, "Die Seitengeometrie kann nicht gelesen werden");
+    if (!page.content_isolated) {
+        mupdf::isolate_page_content(ctx, page.raw(), failure);
+        throw_if_failed(failure, "Der Seiteninhalt kann nicht gelesen werden");
+        page.content_isolated = true;
+    }
+    char font_name[24] = {};
+    bind_font_shim(ctx, page.raw(), font, font_name, failure);
+    throw_if_failed(failure, "Die Schrift kann nicht in die Seite eingebunden werden");
+    const std::string content =
+        label_stream(to_user_space, font_name, lines, box, font_size, align, metrics);
+    mupdf::append_page_content(ctx, page.raw(), content.data(), content.size(), failure);
+    throw_if_failed(failure, "Der Text kann nicht auf die Seite geschrieben werden");
+    return left_over;
+}
+
+} // namespace lumarek

@@ -1,0 +1,214 @@
+#include "engine/pdf_document.h"
+#include "engine/stamping.h"
+#include "tests/engine/readback.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace lumarek;
+using namespace lumarek::testing;
+
+namespace {
+
+std::string utf8(const QString& path) { return path.toStdString(); }
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray read_bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Settings stamp_settings() {
+    return {{"start_no", 1},     {"position", "Unten rechts"}, {"font_size", 10.0},
+            {"margin_x", 24.09}, {"margin_y", 24.09},          {"prefix", "Anlage"}};
+}
+
+void encrypt(const QString& in, const QString& out, const QString& user_password) {
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--encrypt", user_password, "owner-secret", "256", "--", in, out});
+    QVERIFY(qpdf.waitForFinished());
+    QCOMPARE(qpdf.exitCode(), 0);
+}
+
+} // namespace
+
+class PdfLayerTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+private slots:
+    void initTestCase() {
+        if (!readers_available())
+            QSKIP("poppler-utils and qpdf are needed to read files back");
+        QVERIFY(dir.isValid());
+    }
+
+    void bad_files_fail_with_a_message_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray valid = QByteArray::fromStdString(fixture::pdf_bytes(one_page(text_page())));
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("text named .pdf") << QByteArray("Sehr geehrte Damen und Herren,\n");
+        QTest::newRow("truncated to its header") << valid.left(20);
+        QTest::newRow("repaired into no pages")
+            << QByteArray("%PDF-1.7\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"
+                          "trailer\n<< /Root 1 0 R >>\n%%EOF\n");
+    }
+    void bad_files_fail_with_a_message() {
+        QFETCH(QByteArray, bytes);
+        write_bytes(path("bad.pdf"), bytes);
+        try {
+            open_pdf(utf8(path("bad.pdf")));
+            QFAIL("opened a file that holds no usable PDF");
+        } catch (const PdfError& error) {
+            QVERIFY(QString::fromUtf8(error.what()).size() > 10);
+        }
+    }
+
+    void missing_file_fails() {
+        QVERIFY_THROWS_EXCEPTION(PdfError, open_pdf(utf8(path("nicht-da.pdf"))));
+    }
+
+    void user_password_is_refused() {
+        write_fixture(path("plain.pdf"), one_page(text_page()));
+        encrypt(path("plain.pdf"), path("locked.pdf"), "geheim");
+        try {
+            open_pdf(utf8(path("locked.pdf")));
+            QFAIL("opened a file that needs a password");
+        } catch (const PdfError& error) {
+            QVERIFY(QString::fromUtf8(error.what()).contains("Kennwort"));
+        }
+    }
+
+    void empty_user_password_opens_and_its_copy_reads() {
+        write_fixture(path("plain.pdf"), one_page(text_page("Vertrag")));
+        encrypt(path("plain.pdf"), path("protected.pdf"), "");
+        PdfDocument doc = open_pdf(utf8(path("protected.pdf")));
+        {
+            PdfPage page = page_at(doc, 0);
+            add_page_numbering(page, stamp_settings(), 0, 0);
+        }
+        save_pdf(doc, utf8(path("protected-copy.pdf")));
+        QCOMPARE(qpdf_problems(path("protected-copy.pdf")), QString());
+        QCOMPARE(text_on_page(path("protected-copy.pdf"), 0), QString("Vertrag Anlage 1"));
+    }
+
+    void save_replaces_the_target_whole() {
+        write_fixture(path("source.pdf"), one_page(text_page()));
+        write_bytes(path("target.pdf"), "earlier run");
+        PdfDocument doc = open_pdf(utf8(path("source.pdf")));
+        save_pdf(doc, utf8(path("target.pdf")));
+        QCOMPARE(poppler_page_count(path("target.pdf")), 1);
+        QCOMPARE(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void failed_save_leaves_nothing_behind() {
+        write_fixture(path("source.pdf"), one_page(text_page()));
+        QDir(dir.path()).mkpath("occupied.pdf/inside");
+        PdfDocument doc = open_pdf(utf8(path("source.pdf")));
+        QVERIFY_THROWS_EXCEPTION(PdfError, save_pdf(doc, utf8(path("occupied.pdf"))));
+        QVERIFY_THROWS_EXCEPTION(PdfError, save_pdf(doc, utf8(path("no-such-folder/x.pdf"))));
+        QVERIFY(QFileInfo(path("occupied.pdf/inside")).isDir());
+        QCOMPARE(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void append_copies_pages_and_shares_objects_once() {
+        fixture::Document shared;
+        shared.share_image = true;
+        for (int i = 0; i < 6; ++i) {
+            fixture::Page page = text_page(QString("Seite %1").arg(i + 1));
+            page.image_width = 400;
+            page.image_height = 400;
+            page.content += fixture::image_content(50, 50, 200, 200);
+            shared.pages.push_back(page);
+        }
+        write_fixture(path("shared.pdf"), shared);
+        write_fixture(path("single.pdf"), one_page(text_page("Einzeln")));
+
+        PdfDocument merged = new_pdf();
+        PdfDocument a = open_pdf(utf8(path("shared.pdf")));
+        PdfDocument b = open_pdf(utf8(path("single.pdf")));
+        append_pages(merged, a);
+        append_pages(merged, b);
+        append_pages(merged, a, 2);
+        QCOMPARE(count_pages(merged), 8);
+        save_pdf(merged, utf8(path("merged.pdf")));
+        QCOMPARE(poppler_page_count(path("merged.pdf")), 8);
+        QCOMPARE(text_on_page(path("merged.pdf"), 6), QString("Einzeln"));
+        QCOMPARE(text_on_page(path("merged.pdf"), 7), QString("Seite 3"));
+        // Six pages share one image: the merged file must not hold six copies of it.
+        QVERIFY(QFileInfo(path("merged.pdf")).size() < QFileInfo(path("shared.pdf")).size() * 3);
+
+        truncate_pages(merged, 6);
+        QCOMPARE(count_pages(merged), 6);
+        QVERIFY_THROWS_EXCEPTION(PdfError, append_pages(merged, b, 1));
+    }
+
+    void render_is_twice_the_page_size_without_alpha() {
+        fixture::Page page = text_page();
+        page.media_box = "0 0 300 200";
+        write_fixture(path("small.pdf"), one_page(page));
+        PdfDocument doc = open_pdf(utf8(path("small.pdf")));
+        PdfPage first = page_at(doc, 0);
+        const std::vector<unsigned char> png = render_png(first);
+        const QImage image = QImage::fromData(png.data(), int(png.size()), "PNG");
+        QCOMPARE(image.size(), QSize(600, 400));
+        QVERIFY(!image.hasAlphaChannel());
+        QVERIFY_THROWS_EXCEPTION(PdfError, page_at(doc, 1));
+    }
+
+    // The batch thread and the preview use the layer at once, on the same source file.
+    void two_threads_stamp_and_render_the_same_file() {
+        fixture::Document doc;
+        for (int i = 0; i < 4; ++i)
+            doc.pages.push_back(text_page(QString("Seite %1").arg(i + 1)));
+        write_fixture(path("both.pdf"), doc);
+        const std::string source = utf8(path("both.pdf"));
+        std::atomic<int> failures{0};
+        std::thread stamper([&] {
+            for (int round = 0; round < 12; ++round) {
+                try {
+                    PdfDocument copy = open_pdf(source);
+                    for (int i = 0; i < count_pages(copy); ++i) {
+                        PdfPage page = page_at(copy, i);
+                        add_page_numbering(page, stamp_settings(), 0, i);
+                    }
+                    save_pdf(copy, utf8(path(QString("round-%1.pdf").arg(round))));
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            }
+        });
+        std::thread renderer([&] {
+            for (int round = 0; round < 12; ++round) {
+                try {
+                    PdfDocument view = open_pdf(source);
+                    PdfPage page = page_at(view, round % 4);
+                    add_page_numbering(page, stamp_settings(), 0, round % 4);
+                    if (render_png(page).size() < 1000)
+                        ++failures;
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            }
+        });
+        stamper.join();
+        renderer.join();
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(text_on_page(path("round-11.pdf"), 3), QString("Seite 4 Anlage 1"));
+    }
+};
+
+QTEST_MAIN(PdfLayerTest)
+#include "pdf_layer_test.moc"

@@ -1,0 +1,98 @@
+#include "tests/engine/readback.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+namespace lumarek::testing {
+
+namespace {
+
+QString run(const QString& program, const QStringList& args, int* exit_code = nullptr) {
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(120000);
+    if (exit_code)
+        *exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+} // namespace
+
+bool readers_available() {
+    for (const char* tool : {"pdftotext", "pdfinfo", "pdffonts", "qpdf"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return false;
+    return true;
+}
+
+QList<Word> words_on_page(const QString& pdf, int page) {
+    const QString number = QString::number(page + 1);
+    QXmlStreamReader xml(run("pdftotext", {"-bbox", "-f", number, "-l", number, pdf, "-"}));
+    QList<Word> words;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"word")
+            continue;
+        const auto a = xml.attributes();
+        const QPointF top_left(a.value("xMin").toDouble(), a.value("yMin").toDouble());
+        const QPointF bottom_right(a.value("xMax").toDouble(), a.value("yMax").toDouble());
+        words.push_back({xml.readElementText(), QRectF(top_left, bottom_right)});
+    }
+    return words;
+}
+
+QString text_on_page(const QString& pdf, int page) {
+    QStringList texts;
+    for (const Word& word : words_on_page(pdf, page))
+        texts << word.text;
+    return texts.join(' ');
+}
+
+QRectF box_of(const QList<Word>& words, const QString& text) {
+    for (const Word& word : words)
+        if (word.text == text)
+            return word.box;
+    return {};
+}
+
+int poppler_page_count(const QString& pdf) {
+    for (const QString& line : run("pdfinfo", {pdf}).split('\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+QStringList font_rows(const QString& pdf) {
+    QStringList rows = run("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts);
+    return rows.mid(2);
+}
+
+QString qpdf_problems(const QString& pdf) {
+    int code = 0;
+    const QString out = run("qpdf", {"--check", pdf}, &code);
+    return code == 0 ? QString() : out;
+}
+
+void write_fixture(const QString& path, const fixture::Document& doc) {
+    fixture::write_pdf(path.toStdString(), doc);
+}
+
+fixture::Document one_page(fixture::Page page) {
+    fixture::Document doc;
+    doc.pages.push_back(std::move(page));
+    return doc;
+}
+
+fixture::Page text_page(const QString& text) {
+    fixture::Page page;
+    page.content = "BT /F1 12 Tf 100 700 Td " + fixture::winansi_literal(text.toStdString()) +
+                   " Tj ET\n";
+    return page;
+}
+
+QImage render(PdfPage& page) {
+    const std::vector<unsigned char> png = render_png(page);
+    return QImage::fromData(png.data(), int(png.size()), "PNG");
+}
+
+} // namespace lumarek::testing
