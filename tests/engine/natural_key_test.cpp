@@ -17,7 +17,7 @@ private slots:
         QTest::newRow("arabic-indic digits") << "a \u0662.pdf" << "a 10.pdf";
         QTest::newRow("fullwidth digits") << "a\uFF19.pdf" << "a\uFF11\uFF10.pdf";
         QTest::newRow("case folded text") << "apfel.pdf" << "Birne.pdf";
-        QTest::newRow("text run first") << "Anlage.pdf" << "1.pdf";
+        QTest::newRow("text run before digits") << "a1.pdf" << "ab.pdf";
         QTest::newRow("empty text run sorts first") << "1.pdf" << "a.pdf";
         QTest::newRow("proper prefix") << "a1" << "a1b";
         QTest::newRow("code points, not UTF-16 units")

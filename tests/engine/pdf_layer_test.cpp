@@ -24,11 +24,6 @@ void write_bytes(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-QByteArray read_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 Settings stamp_settings() {
     return {{"start_no", 1},     {"position", "Unten rechts"}, {"font_size", 10.0},
             {"margin_x", 24.09}, {"margin_y", 24.09},          {"prefix", "Anlage"}};

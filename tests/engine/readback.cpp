@@ -28,7 +28,7 @@ bool readers_available() {
 
 QList<Word> words_on_page(const QString& pdf, int page) {
     const QString number = QString::number(page + 1);
-    QXmlStreamReader xml(run("pdftotext", {"-bbox", "-f", number, "-l", number, pdf, "-"}));
+    QXmlStreamReader xml(run("pdftotext", {"-bbox", "-cropbox", "-f", number, "-l", number, pdf, "-"}));
     QList<Word> words;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"word")
