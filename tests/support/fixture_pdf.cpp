@@ -98,20 +98,27 @@ std::string stream_object(const std::string& entries, std::string_view data, boo
            " >>\nstream\n" + encoded + "\nendstream";
 }
 
-// A left-to-right gradient with noise: it compresses about as badly as a scanned page.
+// Paper with faint noise and dark bars in rows like lines of type: it compresses about as
+// well as a scanned page, and no two seeds give the same pixels.
 std::string image_pixels(int width, int height, unsigned seed) {
     std::string pixels(static_cast<std::size_t>(width) * height * 3, '\0');
     std::uint32_t state = seed * 2654435761U + 1;
     std::size_t i = 0;
     for (int y = 0; y < height; ++y) {
+        const int line = y / 24;
+        const bool type_row = y % 24 < 12 && y > height / 12 && y < height - height / 12;
         for (int x = 0; x < width; ++x) {
             state ^= state << 13;
             state ^= state >> 17;
             state ^= state << 5;
-            const int base = 160 + 80 * x / width;
-            pixels[i++] = static_cast<char>(base + (state & 15));
-            pixels[i++] = static_cast<char>(base - 40 * y / height + ((state >> 4) & 15));
-            pixels[i++] = static_cast<char>(200 + ((state >> 8) & 15));
+            const std::uint32_t word = (seed * 31U + line * 131U + (x / 36) * 17U) * 2654435761U;
+            const bool ink = type_row && x > width / 10 && x < width - width / 10 && x % 36 < 30 &&
+                             (word >> 28) % 4 != 0;
+            const int noise = static_cast<int>(state & 7);
+            const int value = ink ? 40 + 4 * noise : 235 - 20 * y / height + noise;
+            pixels[i++] = static_cast<char>(value);
+            pixels[i++] = static_cast<char>(value);
+            pixels[i++] = static_cast<char>(value - 6);
         }
     }
     return pixels;
@@ -165,7 +172,7 @@ unsigned char to_winansi(char32_t cp) {
 // Text strings outside content streams (titles, field values) as UTF-16BE with byte order mark.
 std::string text_string(std::string_view utf8) {
     std::string out = "<FEFF";
-    char buf[5];
+    char buf[8];
     const auto unit = [&](unsigned value) {
         std::snprintf(buf, sizeof buf, "%04X", value);
         out += buf;

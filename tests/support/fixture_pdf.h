@@ -27,7 +27,7 @@ struct Page {
     std::vector<std::pair<std::string, std::string>> extra_fonts;
 
     // One RGB image XObject /Im1 (8 bits per component) with deterministic content:
-    // a gradient with pseudo-random noise drawn from image_seed.
+    // a noisy scan of a typed page, drawn from image_seed.
     int image_width = 0;
     int image_height = 0;
     unsigned image_seed = 1;

@@ -1,0 +1,28 @@
+#pragma once
+
+// Runs a program as a child process and measures it the way the benchmark reports it:
+// wall time and the child's own peak resident memory.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lumarek::bench {
+
+struct ChildRun {
+    int exit_code = -1; // -1 when the child was killed by a signal
+    double seconds = 0;
+    long peak_kib = 0; // ru_maxrss of the child
+};
+
+// Runs argv[0] (searched on PATH when it has no slash) with stdout and stderr going to log.
+// Throws std::runtime_error when the program cannot be started.
+ChildRun run_child(const std::vector<std::string>& argv, const std::filesystem::path& log);
+
+// argv joined with blanks, for messages.
+std::string command_line(const std::vector<std::string>& argv);
+
+// The last lines of a log file, for messages about a failed child.
+std::string log_tail(const std::filesystem::path& log, int lines = 15);
+
+} // namespace lumarek::bench
