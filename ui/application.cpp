@@ -1,0 +1,24 @@
+#include "ui/application.h"
+
+#include "app/look.h"
+#include "app/unhandled_error.h"
+
+namespace lumarek {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        handle_unhandled_error(std::current_exception());
+        return false;
+    }
+}
+
+void apply_look(QApplication& app) {
+    app.setFont(app_font());
+    app.setStyleSheet(style_sheet());
+}
+
+} // namespace lumarek

@@ -1,0 +1,301 @@
+#include "ui/main_window.h"
+
+#include "app/constants.h"
+#include "app/form_values.h"
+#include "app/settings_file.h"
+#include "app/unhandled_error.h"
+#include "engine/numbering.h"
+#include "ui/step_control.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lumarek {
+
+namespace {
+
+template <typename W> W* named(W* widget, const char* name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QComboBox* selector(std::span<const std::string_view> items, const QString& current) {
+    auto* box = new QComboBox;
+    for (std::string_view item : items)
+        box->addItem(QString::fromUtf8(item.data(), qsizetype(item.size())));
+    box->setCurrentIndex(box->findText(current));
+    return box;
+}
+
+QSpinBox* whole_number_field(int value) {
+    auto* box = new QSpinBox;
+    box->setRange(number_min, number_max);
+    box->setSingleStep(1);
+    box->setAccelerated(true);
+    box->setValue(value);
+    return box;
+}
+
+QDoubleSpinBox* decimal_field(int decimals, double min, double max, double step, bool accelerated,
+                              double value) {
+    auto* box = new QDoubleSpinBox;
+    // Decimals first: setting them later would round the range and the value again.
+    box->setDecimals(decimals);
+    box->setRange(min, max);
+    box->setSingleStep(step);
+    box->setAccelerated(accelerated);
+    box->setValue(value);
+    return box;
+}
+
+QDoubleSpinBox* margin_field(double value) {
+    auto* box =
+        decimal_field(margin_decimals, margin_min_mm, margin_max_mm, margin_step_mm, true, value);
+    box->setSuffix(" mm");
+    return box;
+}
+
+} // namespace
+
+Main::Main() {
+    s = load_settings();
+
+    setWindowTitle(APP);
+    resize(1480, 860);
+    setMinimumSize(1100, 700);
+
+    build_menu();
+
+    const FormValues values = form_values(s);
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(22, 20, 22, 20);
+    layout->setSpacing(10);
+
+    layout->addWidget(named(new QLabel("PDFs automatisch nummerieren"), "title"));
+
+    folder = named(new QLineEdit(values.folder), "folder");
+    layout->addLayout(folder_row());
+
+    prefix = named(new QLineEdit(values.prefix), "prefix");
+    sep = named(selector(separator_names, values.separator), "sep");
+    start = named(whole_number_field(values.start_no), "start");
+    pos = named(selector(position_names, values.position), "pos");
+    fs = named(
+        decimal_field(font_size_decimals, font_size_min, font_size_max, 1, false, values.font_size),
+        "fs");
+    margin_x = named(margin_field(values.margin_x_mm), "margin_x");
+    margin_y = named(margin_field(values.margin_y_mm), "margin_y");
+    layout->addWidget(label_group());
+    // Connected only now that the start number holds its value, so that building the
+    // form never renumbers the list.
+    connect(start, &QSpinBox::valueChanged, this, &Main::refresh);
+
+    page_numbering = named(new QCheckBox("Seitennummern aktivieren"), "page_numbering");
+    page_numbering->setChecked(values.page_numbering);
+    page_start = named(whole_number_field(values.page_start_no), "page_start");
+    page_mode = named(selector(page_number_modes, values.page_number_mode), "page_mode");
+    page_pos = named(selector(position_names, values.page_position), "page_pos");
+    layout->addWidget(page_number_group());
+
+    layout->addLayout(template_row());
+
+    layout->addWidget(new QLabel("Reihenfolge der PDFs – per Drag & Drop verschieben:"));
+    list = named(new QListWidget, "list");
+    list->setDragDropMode(QAbstractItemView::InternalMove);
+    list->setDefaultDropAction(Qt::MoveAction);
+    connect(list->model(), &QAbstractItemModel::rowsMoved, this, &Main::sync_files);
+    layout->addWidget(list, 1);
+    layout->addLayout(list_button_row());
+
+    merge = named(new QCheckBox("Zusätzlich alle PDFs zusammenführen"), "merge");
+    merge->setChecked(values.merge);
+    layout->addLayout(action_row());
+
+    progress = named(new QProgressBar, "progress");
+    layout->addWidget(progress);
+    status = named(new QLabel("Bereit."), "muted");
+    layout->addWidget(status);
+    setCentralWidget(central);
+
+    build_preview_dock();
+
+    if (QFileInfo(folder->text()).isDir()) {
+        // An unreadable folder must not keep the application from starting: the list
+        // stays empty and the error is reported.
+        try {
+            load_files();
+        } catch (...) {
+            handle_unhandled_error(std::current_exception());
+        }
+    }
+}
+
+void Main::build_menu() {
+    QMenu* help = menuBar()->addMenu("Hilfe");
+    help->addAction("Nach Updates suchen…");
+    help->addSeparator();
+    help->addAction("Fehlerbericht senden…");
+    help->addSeparator();
+    help->addAction("Über Lumarek", this, &Main::show_about);
+}
+
+QLayout* Main::folder_row() {
+    auto* row = new QHBoxLayout;
+    folder->setReadOnly(true);
+    row->addWidget(folder, 1);
+    row->addWidget(
+        new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), "Ordner auswählen…"));
+    return row;
+}
+
+QGroupBox* Main::label_group() {
+    auto* group = new QGroupBox("Kopfzeile / Fußzeile");
+    auto* grid = new QGridLayout(group);
+    const std::vector<std::pair<const char*, QWidget*>> pairs = {
+        {"Präfix (optional):", prefix},
+        {"Nach Präfix:", sep},
+        {"Startnummer:", step_control(start)},
+        {"Position:", pos},
+        {"Schriftgröße:", step_control(fs)},
+        {"Rand horizontal:", step_control(margin_x)},
+        {"Rand vertikal:", step_control(margin_y)},
+    };
+    for (int i = 0; i < int(pairs.size()); ++i) {
+        const int row = (i / 3) * 2;
+        const int column = i % 3;
+        grid->addWidget(new QLabel(pairs[i].first), row, column);
+        grid->addWidget(pairs[i].second, row + 1, column);
+    }
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    return group;
+}
+
+QGroupBox* Main::page_number_group() {
+    auto* group = new QGroupBox("Seitennummern");
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(page_numbering, 0, 0, 1, 3);
+    grid->addWidget(new QLabel("Startnummer der Seiten:"), 1, 0);
+    grid->addWidget(new QLabel("Zählweise:"), 1, 1);
+    grid->addWidget(new QLabel("Position der Seitennummer:"), 1, 2);
+    grid->addWidget(step_control(page_start), 2, 0);
+    grid->addWidget(page_mode, 2, 1);
+    grid->addWidget(page_pos, 2, 2);
+    return group;
+}
+
+QLayout* Main::template_row() {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel("Nummerierungsvorlage:"));
+    template_select = named(new QComboBox, "template");
+    template_select->setMinimumWidth(210);
+    row->addWidget(template_select);
+    row->addWidget(new QPushButton("Laden"));
+    row->addWidget(new QPushButton("Speichern…"));
+    row->addWidget(new QPushButton("Löschen"));
+    row->addStretch();
+    return row;
+}
+
+QLayout* Main::list_button_row() {
+    auto* row = new QHBoxLayout;
+    auto* up = new QPushButton("Nach oben");
+    auto* down = new QPushButton("Nach unten");
+    auto* sort = new QPushButton("Neu sortieren");
+    connect(up, &QPushButton::clicked, this, [this] { move(-1); });
+    connect(down, &QPushButton::clicked, this, [this] { move(+1); });
+    connect(sort, &QPushButton::clicked, this, &Main::resort);
+    row->addWidget(up);
+    row->addWidget(down);
+    row->addWidget(sort);
+    row->addStretch();
+    return row;
+}
+
+QLayout* Main::action_row() {
+    auto* row = new QHBoxLayout;
+    row->addWidget(merge);
+    row->addStretch();
+    preview_button = named(new QPushButton("Vorschau aktualisieren"), "preview_button");
+    row->addWidget(preview_button);
+    run = named(new QPushButton("PDFs erstellen"), "accent");
+    row->addWidget(run);
+    return row;
+}
+
+void Main::build_preview_dock() {
+    preview_dock = named(new QDockWidget("PDF-Vorschau", this), "previewDock");
+    preview_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    preview_dock->setMinimumWidth(430);
+    preview_dock->setWidget(new QWidget);
+    addDockWidget(Qt::RightDockWidgetArea, preview_dock);
+    balance_preview();
+}
+
+void Main::balance_preview() {
+    if (!preview_dock)
+        return;
+    resizeDocks({preview_dock}, {std::max(430, int(width() * 0.42))}, Qt::Horizontal);
+}
+
+Settings Main::settings() const {
+    FormValues values;
+    values.folder = folder->text();
+    values.start_no = start->value();
+    values.prefix = prefix->text();
+    values.separator = sep->currentText();
+    values.position = pos->currentText();
+    values.font_size = fs->value();
+    values.margin_x_mm = margin_x->value();
+    values.margin_y_mm = margin_y->value();
+    values.page_numbering = page_numbering->isChecked();
+    values.page_start_no = page_start->value();
+    values.page_number_mode = page_mode->currentText();
+    values.page_position = page_pos->currentText();
+    values.merge = merge->isChecked();
+    return snapshot_of(s, values);
+}
+
+void Main::show_about() {
+    QMessageBox::about(this, "Über Lumarek",
+                       QStringLiteral("<b>%1</b><br>Version %2<br><br>PDFs mit Kopf- oder "
+                                      "Fußzeilen nummerieren.<br><br>© Korvath. Alle Rechte "
+                                      "vorbehalten.")
+                           .arg(APP, app_version()));
+}
+
+void Main::closeEvent(QCloseEvent* event) {
+    save_settings(settings());
+    QMainWindow::closeEvent(event);
+}
+
+void Main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    balance_preview();
+}
+
+} // namespace lumarek

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/settings_object.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QDockWidget;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+
+namespace lumarek {
+
+// The application's window: the numbering form, the attachment list and the run
+// controls. Its controls carry their member names as object names.
+class Main : public QMainWindow {
+    Q_OBJECT
+  public:
+    Main();
+
+    // A fresh copy of the window's settings object with the form's values laid over it.
+    Settings settings() const;
+
+    using QMainWindow::move;
+
+  public slots:
+    // Lists the PDFs of the folder field's folder. Throws when the folder cannot be read,
+    // leaving the list and the status line as they were.
+    void load_files();
+    // Rebuilds the list from the file order, numbered from the start number.
+    void refresh();
+    // Takes the file order over from the list's rows after a drag.
+    void sync_files();
+    // Moves the current file one row up (d = -1) or down (d = +1).
+    void move(int d);
+    void resort();
+    void show_about();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void build_menu();
+    QLayout* folder_row();
+    QGroupBox* label_group();
+    QGroupBox* page_number_group();
+    QLayout* template_row();
+    QLayout* list_button_row();
+    QLayout* action_row();
+    void build_preview_dock();
+    void balance_preview();
+
+    Settings s;
+    QStringList files;
+
+    QLineEdit* folder = nullptr;
+    QLineEdit* prefix = nullptr;
+    QComboBox* sep = nullptr;
+    QSpinBox* start = nullptr;
+    QComboBox* pos = nullptr;
+    QDoubleSpinBox* fs = nullptr;
+    QDoubleSpinBox* margin_x = nullptr;
+    QDoubleSpinBox* margin_y = nullptr;
+    QCheckBox* page_numbering = nullptr;
+    QSpinBox* page_start = nullptr;
+    QComboBox* page_mode = nullptr;
+    QComboBox* page_pos = nullptr;
+    QComboBox* template_select = nullptr;
+    QListWidget* list = nullptr;
+    QCheckBox* merge = nullptr;
+    QPushButton* preview_button = nullptr;
+    QPushButton* run = nullptr;
+    QProgressBar* progress = nullptr;
+    QLabel* status = nullptr;
+    QDockWidget* preview_dock = nullptr;
+};
+
+} // namespace lumarek
