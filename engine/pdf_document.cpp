@@ -73,15 +73,55 @@ fz_rect bound_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
     return rect;
 }
 
+// Every stamped source brings its own copy of the label font. The first copy becomes the
+// target's label font, and later pages are pointed at it, so that a merged file carries
+// the font once rather than once per source file.
+void share_label_font(fz_context* ctx, pdf_graft_map* map, pdf_document* target,
+                      pdf_document* source, int first_new_page, fz_font* font) {
+    pdf_font_resource_key key;
+    pdf_obj* source_font = pdf_find_font_resource(ctx, source, PDF_CID_FONT_RESOURCE, 0, font, &key);
+    if (!source_font)
+        return;
+    pdf_obj* copy = nullptr;
+    pdf_obj* shared = nullptr;
+    fz_var(copy);
+    fz_var(shared);
+    fz_try(ctx) {
+        copy = pdf_graft_mapped_object(ctx, map, source_font);
+        shared = pdf_find_font_resource(ctx, target, PDF_CID_FONT_RESOURCE, 0, font, &key);
+        if (!shared) {
+            shared = pdf_insert_font_resource(ctx, target, &key, copy);
+        } else if (pdf_to_num(ctx, copy) != pdf_to_num(ctx, shared)) {
+            const int count = pdf_count_pages(ctx, target);
+            for (int p = first_new_page; p < count; ++p) {
+                pdf_obj* fonts = pdf_dict_getp(ctx, pdf_lookup_page_obj(ctx, target, p), "Resources/Font");
+                for (int i = 0; i < pdf_dict_len(ctx, fonts); ++i) {
+                    pdf_obj* bound = pdf_dict_get_val(ctx, fonts, i);
+                    if (pdf_is_indirect(ctx, bound) && pdf_to_num(ctx, bound) == pdf_to_num(ctx, copy))
+                        pdf_dict_put(ctx, fonts, pdf_dict_get_key(ctx, fonts, i), shared);
+                }
+            }
+        }
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, source_font);
+        pdf_drop_obj(ctx, copy);
+        pdf_drop_obj(ctx, shared);
+    }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
 void graft_shim(fz_context* ctx, pdf_document* target, pdf_document* source, int first,
-                int end, Failure& failure) {
+                int end, fz_font* label_font, Failure& failure) {
     pdf_graft_map* map = nullptr;
     fz_var(map);
     fz_try(ctx) {
+        const int first_new_page = pdf_count_pages(ctx, target);
         // One map for the whole source, so that objects its pages share are copied once.
         map = pdf_new_graft_map(ctx, target);
         for (int i = first; i < end; ++i)
             pdf_graft_mapped_page(ctx, map, -1, source, i);
+        share_label_font(ctx, map, target, source, first_new_page, label_font);
     }
     fz_always(ctx) { pdf_drop_graft_map(ctx, map); }
     fz_catch(ctx) { capture(ctx, failure); }
@@ -99,7 +139,13 @@ void save_shim(fz_context* ctx, pdf_document* doc, const char* path, Failure& fa
     options.do_compress = 1;
     options.do_compress_fonts = 1;
     options.do_compress_images = 1;
-    fz_try(ctx) { pdf_save_document(ctx, doc, path, &options); }
+    fz_try(ctx) {
+        pdf_save_document(ctx, doc, path, &options);
+        // Saving renumbers the document's objects; the font cache would point at old
+        // numbers, so labels written after a save add their font afresh.
+        fz_drop_hash_table(ctx, doc->resources.fonts);
+        doc->resources.fonts = nullptr;
+    }
     fz_catch(ctx) { capture(ctx, failure); }
 }
 
@@ -219,8 +265,10 @@ void append_pages(PdfDocument& target, PdfDocument& source, std::optional<int> p
     const int end = page ? first + 1 : count;
     if (first < 0 || end > count)
         throw PdfError("Seite " + std::to_string(first + 1) + " gibt es in der Datei nicht.");
+    fz_context* ctx = mupdf::context();
+    fz_font* label_font = mupdf::helvetica(ctx);
     Failure failure;
-    graft_shim(mupdf::context(), target.raw(), source.raw(), first, end, failure);
+    graft_shim(ctx, target.raw(), source.raw(), first, end, label_font, failure);
     throw_if_failed(failure, "Die Seiten können nicht übernommen werden");
 }
 

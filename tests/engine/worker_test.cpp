@@ -1,2 +1,227 @@
+#include "engine/exception_reporter.h"
+#include "engine/pdf_document.h"
+#include "engine/worker.h"
+#include "tests/engine/readback.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
-QTEST_MAIN(QObject)
+
+#include <mutex>
+
+using namespace lumarek;
+using namespace lumarek::testing;
+
+namespace {
+
+Settings run_settings(const Settings& extra = Settings::object()) {
+    Settings s = {{"start_no", 1},          {"prefix", ""},          {"position", "Unten rechts"},
+                  {"font_size", 10.0},      {"margin_x", 24.09},     {"margin_y", 24.09},
+                  {"page_numbering", true}, {"page_start_no", 1},    {"page_position", "Oben links"},
+                  {"merge", false}};
+    s.update(extra);
+    return s;
+}
+
+fixture::Document pages(const QString& name, int count) {
+    fixture::Document doc;
+    for (int i = 0; i < count; ++i)
+        doc.pages.push_back(text_page(QString("%1-%2").arg(name).arg(i + 1)));
+    return doc;
+}
+
+struct Outcome {
+    QList<QPair<int, QString>> progress;
+    QString out;
+    QStringList errors;
+    int done_count = 0;
+};
+
+Outcome run_worker(const QString& src, const QStringList& files, const Settings& s) {
+    Worker worker(src, files, s);
+    Outcome outcome;
+    QObject::connect(&worker, &Worker::progress, [&](int n, const QString& name) {
+        outcome.progress.push_back({n, name});
+    });
+    QObject::connect(&worker, &Worker::done, [&](const QString& out, const QStringList& errors) {
+        outcome.out = out;
+        outcome.errors = errors;
+        ++outcome.done_count;
+    });
+    worker.start();
+    worker.wait();
+    QCoreApplication::sendPostedEvents();
+    return outcome;
+}
+
+class RecordingReporter : public ExceptionReporter {
+public:
+    void report_exception(const QString& context, const std::exception& error) override {
+        std::lock_guard lock(mutex);
+        reports << context + ": " + QString::fromUtf8(error.what());
+    }
+    std::mutex mutex;
+    QStringList reports;
+};
+
+} // namespace
+
+class WorkerTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString src() const { return dir.path(); }
+    QString file(const QString& name) const { return dir.filePath(name); }
+    QString output(const QString& name) const { return dir.filePath("PDF_Ausgabe/" + name); }
+
+private slots:
+    void initTestCase() {
+        if (!readers_available())
+            QSKIP("poppler-utils and qpdf are needed to read files back");
+    }
+    void init() {
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+    }
+
+    // Three files of 2, 3 and 1 pages, the second damaged: attachment numbers follow the
+    // list, page numbers run on over the failed file.
+    void failed_file_leaves_a_gap_in_attachments_only() {
+        write_fixture(file("a.pdf"), pages("a", 2));
+        QFile bad(file("b.pdf"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("%PDF-1.7\nkaputt");
+        bad.close();
+        write_fixture(file("c.pdf"), pages("c", 1));
+        RecordingReporter reporter;
+        install_exception_reporter(&reporter);
+        const Outcome o = run_worker(src(), {"a.pdf", "b.pdf", "c.pdf"},
+                                     run_settings({{"merge", true}}));
+        install_exception_reporter(nullptr);
+
+        QCOMPARE(o.done_count, 1);
+        QCOMPARE(o.out, file("PDF_Ausgabe"));
+        QCOMPARE(o.progress, (QList<QPair<int, QString>>{{1, "a.pdf"}, {2, "b.pdf"}, {3, "c.pdf"}}));
+        QCOMPARE(o.errors.size(), 1);
+        QVERIFY(o.errors[0].startsWith("b.pdf: "));
+        QCOMPARE(reporter.reports.size(), 1);
+        QVERIFY(reporter.reports[0].startsWith("PDF-Verarbeitung: "));
+
+        QCOMPARE(text_on_page(output("a.pdf"), 0), QString("1 a-1 1"));
+        QCOMPARE(text_on_page(output("a.pdf"), 1), QString("2 a-2 1"));
+        QCOMPARE(text_on_page(output("c.pdf"), 0), QString("3 c-1 3"));
+        QVERIFY(!QFile::exists(output("b.pdf")));
+        const QString merged = output(merged_file_name);
+        QCOMPARE(poppler_page_count(merged), 3);
+        QCOMPARE(text_on_page(merged, 2), QString("3 c-1 3"));
+        // Every copy embeds the label font; the merged file holds it once.
+        QCOMPARE(font_rows(merged).filter("Identity-H").size(), 1);
+        QCOMPARE(qpdf_problems(merged), QString());
+    }
+
+    void merging_off_or_nothing_gathered_writes_no_merged_file() {
+        write_fixture(file("a.pdf"), pages("a", 1));
+        run_worker(src(), {"a.pdf"}, run_settings());
+        QVERIFY(QFile::exists(output("a.pdf")));
+        QVERIFY(!QFile::exists(output(merged_file_name)));
+
+        const Outcome o = run_worker(src(), {"weg.pdf", "auch-weg.pdf"}, run_settings({{"merge", true}}));
+        QCOMPARE(o.errors.size(), 2);
+        QVERIFY(o.errors[0].startsWith("weg.pdf: "));
+        QVERIFY(!QFile::exists(output(merged_file_name)));
+    }
+
+    // A copy that cannot be saved counts as failed: its pages leave the merged file too.
+    void merged_file_holds_only_saved_files() {
+        write_fixture(file("a.pdf"), pages("a", 2));
+        write_fixture(file("b.pdf"), pages("b", 3));
+        write_fixture(file("c.pdf"), pages("c", 1));
+        QDir().mkpath(output("b.pdf/belegt"));
+        const Outcome o = run_worker(src(), {"a.pdf", "b.pdf", "c.pdf"}, run_settings({{"merge", true}}));
+        QCOMPARE(o.errors.size(), 1);
+        QVERIFY(o.errors[0].startsWith("b.pdf: "));
+        const QString merged = output(merged_file_name);
+        QCOMPARE(poppler_page_count(merged), 3);
+        QCOMPARE(text_on_page(merged, 1), QString("2 a-2 1"));
+        QCOMPARE(text_on_page(merged, 2), QString("3 c-1 3"));
+    }
+
+    void second_run_replaces_its_files_and_leaves_others() {
+        write_fixture(file("a.pdf"), pages("a", 1));
+        QDir().mkpath(file("PDF_Ausgabe"));
+        QFile other(output("notiz.txt"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("bleibt");
+        other.close();
+        run_worker(src(), {"a.pdf"}, run_settings({{"merge", true}}));
+        const Outcome o = run_worker(src(), {"a.pdf"}, run_settings({{"merge", true}, {"start_no", 9}}));
+        QVERIFY(o.errors.isEmpty());
+        QCOMPARE(text_on_page(output("a.pdf"), 0), QString("1 a-1 9"));
+        QCOMPARE(text_on_page(output(merged_file_name), 0), QString("1 a-1 9"));
+        QVERIFY(QFile::exists(output("notiz.txt")));
+        QCOMPARE(QDir(file("PDF_Ausgabe")).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    void uncreatable_output_folder_still_ends_with_done() {
+        write_fixture(file("a.pdf"), pages("a", 1));
+        QFile blocker(file("PDF_Ausgabe"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const Outcome o = run_worker(src(), {"a.pdf"}, run_settings());
+        QCOMPARE(o.done_count, 1);
+        QCOMPARE(o.errors.size(), 1);
+        QVERIFY(o.errors[0].startsWith("PDF_Ausgabe: "));
+    }
+
+    void missing_settings_key_fails_each_file() {
+        write_fixture(file("a.pdf"), pages("a", 1));
+        Settings s = run_settings();
+        s.erase("start_no");
+        const Outcome o = run_worker(src(), {"a.pdf"}, s);
+        QCOMPARE(o.errors.size(), 1);
+        QVERIFY(o.errors[0].contains("start_no"));
+    }
+
+    // Saving renumbers a document's objects; merging many link-heavy files must still
+    // give exactly their pages.
+    void merging_large_link_heavy_files() {
+        QStringList names;
+        int total = 0;
+        for (int f = 0; f < 3; ++f) {
+            fixture::Document doc;
+            const int count = 120 + 40 * f;
+            for (int i = 0; i < count; ++i) {
+                fixture::Page page = text_page(QString("S%1").arg(i + 1));
+                page.link_to_page = (i * 7 + 3) % count;
+                page.link_uri = "https://example.org/" + std::to_string(i);
+                doc.pages.push_back(page);
+            }
+            for (int i = 0; i < count; i += 10)
+                doc.outline.push_back({"Abschnitt " + std::to_string(i), i});
+            names << QString("akte%1.pdf").arg(f + 1);
+            write_fixture(file(names.back()), doc);
+            total += count;
+        }
+        const Outcome o = run_worker(src(), names, run_settings({{"merge", true}}));
+        QVERIFY2(o.errors.isEmpty(), qPrintable(o.errors.join('\n')));
+        const QString merged = output(merged_file_name);
+        QCOMPARE(poppler_page_count(merged), total);
+        QCOMPARE(text_on_page(merged, total - 1), QString("%1 S200 3").arg(total));
+        QCOMPARE(qpdf_problems(merged), QString());
+    }
+
+    void destroying_a_running_worker_waits_for_it() {
+        for (int i = 0; i < 4; ++i)
+            write_fixture(file(QString("%1.pdf").arg(i)), pages("x", 30));
+        auto* worker = new Worker(src(), {"0.pdf", "1.pdf", "2.pdf", "3.pdf"}, run_settings());
+        QSignalSpy done(worker, &Worker::done);
+        worker->start();
+        delete worker;
+        QCOMPARE(done.size(), 1);
+        QVERIFY(QFile::exists(output("3.pdf")));
+    }
+};
+
+QTEST_MAIN(WorkerTest)
+#include "worker_test.moc"
