@@ -5,12 +5,16 @@
 // `mutool clean -gggg -z` of every file plus `mutool merge` of the cleaned files. Both run
 // over the same generated sample set, interleaved, several times; prints median wall times,
 // peak memory and their ratios.
+//
+// A child's ru_maxrss starts from the RSS of the process that spawned it, so this driver
+// stays small: the sample set is written by lumarek-make-sample-set in a process of its own,
+// and the figure for an empty child is printed as the baseline of every memory figure.
 
 #include "bench/child_process.h"
 #include "bench/cli_args.h"
-#include "bench/sample_set.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -59,6 +63,60 @@ std::optional<fs::path> on_path(const std::string& program) {
         start = end + 1;
     }
     return std::nullopt;
+}
+
+// Digit runs compare by value, everything else without regard to letter case, so that
+// "Anlage 2.pdf" comes before "Anlage 10.pdf" as in the numbering run.
+bool natural_less(const std::string& a, const std::string& b) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            const std::size_t a_end = std::find_if_not(a.begin() + i, a.end(), digit) - a.begin();
+            const std::size_t b_end = std::find_if_not(b.begin() + j, b.end(), digit) - b.begin();
+            std::string x = a.substr(i, a_end - i);
+            std::string y = b.substr(j, b_end - j);
+            x.erase(0, std::min(x.find_first_not_of('0'), x.size()));
+            y.erase(0, std::min(y.find_first_not_of('0'), y.size()));
+            if (x != y) {
+                return x.size() != y.size() ? x.size() < y.size() : x < y;
+            }
+            i = a_end;
+            j = b_end;
+            continue;
+        }
+        const int x = std::tolower(static_cast<unsigned char>(a[i++]));
+        const int y = std::tolower(static_cast<unsigned char>(b[j++]));
+        if (x != y) {
+            return x < y;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+std::vector<std::string> pdf_names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (entry.is_regular_file() && ext == ".pdf") {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end(), natural_less);
+    return names;
+}
+
+fs::path find_sibling(const std::string& program, const fs::path& self_dir) {
+    if (access((self_dir / program).c_str(), X_OK) == 0) {
+        return self_dir / program;
+    }
+    if (const auto found = on_path(program)) {
+        return *found;
+    }
+    throw std::runtime_error(program + " not found beside " + self_dir.string() + " or on PATH");
 }
 
 // The tool under test: --batch, then $LUMAREK_BATCH, then the build tree beside this
@@ -112,29 +170,25 @@ int page_count(const fs::path& pdf, const fs::path& log) {
 
 class Bench {
   public:
-    Bench(fs::path work, std::vector<SampleFile> files)
-        : work_(std::move(work)), src_(work_ / "Anlagen"), files_(std::move(files)) {
-        for (const SampleFile& file : files_) {
-            total_pages_ += file.pages;
-        }
-        fs::create_directories(work_ / "logs");
-    }
+    Bench(fs::path work, std::vector<std::string> files, int total_pages)
+        : work_(std::move(work)), src_(work_ / "Anlagen"), files_(std::move(files)),
+          total_pages_(total_pages) {}
 
     void floor(Measurement& m) {
         const fs::path scratch = work_ / "floor";
         fs::remove_all(scratch);
         fs::create_directories(scratch);
+        settle();
         std::vector<std::string> merge = {"mutool", "merge", "-o",
                                           (scratch / "merged.pdf").string()};
         double seconds = 0;
-        for (const SampleFile& file : files_) {
-            const ChildRun run =
-                checked_run({"mutool", "clean", "-gggg", "-z", (src_ / file.name).string(),
-                             (scratch / file.name).string()},
-                            log("clean"));
+        for (const std::string& name : files_) {
+            const ChildRun run = checked_run({"mutool", "clean", "-gggg", "-z",
+                                              (src_ / name).string(), (scratch / name).string()},
+                                             log("clean"));
             seconds += run.seconds;
             m.clean_peak_kib = std::max(m.clean_peak_kib, run.peak_kib);
-            merge.push_back((scratch / file.name).string());
+            merge.push_back((scratch / name).string());
         }
         const ChildRun run = checked_run(merge, log("merge"));
         m.seconds.push_back(seconds + run.seconds);
@@ -147,19 +201,23 @@ class Bench {
         fs::remove_all(out);
         const fs::path settings = work_ / "settings.json";
         std::ofstream(settings) << "{\"merge\": true}\n";
+        settle();
         const ChildRun run = checked_run(
             {tool.string(), src_.string(), "--settings", settings.string()}, log("batch"));
         m.seconds.push_back(run.seconds);
         m.peak_kib = std::max(m.peak_kib, run.peak_kib);
-        for (const SampleFile& file : files_) {
-            if (!fs::exists(out / file.name)) {
-                throw std::runtime_error("lumarek-batch wrote no copy of " + file.name);
+        for (const std::string& name : files_) {
+            if (!fs::exists(out / name)) {
+                throw std::runtime_error("lumarek-batch wrote no copy of " + name);
             }
         }
         expect_pages(out / kMergedName);
     }
 
   private:
+    // Flush what earlier steps wrote, so that no step pays for another one's writeback.
+    static void settle() { sync(); }
+
     fs::path log(const std::string& step) const { return work_ / "logs" / (step + ".log"); }
 
     void expect_pages(const fs::path& merged) {
@@ -172,13 +230,15 @@ class Bench {
 
     fs::path work_;
     fs::path src_;
-    std::vector<SampleFile> files_;
+    std::vector<std::string> files_;
     int total_pages_ = 0;
 };
 
-void print_report(const Measurement& floor, const std::optional<Measurement>& batch) {
+void print_report(const Measurement& floor, const std::optional<Measurement>& batch,
+                  long baseline_kib) {
     const double floor_time = median(floor.seconds);
-    std::printf("\n%-30s %10s   %s\n", "", "wall", "peak RSS");
+    std::printf("\n%-30s %10s   %s (baseline of an empty child: %s)\n", "", "wall", "peak RSS",
+                mib(baseline_kib).c_str());
     std::printf("%-30s %8.2f s   merge %s (largest clean %s)\n", "floor: mutool clean + merge",
                 floor_time, mib(floor.peak_kib).c_str(), mib(floor.clean_peak_kib).c_str());
     if (!batch) {
@@ -223,27 +283,26 @@ int main(int argc, char** argv) {
             }
             work = pattern;
         }
-        fs::create_directories(work / "Anlagen");
 
-        std::cout << "Writing the sample set into " << (work / "Anlagen").string() << " ..."
-                  << std::endl;
-        const auto files = write_sample_set((work / "Anlagen").string(), args.number("--files", 40),
-                                            args.number("--pages", 2000));
+        const fs::path src = work / "Anlagen";
+        fs::create_directories(work / "logs");
+        std::cout << "Writing the sample set into " << src.string() << " ..." << std::endl;
+        checked_run({find_sibling("lumarek-make-sample-set", self_dir).string(), src.string(),
+                     "--files", std::to_string(args.number("--files", 40)), "--pages",
+                     std::to_string(args.number("--pages", 2000))},
+                    work / "logs" / "generate.log");
+        std::cout << std::ifstream(work / "logs" / "generate.log").rdbuf();
+        const std::vector<std::string> files = pdf_names(src);
         int pages = 0;
-        int scanned = 0;
-        std::uintmax_t bytes = 0;
-        for (const SampleFile& file : files) {
-            pages += file.pages;
-            scanned += file.image_pages;
-            bytes += fs::file_size(work / "Anlagen" / file.name);
+        for (const std::string& name : files) {
+            pages += page_count(src / name, work / "logs" / "count.log");
         }
-        std::cout << files.size() << " files, " << pages << " pages (" << scanned << " scanned), "
-                  << bytes / (1024 * 1024) << " MiB" << std::endl;
         if (tool) {
             std::cout << "Tool under test: " << tool->string() << std::endl;
         }
+        const long baseline_kib = run_child({"true"}, work / "logs" / "baseline.log").peak_kib;
 
-        Bench bench(work, files);
+        Bench bench(work, files, pages);
         Measurement floor;
         std::optional<Measurement> batch;
         if (tool) {
@@ -266,7 +325,7 @@ int main(int argc, char** argv) {
             std::printf("\n");
             std::fflush(stdout);
         }
-        print_report(floor, batch);
+        print_report(floor, batch, baseline_kib);
 
         if (!args.flag("--keep") && args.text("--workdir").empty()) {
             fs::remove_all(work);
