@@ -25,10 +25,13 @@ namespace lumarek {
 
 namespace {
 
+// "~" and "~/…" (or "~\…" on Windows); "~name" is left as it stands.
 QString expand_home(const QString& path) {
-    if (path == u'~')
+    if (!path.startsWith(u'~'))
+        return path;
+    if (path.size() == 1)
         return QDir::homePath();
-    if (path.startsWith(QLatin1String("~/")) || path.startsWith(u'~' + QDir::separator()))
+    if (path.at(1) == u'/' || path.at(1) == QDir::separator())
         return QDir::homePath() + path.mid(1);
     return path;
 }

@@ -301,6 +301,8 @@ class FolderDialogTest : public QObject {
         QTest::newRow("below home") << "~/Documents" << home_path("Documents");
         QTest::newRow("dots, doubled and trailing separators")
             << "~/Documents/..//Desktop/./" << home_path("Desktop");
+        QDir(home_path()).mkpath(QStringLiteral("~Akten"));
+        QTest::newRow("tilde with a name is a relative path") << "~Akten" << home_path("~Akten");
         QTest::newRow("relative to working directory")
             << "Documents/../Desktop" << home_path("Desktop");
         QTest::newRow("root") << "/.."
