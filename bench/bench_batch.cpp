@@ -129,8 +129,8 @@ fs::path find_batch_tool(const CliArgs& args, const fs::path& self_dir) {
     } else if (const char* env = std::getenv("LUMAREK_BATCH"); env != nullptr && *env != 0) {
         candidates = {env};
     } else {
-        candidates = {self_dir / "lumarek-batch", self_dir / "../tools/lumarek-batch",
-                      self_dir / "../app/lumarek-batch"};
+        candidates = {self_dir / "lumarek-batch", self_dir / "../lumarek-batch",
+                      self_dir / "../tools/lumarek-batch"};
         if (const auto found = on_path("lumarek-batch")) {
             candidates.push_back(*found);
         }
