@@ -8,8 +8,12 @@ namespace {
 std::atomic<ExceptionReporter*> installed{nullptr};
 }
 
-ExceptionReporter* exception_reporter() { return installed.load(); }
+ExceptionReporter* exception_reporter() {
+    return installed.load();
+}
 
-void install_exception_reporter(ExceptionReporter* reporter) { installed.store(reporter); }
+void install_exception_reporter(ExceptionReporter* reporter) {
+    installed.store(reporter);
+}
 
 } // namespace lumarek

@@ -9,7 +9,7 @@ namespace lumarek {
 // Where the engine hands errors that the vendor should hear about. The process-wide
 // reporter installs itself here; until it does, there is none and nothing is reported.
 class ExceptionReporter {
-public:
+  public:
     virtual ~ExceptionReporter() = default;
     // Called from any thread.
     virtual void report_exception(const QString& context, const std::exception& error) = 0;

@@ -11,8 +11,12 @@ namespace {
 
 std::mutex lock_table[FZ_LOCK_MAX];
 
-void lock(void* user, int index) { static_cast<std::mutex*>(user)[index].lock(); }
-void unlock(void* user, int index) { static_cast<std::mutex*>(user)[index].unlock(); }
+void lock(void* user, int index) {
+    static_cast<std::mutex*>(user)[index].lock();
+}
+void unlock(void* user, int index) {
+    static_cast<std::mutex*>(user)[index].unlock();
+}
 
 // MuPDF prints every error and warning to stderr by default; errors reach the caller as
 // exceptions and warnings (mostly about repaired files) are not the user's business.
@@ -72,8 +76,12 @@ fz_font* load_helvetica(fz_context* ctx, Failure& failure) {
         data = fz_new_buffer_from_copied_data(ctx, face, size_t(size));
         font = fz_new_font_from_buffer(ctx, "Helvetica", data, 0, 0);
     }
-    fz_always(ctx) { fz_drop_buffer(ctx, data); }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, data);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
     return font;
 }
 

@@ -70,7 +70,9 @@ std::strong_ordering NaturalKey::operator<=>(const NaturalKey& other) const {
     return runs.size() <=> other.runs.size();
 }
 
-NaturalKey natural_key(const QString& name) { return NaturalKey(name); }
+NaturalKey natural_key(const QString& name) {
+    return NaturalKey(name);
+}
 
 void natural_sort(QStringList& names) {
     std::vector<std::pair<NaturalKey, QString>> keyed;

@@ -13,13 +13,13 @@ namespace lumarek {
 // starting with a (possibly empty) text run. Text compares by its full Unicode case
 // folding, digit runs by their value, whatever their length.
 class NaturalKey {
-public:
+  public:
     explicit NaturalKey(const QString& name);
 
     std::strong_ordering operator<=>(const NaturalKey& other) const;
     bool operator==(const NaturalKey& other) const = default;
 
-private:
+  private:
     struct Run {
         bool digits = false;
         std::u32string text; // folded text, or the digit values without leading zeros

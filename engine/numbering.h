@@ -10,8 +10,7 @@ namespace lumarek {
 
 inline constexpr std::array<std::string_view, 6> position_names = {
     "Oben links", "Oben mittig", "Oben rechts", "Unten links", "Unten mittig", "Unten rechts"};
-inline constexpr std::array<std::string_view, 2> separator_names = {"Leerzeichen",
-                                                                    "Zeilenumbruch"};
+inline constexpr std::array<std::string_view, 2> separator_names = {"Leerzeichen", "Zeilenumbruch"};
 inline constexpr std::string_view mode_continuous = "Über alle Anhänge fortlaufend";
 inline constexpr std::string_view mode_per_attachment = "Pro Anhang neu beginnen";
 inline constexpr std::array<std::string_view, 2> page_number_modes = {mode_continuous,

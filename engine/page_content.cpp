@@ -61,7 +61,8 @@ void measure_balance(fz_context* ctx, fz_buffer* content, QBalance* balance) {
             } else if (!strcmp(lexbuf.scratch, "Q")) {
                 if (balance->depth == 0) {
                     if (balance->unmatched == balance->unmatched_capacity) {
-                        int capacity = balance->unmatched_capacity ? balance->unmatched_capacity * 2 : 8;
+                        int capacity =
+                            balance->unmatched_capacity ? balance->unmatched_capacity * 2 : 8;
                         balance->unmatched_at = (int64_t*)fz_realloc(
                             ctx, balance->unmatched_at, sizeof(int64_t) * (size_t)capacity);
                         balance->unmatched_capacity = capacity;
@@ -77,7 +78,9 @@ void measure_balance(fz_context* ctx, fz_buffer* content, QBalance* balance) {
         fz_drop_stream(ctx, stm);
         pdf_lexbuf_fin(ctx, &lexbuf);
     }
-    fz_catch(ctx) { fz_rethrow(ctx); }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
 }
 
 // The page's content streams as one buffer, joined by new lines as viewers join them.
@@ -88,7 +91,8 @@ fz_buffer* load_content(fz_context* ctx, pdf_obj* contents) {
     fz_try(ctx) {
         int n = pdf_is_array(ctx, contents) ? pdf_array_len(ctx, contents) : 1;
         for (int i = 0; i < n; ++i) {
-            pdf_obj* stream = pdf_is_array(ctx, contents) ? pdf_array_get(ctx, contents, i) : contents;
+            pdf_obj* stream =
+                pdf_is_array(ctx, contents) ? pdf_array_get(ctx, contents, i) : contents;
             if (!pdf_is_stream(ctx, stream))
                 continue;
             part = pdf_load_stream(ctx, stream);
@@ -98,7 +102,9 @@ fz_buffer* load_content(fz_context* ctx, pdf_obj* contents) {
             part = NULL;
         }
     }
-    fz_always(ctx) { fz_drop_buffer(ctx, part); }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, part);
+    }
     fz_catch(ctx) {
         fz_drop_buffer(ctx, all);
         fz_rethrow(ctx);
@@ -125,9 +131,15 @@ void blank_unmatched(fz_context* ctx, fz_buffer* content, const QBalance* balanc
 pdf_obj* add_text_stream(fz_context* ctx, pdf_document* doc, const char* text, size_t size) {
     fz_buffer* buffer = fz_new_buffer_from_copied_data(ctx, (const unsigned char*)text, size);
     pdf_obj* ref = NULL;
-    fz_try(ctx) { ref = pdf_add_stream(ctx, doc, buffer, NULL, 0); }
-    fz_always(ctx) { fz_drop_buffer(ctx, buffer); }
-    fz_catch(ctx) { fz_rethrow(ctx); }
+    fz_try(ctx) {
+        ref = pdf_add_stream(ctx, doc, buffer, NULL, 0);
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, buffer);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
     return ref;
 }
 
@@ -189,14 +201,20 @@ void isolate(fz_context* ctx, pdf_page* page) {
         fz_drop_buffer(ctx, content);
         pdf_drop_obj(ctx, array);
     }
-    fz_catch(ctx) { fz_rethrow(ctx); }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
 }
 
 } // namespace
 
 void isolate_page_content(fz_context* ctx, pdf_page* page, Failure& failure) {
-    fz_try(ctx) { isolate(ctx, page); }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_try(ctx) {
+        isolate(ctx, page);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
 }
 
 void append_page_content(fz_context* ctx, pdf_page* page, const char* data, size_t size,
@@ -222,7 +240,9 @@ void append_page_content(fz_context* ctx, pdf_page* page, const char* data, size
         pdf_drop_obj(ctx, ref);
         pdf_drop_obj(ctx, array);
     }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
 }
 
 } // namespace lumarek::mupdf

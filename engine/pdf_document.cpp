@@ -10,8 +10,8 @@
 
 namespace lumarek {
 
-using mupdf::Failure;
 using mupdf::capture;
+using mupdf::Failure;
 using mupdf::throw_if_failed;
 
 namespace fs = std::filesystem;
@@ -24,8 +24,12 @@ namespace {
 pdf_document* open_shim(fz_context* ctx, const char* path, Failure& failure) {
     pdf_document* doc = nullptr;
     fz_var(doc);
-    fz_try(ctx) { doc = pdf_open_document(ctx, path); }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_try(ctx) {
+        doc = pdf_open_document(ctx, path);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
     return doc;
 }
 
@@ -37,39 +41,57 @@ int needs_password_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
         if (needs && pdf_authenticate_password(ctx, doc, ""))
             needs = 0;
     }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
     return needs;
 }
 
 pdf_document* create_shim(fz_context* ctx, Failure& failure) {
     pdf_document* doc = nullptr;
     fz_var(doc);
-    fz_try(ctx) { doc = pdf_create_document(ctx); }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_try(ctx) {
+        doc = pdf_create_document(ctx);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
     return doc;
 }
 
 int count_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
     int count = 0;
     fz_var(count);
-    fz_try(ctx) { count = pdf_count_pages(ctx, doc); }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_try(ctx) {
+        count = pdf_count_pages(ctx, doc);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
     return count;
 }
 
 pdf_page* load_page_shim(fz_context* ctx, pdf_document* doc, int index, Failure& failure) {
     pdf_page* page = nullptr;
     fz_var(page);
-    fz_try(ctx) { page = pdf_load_page(ctx, doc, index); }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_try(ctx) {
+        page = pdf_load_page(ctx, doc, index);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
     return page;
 }
 
 fz_rect bound_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
     fz_rect rect = fz_empty_rect;
     fz_var(rect);
-    fz_try(ctx) { rect = fz_bound_page(ctx, &page->super); }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_try(ctx) {
+        rect = fz_bound_page(ctx, &page->super);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
     return rect;
 }
 
@@ -79,7 +101,8 @@ fz_rect bound_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
 void share_label_font(fz_context* ctx, pdf_graft_map* map, pdf_document* target,
                       pdf_document* source, int first_new_page, fz_font* font) {
     pdf_font_resource_key key;
-    pdf_obj* source_font = pdf_find_font_resource(ctx, source, PDF_CID_FONT_RESOURCE, 0, font, &key);
+    pdf_obj* source_font =
+        pdf_find_font_resource(ctx, source, PDF_CID_FONT_RESOURCE, 0, font, &key);
     if (!source_font)
         return;
     pdf_obj* copy = nullptr;
@@ -94,10 +117,12 @@ void share_label_font(fz_context* ctx, pdf_graft_map* map, pdf_document* target,
         } else if (pdf_to_num(ctx, copy) != pdf_to_num(ctx, shared)) {
             const int count = pdf_count_pages(ctx, target);
             for (int p = first_new_page; p < count; ++p) {
-                pdf_obj* fonts = pdf_dict_getp(ctx, pdf_lookup_page_obj(ctx, target, p), "Resources/Font");
+                pdf_obj* fonts =
+                    pdf_dict_getp(ctx, pdf_lookup_page_obj(ctx, target, p), "Resources/Font");
                 for (int i = 0; i < pdf_dict_len(ctx, fonts); ++i) {
                     pdf_obj* bound = pdf_dict_get_val(ctx, fonts, i);
-                    if (pdf_is_indirect(ctx, bound) && pdf_to_num(ctx, bound) == pdf_to_num(ctx, copy))
+                    if (pdf_is_indirect(ctx, bound) &&
+                        pdf_to_num(ctx, bound) == pdf_to_num(ctx, copy))
                         pdf_dict_put(ctx, fonts, pdf_dict_get_key(ctx, fonts, i), shared);
                 }
             }
@@ -108,11 +133,13 @@ void share_label_font(fz_context* ctx, pdf_graft_map* map, pdf_document* target,
         pdf_drop_obj(ctx, copy);
         pdf_drop_obj(ctx, shared);
     }
-    fz_catch(ctx) { fz_rethrow(ctx); }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
 }
 
-void graft_shim(fz_context* ctx, pdf_document* target, pdf_document* source, int first,
-                int end, fz_font* label_font, Failure& failure) {
+void graft_shim(fz_context* ctx, pdf_document* target, pdf_document* source, int first, int end,
+                fz_font* label_font, Failure& failure) {
     pdf_graft_map* map = nullptr;
     fz_var(map);
     fz_try(ctx) {
@@ -123,14 +150,21 @@ void graft_shim(fz_context* ctx, pdf_document* target, pdf_document* source, int
             pdf_graft_mapped_page(ctx, map, -1, source, i);
         share_label_font(ctx, map, target, source, first_new_page, label_font);
     }
-    fz_always(ctx) { pdf_drop_graft_map(ctx, map); }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_always(ctx) {
+        pdf_drop_graft_map(ctx, map);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
 }
 
-void delete_pages_shim(fz_context* ctx, pdf_document* doc, int first, int end,
-                       Failure& failure) {
-    fz_try(ctx) { pdf_delete_page_range(ctx, doc, first, end); }
-    fz_catch(ctx) { capture(ctx, failure); }
+void delete_pages_shim(fz_context* ctx, pdf_document* doc, int first, int end, Failure& failure) {
+    fz_try(ctx) {
+        pdf_delete_page_range(ctx, doc, first, end);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
 }
 
 void save_shim(fz_context* ctx, pdf_document* doc, const char* path, Failure& failure) {
@@ -146,7 +180,9 @@ void save_shim(fz_context* ctx, pdf_document* doc, const char* path, Failure& fa
         fz_drop_hash_table(ctx, doc->resources.fonts);
         doc->resources.fonts = nullptr;
     }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
 }
 
 fz_buffer* render_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
@@ -158,8 +194,12 @@ fz_buffer* render_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
         pixmap = fz_new_pixmap_from_page(ctx, &page->super, fz_scale(2, 2), fz_device_rgb(ctx), 0);
         png = fz_new_buffer_from_pixmap_as_png(ctx, pixmap, fz_default_color_params);
     }
-    fz_always(ctx) { fz_drop_pixmap(ctx, pixmap); }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_always(ctx) {
+        fz_drop_pixmap(ctx, pixmap);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
     return png;
 }
 
@@ -169,7 +209,9 @@ void metrics_shim(fz_context* ctx, fz_font* font, float& ascender, float& descen
         ascender = fz_font_ascender(ctx, font);
         descender = fz_font_descender(ctx, font);
     }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
 }
 
 fs::path utf8_path(const std::string& path) {
@@ -186,8 +228,8 @@ fs::path temporary_beside(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 random{std::random_device{}()};
     const std::string tag = std::to_string(random()) + "-" + std::to_string(counter++);
-    return target.parent_path() / utf8_path("." + utf8_string(target.filename()) + "." + tag +
-                                            ".tmp");
+    return target.parent_path() /
+           utf8_path("." + utf8_string(target.filename()) + "." + tag + ".tmp");
 }
 
 } // namespace
@@ -219,7 +261,8 @@ PdfDocument open_pdf(const std::string& path) {
     const int needs_password = needs_password_shim(ctx, doc.raw(), failure);
     throw_if_failed(failure, "Die Datei kann nicht als PDF geöffnet werden");
     if (needs_password)
-        throw PdfError("Die Datei ist durch ein Kennwort geschützt und kann nicht geöffnet werden.");
+        throw PdfError(
+            "Die Datei ist durch ein Kennwort geschützt und kann nicht geöffnet werden.");
     // A damaged file can come back from MuPDF's repair without a single page; numbering
     // it would report success for an empty copy.
     const int pages = count_shim(ctx, doc.raw(), failure);
@@ -299,7 +342,9 @@ void save_pdf(PdfDocument& doc, const std::string& path) {
     }
 }
 
-void close_pdf(PdfDocument& doc) { doc = PdfDocument(); }
+void close_pdf(PdfDocument& doc) {
+    doc = PdfDocument();
+}
 
 FontMetrics helvetica_metrics() {
     static std::once_flag once;

@@ -13,7 +13,7 @@ namespace lumarek {
 
 // Every failure of the PDF layer; the message is shown to the user as it is.
 class PdfError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -35,7 +35,7 @@ struct FontMetrics {
 enum class TextAlign { Left, Centre, Right };
 
 class PdfDocument {
-public:
+  public:
     PdfDocument();
     PdfDocument(PdfDocument&&) noexcept;
     PdfDocument& operator=(PdfDocument&&) noexcept;
@@ -44,7 +44,7 @@ public:
     bool is_open() const { return doc_ != nullptr; }
     pdf_document* raw() const { return doc_.get(); }
 
-private:
+  private:
     struct Drop {
         void operator()(pdf_document* doc) const;
     };
@@ -57,7 +57,7 @@ private:
 
 // Valid while its document is open.
 class PdfPage {
-public:
+  public:
     PdfPage(PdfPage&&) noexcept;
     PdfPage& operator=(PdfPage&&) noexcept;
     ~PdfPage();
@@ -67,7 +67,7 @@ public:
     // Set once the page's own content has been fenced off from what is written over it.
     bool content_isolated = false;
 
-private:
+  private:
     struct Drop {
         void operator()(pdf_page* page) const;
     };
@@ -94,8 +94,8 @@ void close_pdf(PdfDocument& doc);
 FontMetrics helvetica_metrics();
 // Writes `text` (UTF-8, lines split at '\n') into `box` in Helvetica, black. Returns
 // the height left below the last line, negative when the text does not fit.
-double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text,
-                      double font_size, TextAlign align);
+double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text, double font_size,
+                      TextAlign align);
 // The page at zoom 2 as an RGB PNG without alpha.
 std::vector<unsigned char> render_png(PdfPage& page);
 

@@ -26,10 +26,9 @@ QStringList list_pdf_names(const QString& folder) {
             names.push_back(name);
     }
     if (error)
-        throw std::runtime_error(
-            QStringLiteral("Der Ordner „%1“ kann nicht gelesen werden: %2")
-                .arg(folder, QString::fromLocal8Bit(error.message()))
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("Der Ordner „%1“ kann nicht gelesen werden: %2")
+                                     .arg(folder, QString::fromLocal8Bit(error.message()))
+                                     .toStdString());
     natural_sort(names);
     return names;
 }

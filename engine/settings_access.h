@@ -10,7 +10,7 @@ namespace lumarek {
 // Raised when a key the engine needs is missing from the settings object or cannot
 // be read as the type it needs.
 class SettingsError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -10,8 +10,8 @@
 
 namespace lumarek {
 
-using mupdf::Failure;
 using mupdf::capture;
+using mupdf::Failure;
 using mupdf::throw_if_failed;
 
 namespace {
@@ -25,7 +25,9 @@ void glyph_shim(fz_context* ctx, fz_font* font, int unicode, int& gid, float& ad
         gid = fz_encode_character(ctx, font, unicode);
         advance = gid ? fz_advance_glyph(ctx, font, gid, 0) : 0.0f;
     }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
 }
 
 fz_matrix user_space_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
@@ -37,7 +39,9 @@ fz_matrix user_space_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
         pdf_page_transform(ctx, page, &mediabox, &ctm);
         inverse = fz_invert_matrix(ctm);
     }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
     return inverse;
 }
 
@@ -78,8 +82,12 @@ void bind_font_shim(fz_context* ctx, pdf_page* page, fz_font* font, char (&name)
                 break;
         }
     }
-    fz_always(ctx) { pdf_drop_obj(ctx, font_ref); }
-    fz_catch(ctx) { capture(ctx, failure); }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, font_ref);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
 }
 
 std::string number(double value) {
@@ -115,8 +123,8 @@ std::vector<Line> shape_lines(fz_context* ctx, fz_font* font, const std::string&
             // label on a filing is worse than none, so refuse the text.
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
-            throw PdfError("Das Zeichen „" + QString::fromUcs4(&c, 1).toStdString() + "“ (" +
-                           code + ") ist in der Schrift Helvetica nicht enthalten.");
+            throw PdfError("Das Zeichen „" + QString::fromUcs4(&c, 1).toStdString() + "“ (" + code +
+                           ") ist in der Schrift Helvetica nicht enthalten.");
         }
         lines.back().glyphs.push_back(gid);
         lines.back().width += advance * font_size;
@@ -159,8 +167,8 @@ std::string label_stream(const fz_matrix& to_user_space, const char* font_name,
 
 } // namespace
 
-double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text,
-                      double font_size, TextAlign align) {
+double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text, double font_size,
+                      TextAlign align) {
     fz_context* ctx = mupdf::context();
     fz_font* font = mupdf::helvetica(ctx);
     const FontMetrics metrics = helvetica_metrics();

@@ -2,8 +2,8 @@
 
 #include "engine/exception_reporter.h"
 #include "engine/pdf_document.h"
-#include "engine/stamping.h"
 #include "engine/settings_access.h"
+#include "engine/stamping.h"
 
 #include <QDir>
 
@@ -13,7 +13,9 @@ namespace lumarek {
 
 namespace {
 
-QString message_of(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString message_of(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
 
 void report(const char* context, const std::exception& error) {
     if (ExceptionReporter* reporter = exception_reporter())
@@ -29,7 +31,9 @@ std::string path_in(const QString& folder, const QString& name) {
 Worker::Worker(QString src, QStringList files, Settings s)
     : src(std::move(src)), files(std::move(files)), s(std::move(s)) {}
 
-Worker::~Worker() { wait(); }
+Worker::~Worker() {
+    wait();
+}
 
 void Worker::run() {
     const QString out = QDir(src).filePath(QString::fromUtf8(output_folder_name));

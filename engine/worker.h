@@ -14,19 +14,19 @@ inline constexpr const char* merged_file_name = "Alle_Anhänge_nummeriert.pdf";
 // One batch numbering run over a folder's files, on a thread of its own.
 class Worker : public QThread {
     Q_OBJECT
-public:
+  public:
     Worker(QString src, QStringList files, Settings s);
     // Waits for a run that is still going, so the thread never outlives its object.
     ~Worker() override;
 
-signals:
+  signals:
     void progress(int handled, const QString& name);
     void done(const QString& out, const QStringList& errors);
 
-protected:
+  protected:
     void run() override;
 
-private:
+  private:
     QStringList number_files(const QString& out);
 
     const QString src;

@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     Worker worker(folder, files, snapshot);
     int exit_code = exit_all_numbered;
     QObject::connect(&worker, &Worker::progress, [&](int handled, const QString& name) {
-        print(stdout, QStringLiteral("[%1/%2] Bearbeitet: %3").arg(handled).arg(files.size()).arg(name));
+        print(stdout,
+              QStringLiteral("[%1/%2] Bearbeitet: %3").arg(handled).arg(files.size()).arg(name));
     });
     QObject::connect(&worker, &Worker::done, [&](const QString& out, const QStringList& errors) {
         for (const QString& line : errors)

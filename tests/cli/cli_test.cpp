@@ -30,7 +30,9 @@ void write_text(const QString& path, const QByteArray& text) {
     file.write(text);
 }
 
-bool near(double a, double b) { return qAbs(a - b) < 0.05; }
+bool near(double a, double b) {
+    return qAbs(a - b) < 0.05;
+}
 
 } // namespace
 
@@ -39,7 +41,7 @@ class CliTest : public QObject {
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
 
-private slots:
+  private slots:
     void initTestCase() {
         if (!readers_available())
             QSKIP("poppler-utils and qpdf are needed to read files back");
@@ -53,8 +55,8 @@ private slots:
         QTest::newRow("folder missing") << QStringList{"/nicht/vorhanden"} << QByteArray();
         QTest::newRow("settings not JSON") << QStringList{"."} << QByteArray("{\"merge\": ");
         QTest::newRow("settings not an object") << QStringList{"."} << QByteArray("[1, 2]");
-        QTest::newRow("settings unreadable") << QStringList{".", "--settings", "/nicht/da.json"}
-                                             << QByteArray();
+        QTest::newRow("settings unreadable")
+            << QStringList{".", "--settings", "/nicht/da.json"} << QByteArray();
     }
     void usage_errors_exit_with_two() {
         QFETCH(QStringList, args);

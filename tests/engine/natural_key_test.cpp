@@ -7,19 +7,26 @@ using lumarek::natural_sort;
 
 class NaturalKeyTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void orders_data() {
         QTest::addColumn<QString>("smaller");
         QTest::addColumn<QString>("larger");
-        QTest::newRow("number value") << "Anhang 2.pdf" << "Anhang 10.pdf";
+        QTest::newRow("number value") << "Anhang 2.pdf"
+                                      << "Anhang 10.pdf";
         QTest::newRow("beyond 64 bits") << "a99999999999999999999999.pdf"
                                         << "a100000000000000000000000.pdf";
-        QTest::newRow("arabic-indic digits") << "a \u0662.pdf" << "a 10.pdf";
-        QTest::newRow("fullwidth digits") << "a\uFF19.pdf" << "a\uFF11\uFF10.pdf";
-        QTest::newRow("case folded text") << "apfel.pdf" << "Birne.pdf";
-        QTest::newRow("text run before digits") << "a1.pdf" << "ab.pdf";
-        QTest::newRow("empty text run sorts first") << "1.pdf" << "a.pdf";
-        QTest::newRow("proper prefix") << "a1" << "a1b";
+        QTest::newRow("arabic-indic digits") << "a \u0662.pdf"
+                                             << "a 10.pdf";
+        QTest::newRow("fullwidth digits") << "a\uFF19.pdf"
+                                          << "a\uFF11\uFF10.pdf";
+        QTest::newRow("case folded text") << "apfel.pdf"
+                                          << "Birne.pdf";
+        QTest::newRow("text run before digits") << "a1.pdf"
+                                                << "ab.pdf";
+        QTest::newRow("empty text run sorts first") << "1.pdf"
+                                                    << "a.pdf";
+        QTest::newRow("proper prefix") << "a1"
+                                       << "a1b";
         QTest::newRow("code points, not UTF-16 units")
             << QString::fromUcs4(U"\uFFFD.pdf") << QString::fromUcs4(U"\U0001F600.pdf");
     }
@@ -33,10 +40,14 @@ private slots:
     void equal_keys_data() {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
-        QTest::newRow("letter case") << "ABC.pdf" << "abc.pdf";
-        QTest::newRow("full folding of sharp s") << "Straße.pdf" << "STRASSE.pdf";
-        QTest::newRow("leading zeros") << "Anhang 007.pdf" << "Anhang 7.pdf";
-        QTest::newRow("digits of other scripts") << "a\u0661\u0662" << "a12";
+        QTest::newRow("letter case") << "ABC.pdf"
+                                     << "abc.pdf";
+        QTest::newRow("full folding of sharp s") << "Straße.pdf"
+                                                 << "STRASSE.pdf";
+        QTest::newRow("leading zeros") << "Anhang 007.pdf"
+                                       << "Anhang 7.pdf";
+        QTest::newRow("digits of other scripts") << "a\u0661\u0662"
+                                                 << "a12";
     }
     void equal_keys() {
         QFETCH(QString, a);

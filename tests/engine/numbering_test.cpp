@@ -33,7 +33,7 @@ QString numbers_of_three_files(const Settings& s) {
 
 class NumberingTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void attachment_numbers() {
         QCOMPARE(attachment_number({{"start_no", 5}}, 0), 5);
         QCOMPARE(attachment_number({{"start_no", 5}}, 2), 7);
@@ -47,8 +47,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("continuous") << "Über alle Anhänge fortlaufend" << 1 << "1 2 | 3 4 5 | 6";
         QTest::newRow("per attachment") << "Pro Anhang neu beginnen" << 1 << "1 2 | 1 2 3 | 1";
-        QTest::newRow("continuous from 0") << "Über alle Anhänge fortlaufend" << 0
-                                           << "0 1 | 2 3 4 | 5";
+        QTest::newRow("continuous from 0")
+            << "Über alle Anhänge fortlaufend" << 0 << "0 1 | 2 3 4 | 5";
         QTest::newRow("absent mode") << QString() << 1 << "1 2 | 3 4 5 | 6";
         QTest::newRow("misspelt mode") << "pro Anhang neu beginnen" << 1 << "1 2 | 3 4 5 | 6";
     }
@@ -57,8 +57,9 @@ private slots:
         QFETCH(int, start);
         QFETCH(QString, expected);
         const QByteArray utf8 = mode.toUtf8();
-        QCOMPARE(numbers_of_three_files(pages_settings(mode.isNull() ? nullptr : utf8.data(), start)),
-                 expected);
+        QCOMPARE(
+            numbers_of_three_files(pages_settings(mode.isNull() ? nullptr : utf8.data(), start)),
+            expected);
     }
 
     void page_start_defaults_to_one() { QCOMPARE(page_number(Settings::object(), 0, 4), 5); }
@@ -69,13 +70,11 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::newRow("space") << R"({"prefix":"Anhang","separator":"Leerzeichen"})" << 7
                                << "Anhang 7";
-        QTest::newRow("line break") << R"({"prefix":"Anhang","separator":"Zeilenumbruch"})" << 7
-                                    << "Anhang\n7";
-        QTest::newRow("empty prefix") << R"({"prefix":"","separator":"Zeilenumbruch"})" << 7
-                                      << "7";
+        QTest::newRow("line break")
+            << R"({"prefix":"Anhang","separator":"Zeilenumbruch"})" << 7 << "Anhang\n7";
+        QTest::newRow("empty prefix") << R"({"prefix":"","separator":"Zeilenumbruch"})" << 7 << "7";
         QTest::newRow("absent prefix") << R"({})" << 7 << "7";
-        QTest::newRow("prefix not trimmed") << R"({"prefix":" Anlage K "})" << 7
-                                            << " Anlage K  7";
+        QTest::newRow("prefix not trimmed") << R"({"prefix":" Anlage K "})" << 7 << " Anlage K  7";
         QTest::newRow("unknown separator") << R"({"prefix":"A","separator":"Tab"})" << 7 << "A 7";
         QTest::newRow("negative number") << R"({"prefix":"A"})" << -3 << "A -3";
     }
@@ -140,8 +139,8 @@ private slots:
         QFETCH(int, align);
         const FontMetrics metrics{1.075, -0.299};
         const double d = 1.075 + 0.299;
-        const LabelBox placed = label_box({595.28, 841.89}, position.toStdString(), lines, 10,
-                                          28.35, 28.35, metrics);
+        const LabelBox placed =
+            label_box({595.28, 841.89}, position.toStdString(), lines, 10, 28.35, 28.35, metrics);
         const double visible = lines == 1 ? 10 * d : 20.75 * d;
         const double h = lines == 1 ? 21 : 36;
         const double top = position.startsWith("Oben") ? 28.35 : 813.54 - visible;

@@ -16,7 +16,9 @@ using namespace lumarek::testing;
 
 namespace {
 
-std::string utf8(const QString& path) { return path.toStdString(); }
+std::string utf8(const QString& path) {
+    return path.toStdString();
+}
 
 void write_bytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -43,7 +45,7 @@ class PdfLayerTest : public QObject {
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
 
-private slots:
+  private slots:
     void initTestCase() {
         if (!readers_available())
             QSKIP("poppler-utils and qpdf are needed to read files back");
@@ -52,7 +54,8 @@ private slots:
 
     void bad_files_fail_with_a_message_data() {
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray valid = QByteArray::fromStdString(fixture::pdf_bytes(one_page(text_page())));
+        const QByteArray valid =
+            QByteArray::fromStdString(fixture::pdf_bytes(one_page(text_page())));
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("text named .pdf") << QByteArray("Sehr geehrte Damen und Herren,\n");
         QTest::newRow("truncated to its header") << valid.left(20);

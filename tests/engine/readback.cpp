@@ -28,7 +28,8 @@ bool readers_available() {
 
 QList<Word> words_on_page(const QString& pdf, int page) {
     const QString number = QString::number(page + 1);
-    QXmlStreamReader xml(run("pdftotext", {"-bbox", "-cropbox", "-f", number, "-l", number, pdf, "-"}));
+    QXmlStreamReader xml(
+        run("pdftotext", {"-bbox", "-cropbox", "-f", number, "-l", number, pdf, "-"}));
     QList<Word> words;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"word")
@@ -85,8 +86,8 @@ fixture::Document one_page(fixture::Page page) {
 
 fixture::Page text_page(const QString& text) {
     fixture::Page page;
-    page.content = "BT /F1 12 Tf 100 700 Td " + fixture::winansi_literal(text.toStdString()) +
-                   " Tj ET\n";
+    page.content =
+        "BT /F1 12 Tf 100 700 Td " + fixture::winansi_literal(text.toStdString()) + " Tj ET\n";
     return page;
 }
 

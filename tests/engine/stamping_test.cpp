@@ -20,9 +20,14 @@ namespace {
 constexpr double margin = 28.35; // 10 mm
 
 Settings settings_with(const Settings& extra = Settings::object()) {
-    Settings s = {{"start_no", 7},        {"prefix", ""},        {"separator", "Leerzeichen"},
-                  {"position", "Unten rechts"}, {"font_size", 10.0}, {"margin_x", margin},
-                  {"margin_y", margin},   {"page_numbering", false}};
+    Settings s = {{"start_no", 7},
+                  {"prefix", ""},
+                  {"separator", "Leerzeichen"},
+                  {"position", "Unten rechts"},
+                  {"font_size", 10.0},
+                  {"margin_x", margin},
+                  {"margin_y", margin},
+                  {"page_numbering", false}};
     s.update(extra);
     return s;
 }
@@ -37,7 +42,9 @@ void stamp_file(const QString& in, const QString& out, const Settings& s) {
     save_pdf(doc, out.toStdString());
 }
 
-bool near(double a, double b) { return qAbs(a - b) < 0.05; }
+bool near(double a, double b) {
+    return qAbs(a - b) < 0.05;
+}
 
 // Content streams of page 1 as qpdf decodes them, joined.
 QString page_content(const QString& pdf) {
@@ -46,7 +53,8 @@ QString page_content(const QString& pdf) {
     qpdf.waitForFinished();
     const QString qdf = QString::fromLatin1(qpdf.readAllStandardOutput());
     static const QRegularExpression block(
-        "%% Contents for page 1\\n\\d+ 0 obj\\n.*?stream\\n(.*?)endstream", QRegularExpression::DotMatchesEverythingOption);
+        "%% Contents for page 1\\n\\d+ 0 obj\\n.*?stream\\n(.*?)endstream",
+        QRegularExpression::DotMatchesEverythingOption);
     QString all;
     for (auto it = block.globalMatch(qdf); it.hasNext();)
         all += it.next().captured(1) + "\n";
@@ -67,7 +75,7 @@ class StampingTest : public QObject {
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
 
-private slots:
+  private slots:
     void initTestCase() {
         if (!readers_available())
             QSKIP("poppler-utils and qpdf are needed to read files back");
@@ -89,16 +97,18 @@ private slots:
         };
         QTest::newRow("A4") << page("0 0 595.28 841.89", "", 0, false) << 595.28 << 841.89;
         QTest::newRow("rotate 90") << page("0 0 595.28 841.89", "", 90, false) << 841.89 << 595.28;
-        QTest::newRow("rotate 180") << page("0 0 595.28 841.89", "", 180, false) << 595.28 << 841.89;
-        QTest::newRow("rotate 270") << page("0 0 595.28 841.89", "", 270, false) << 841.89 << 595.28;
-        QTest::newRow("inherited rotate 90") << page("0 0 595.28 841.89", "", 90, true) << 841.89
-                                             << 595.28;
-        QTest::newRow("offset media box") << page("100 100 695.28 941.89", "", 0, false) << 595.28
-                                          << 841.89;
-        QTest::newRow("crop box inside") << page("0 0 700 900", "50 60 550 760", 0, false) << 500.0
-                                         << 700.0;
-        QTest::newRow("crop and rotate 270") << page("-20 -30 680 870", "30 40 530 740", 270, false)
-                                             << 700.0 << 500.0;
+        QTest::newRow("rotate 180")
+            << page("0 0 595.28 841.89", "", 180, false) << 595.28 << 841.89;
+        QTest::newRow("rotate 270")
+            << page("0 0 595.28 841.89", "", 270, false) << 841.89 << 595.28;
+        QTest::newRow("inherited rotate 90")
+            << page("0 0 595.28 841.89", "", 90, true) << 841.89 << 595.28;
+        QTest::newRow("offset media box")
+            << page("100 100 695.28 941.89", "", 0, false) << 595.28 << 841.89;
+        QTest::newRow("crop box inside")
+            << page("0 0 700 900", "50 60 550 760", 0, false) << 500.0 << 700.0;
+        QTest::newRow("crop and rotate 270")
+            << page("-20 -30 680 870", "30 40 530 740", 270, false) << 700.0 << 500.0;
     }
     void label_lands_in_the_displayed_corner() {
         QFETCH(fixture::Page, page);
@@ -106,8 +116,10 @@ private slots:
         QFETCH(double, height);
         write_fixture(path("in.pdf"), one_page(page));
         stamp_file(path("in.pdf"), path("out.pdf"),
-                   settings_with({{"prefix", "Anlage"}, {"page_numbering", true},
-                                  {"page_position", "Oben links"}, {"page_start_no", 3}}));
+                   settings_with({{"prefix", "Anlage"},
+                                  {"page_numbering", true},
+                                  {"page_position", "Oben links"},
+                                  {"page_start_no", 3}}));
 
         PdfDocument doc = open_pdf(path("in.pdf").toStdString());
         const PageSize size = page_size(page_at(doc, 0));
@@ -141,9 +153,11 @@ private slots:
             << R"({"page_numbering":true,"page_position":"Unten mittig","page_start_no":3})"
             << "Inhalt 3 7";
         QTest::newRow("numbering off ignores page position")
-            << R"({"page_numbering":false,"page_position":"Oben links"})" << "Inhalt 7";
+            << R"({"page_numbering":false,"page_position":"Oben links"})"
+            << "Inhalt 7";
         QTest::newRow("absent page position is bottom centre")
-            << R"({"page_numbering":true,"page_start_no":3})" << "Inhalt 3 7";
+            << R"({"page_numbering":true,"page_start_no":3})"
+            << "Inhalt 3 7";
     }
     void positions_and_joined_labels() {
         QFETCH(QString, settings);
@@ -307,7 +321,8 @@ private slots:
         stamp_file(path("helv.pdf"), path("helv-out.pdf"), settings_with());
         for (int i = 0; i < 2; ++i) {
             const QList<Word> words = words_on_page(path("helv-out.pdf"), i);
-            QCOMPARE(box_of(words, "Courier"), box_of(words_on_page(path("helv.pdf"), i), "Courier"));
+            QCOMPARE(box_of(words, "Courier"),
+                     box_of(words_on_page(path("helv.pdf"), i), "Courier"));
             QVERIFY(near(box_of(words, "7").right(), 595.28 - margin));
         }
         const QStringList fonts = font_rows(path("helv-out.pdf"));

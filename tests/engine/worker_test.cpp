@@ -17,9 +17,9 @@ using namespace lumarek::testing;
 namespace {
 
 Settings run_settings(const Settings& extra = Settings::object()) {
-    Settings s = {{"start_no", 1},          {"prefix", ""},          {"position", "Unten rechts"},
-                  {"font_size", 10.0},      {"margin_x", 24.09},     {"margin_y", 24.09},
-                  {"page_numbering", true}, {"page_start_no", 1},    {"page_position", "Oben links"},
+    Settings s = {{"start_no", 1},          {"prefix", ""},       {"position", "Unten rechts"},
+                  {"font_size", 10.0},      {"margin_x", 24.09},  {"margin_y", 24.09},
+                  {"page_numbering", true}, {"page_start_no", 1}, {"page_position", "Oben links"},
                   {"merge", false}};
     s.update(extra);
     return s;
@@ -57,7 +57,7 @@ Outcome run_worker(const QString& src, const QStringList& files, const Settings&
 }
 
 class RecordingReporter : public ExceptionReporter {
-public:
+  public:
     void report_exception(const QString& context, const std::exception& error) override {
         std::lock_guard lock(mutex);
         reports << context + ": " + QString::fromUtf8(error.what());
@@ -75,7 +75,7 @@ class WorkerTest : public QObject {
     QString file(const QString& name) const { return dir.filePath(name); }
     QString output(const QString& name) const { return dir.filePath("PDF_Ausgabe/" + name); }
 
-private slots:
+  private slots:
     void initTestCase() {
         if (!readers_available())
             QSKIP("poppler-utils and qpdf are needed to read files back");
@@ -96,13 +96,14 @@ private slots:
         write_fixture(file("c.pdf"), pages("c", 1));
         RecordingReporter reporter;
         install_exception_reporter(&reporter);
-        const Outcome o = run_worker(src(), {"a.pdf", "b.pdf", "c.pdf"},
-                                     run_settings({{"merge", true}}));
+        const Outcome o =
+            run_worker(src(), {"a.pdf", "b.pdf", "c.pdf"}, run_settings({{"merge", true}}));
         install_exception_reporter(nullptr);
 
         QCOMPARE(o.done_count, 1);
         QCOMPARE(o.out, file("PDF_Ausgabe"));
-        QCOMPARE(o.progress, (QList<QPair<int, QString>>{{1, "a.pdf"}, {2, "b.pdf"}, {3, "c.pdf"}}));
+        QCOMPARE(o.progress,
+                 (QList<QPair<int, QString>>{{1, "a.pdf"}, {2, "b.pdf"}, {3, "c.pdf"}}));
         QCOMPARE(o.errors.size(), 1);
         QVERIFY(o.errors[0].startsWith("b.pdf: "));
         QCOMPARE(reporter.reports.size(), 1);
@@ -126,7 +127,8 @@ private slots:
         QVERIFY(QFile::exists(output("a.pdf")));
         QVERIFY(!QFile::exists(output(merged_file_name)));
 
-        const Outcome o = run_worker(src(), {"weg.pdf", "auch-weg.pdf"}, run_settings({{"merge", true}}));
+        const Outcome o =
+            run_worker(src(), {"weg.pdf", "auch-weg.pdf"}, run_settings({{"merge", true}}));
         QCOMPARE(o.errors.size(), 2);
         QVERIFY(o.errors[0].startsWith("weg.pdf: "));
         QVERIFY(!QFile::exists(output(merged_file_name)));
@@ -138,7 +140,8 @@ private slots:
         write_fixture(file("b.pdf"), pages("b", 3));
         write_fixture(file("c.pdf"), pages("c", 1));
         QDir().mkpath(output("b.pdf/belegt"));
-        const Outcome o = run_worker(src(), {"a.pdf", "b.pdf", "c.pdf"}, run_settings({{"merge", true}}));
+        const Outcome o =
+            run_worker(src(), {"a.pdf", "b.pdf", "c.pdf"}, run_settings({{"merge", true}}));
         QCOMPARE(o.errors.size(), 1);
         QVERIFY(o.errors[0].startsWith("b.pdf: "));
         const QString merged = output(merged_file_name);
@@ -155,7 +158,8 @@ private slots:
         other.write("bleibt");
         other.close();
         run_worker(src(), {"a.pdf"}, run_settings({{"merge", true}}));
-        const Outcome o = run_worker(src(), {"a.pdf"}, run_settings({{"merge", true}, {"start_no", 9}}));
+        const Outcome o =
+            run_worker(src(), {"a.pdf"}, run_settings({{"merge", true}, {"start_no", 9}}));
         QVERIFY(o.errors.isEmpty());
         QCOMPARE(text_on_page(output("a.pdf"), 0), QString("1 a-1 9"));
         QCOMPARE(text_on_page(output(merged_file_name), 0), QString("1 a-1 9"));
