@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -89,8 +90,8 @@ Main::Main() {
     build_menu();
 
     const FormValues values = form_values(s);
-    auto* central = new QWidget;
-    auto* layout = new QVBoxLayout(central);
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(22, 20, 22, 20);
     layout->setSpacing(10);
 
@@ -138,6 +139,12 @@ Main::Main() {
     layout->addWidget(progress);
     status = named(new QLabel("Bereit."), "muted");
     layout->addWidget(status);
+    // Where a substitute font makes the form larger than the window's minimum size, it
+    // scrolls rather than squeezing its rows into each other.
+    auto* central = new QScrollArea;
+    central->setFrameShape(QFrame::NoFrame);
+    central->setWidgetResizable(true);
+    central->setWidget(form);
     setCentralWidget(central);
 
     build_preview_dock();

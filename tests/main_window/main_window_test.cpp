@@ -1,0 +1,516 @@
+#include "app/constants.h"
+#include "app/form_values.h"
+#include "app/paths.h"
+#include "app/settings_file.h"
+#include "app/unhandled_error.h"
+#include "ui/application.h"
+#include "ui/main_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+using namespace lumarek;
+
+namespace {
+
+QByteArray read_file(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray text_of(const Settings& s) {
+    return QByteArray::fromStdString(settings_text(s));
+}
+
+template <typename W> W* child(const Main& w, const char* name) {
+    W* found = w.findChild<W*>(name);
+    if (!found)
+        qFatal("no widget named %s", name);
+    return found;
+}
+
+QPushButton* button(const Main& w, const QString& text) {
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    qFatal("no button %s", qPrintable(text));
+}
+
+QStringList rows(const Main& w) {
+    QStringList texts;
+    const auto* list = child<QListWidget>(w, "list");
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+// The step button beside a spin box.
+QPushButton* step(const Main& w, const char* field, const char* which) {
+    return child<QAbstractSpinBox>(w, field)->parentWidget()->findChild<QPushButton*>(which);
+}
+
+const QByteArray default_file =
+    "{\n  \"folder\": \"\",\n  \"start_no\": 1,\n  \"prefix\": \"\",\n"
+    "  \"separator\": \"Leerzeichen\",\n  \"position\": \"Unten rechts\",\n"
+    "  \"font_size\": 10.0,\n  \"margin_x_mm\": 8.5,\n  \"margin_y_mm\": 8.5,\n"
+    "  \"margin_x\": 24.09448818897638,\n  \"margin_y\": 24.09448818897638,\n"
+    "  \"page_numbering\": false,\n  \"page_start_no\": 1,\n"
+    "  \"page_number_mode\": \"Über alle Anhänge fortlaufend\",\n"
+    "  \"page_position\": \"Unten mittig\",\n  \"merge\": false\n}";
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QStringList unhandled;
+
+    QString settings_path() const { return dir->filePath(SETTINGS); }
+
+    void store(const Settings& s) { write_file(settings_path(), text_of(s)); }
+
+    // A folder of empty files and sub-folders (names ending in "/"); the listing only
+    // looks at names and types.
+    QString make_folder(const QStringList& entries) {
+        const QString folder = dir->filePath("pdfs");
+        QDir().mkpath(folder);
+        for (const QString& entry : entries) {
+            if (entry.endsWith('/'))
+                QDir(folder).mkpath(entry);
+            else
+                write_file(QDir(folder).filePath(entry), {});
+        }
+        return folder;
+    }
+
+    // A window over a folder of the given files, with the given start number.
+    std::unique_ptr<Main> window_over(const QStringList& entries, int start_no = 1) {
+        Settings s = Settings::object();
+        s["folder"] = make_folder(entries).toStdString();
+        s["start_no"] = start_no;
+        store(s);
+        return std::make_unique<Main>();
+    }
+
+  private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        redirect_app_dir(dir->path());
+        unhandled.clear();
+        set_unhandled_error_handler([this](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                unhandled << QString::fromUtf8(e.what());
+            }
+        });
+    }
+    void cleanup() {
+        set_unhandled_error_handler({});
+        redirect_app_dir({});
+    }
+
+    void defaults_without_a_file() {
+        Main w;
+        QCOMPARE(w.windowTitle(), QString("Lumarek"));
+        QCOMPARE(w.size(), QSize(1480, 860));
+        QCOMPARE(w.minimumSize(), QSize(1100, 700));
+        QCOMPARE(child<QLineEdit>(w, "folder")->text(), QString());
+        QVERIFY(child<QLineEdit>(w, "folder")->isReadOnly());
+        QCOMPARE(child<QSpinBox>(w, "start")->value(), 1);
+        QCOMPARE(child<QComboBox>(w, "sep")->currentText(), QString("Leerzeichen"));
+        QCOMPARE(child<QComboBox>(w, "pos")->currentText(), QString("Unten rechts"));
+        QCOMPARE(child<QDoubleSpinBox>(w, "fs")->value(), 10.0);
+        QCOMPARE(child<QDoubleSpinBox>(w, "margin_x")->value(), 8.5);
+        QCOMPARE(child<QDoubleSpinBox>(w, "margin_y")->value(), 8.5);
+        QVERIFY(!child<QCheckBox>(w, "page_numbering")->isChecked());
+        QCOMPARE(child<QComboBox>(w, "page_pos")->currentText(), QString("Unten mittig"));
+        QCOMPARE(child<QComboBox>(w, "template")->count(), 0);
+        QCOMPARE(child<QListWidget>(w, "list")->count(), 0);
+        QCOMPARE(child<QProgressBar>(w, "progress")->value(), -1);
+        QCOMPARE(child<QLabel>(w, "muted")->text(), QString("Bereit."));
+        QCOMPARE(child<QPushButton>(w, "accent")->text(), QString("PDFs erstellen"));
+        QCOMPARE(read_file(settings_path()), QByteArray("<missing>"));
+
+        w.close();
+        QCOMPARE(read_file(settings_path()), default_file);
+    }
+
+    void fields_ranges_and_steps() {
+        Main w;
+        const auto* start = child<QSpinBox>(w, "start");
+        const auto* fs = child<QDoubleSpinBox>(w, "fs");
+        const auto* margin = child<QDoubleSpinBox>(w, "margin_y");
+        QCOMPARE(start->maximum(), 999999);
+        QVERIFY(start->isAccelerated());
+        QCOMPARE(fs->decimals(), 0);
+        QVERIFY(!fs->isAccelerated());
+        QCOMPARE(margin->decimals(), 1);
+        QCOMPARE(margin->singleStep(), 0.5);
+        QCOMPARE(margin->suffix(), QString(" mm"));
+        QVERIFY(margin->isAccelerated());
+        for (const char* field : {"start", "fs", "margin_x", "margin_y", "page_start"}) {
+            QPushButton* minus = step(w, field, "minusButton");
+            QPushButton* plus = step(w, field, "plusButton");
+            QVERIFY2(minus && plus, field);
+            QCOMPARE(minus->text(), QString(QChar(0x2212)));
+            QCOMPARE(minus->toolTip(), QString("Wert verringern"));
+            QCOMPARE(plus->toolTip(), QString("Wert erhöhen"));
+            QCOMPARE(minus->size(), QSize(36, 32));
+            QCOMPARE(plus->minimumSize(), plus->maximumSize());
+            QVERIFY(!plus->autoRepeat());
+            QCOMPARE(child<QAbstractSpinBox>(w, field)->buttonSymbols(),
+                     QAbstractSpinBox::NoButtons);
+        }
+    }
+
+    void form_from_settings_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("expect");
+        QFile file(LUMAREK_TEST_DATA "/form_cases.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const Settings cases = Settings::parse(file.readAll().toStdString());
+        for (const Settings& row : cases)
+            QTest::newRow(row["case"].get<std::string>().c_str())
+                << QByteArray::fromStdString(row["stored"].dump())
+                << QByteArray::fromStdString(row["expect"].dump());
+    }
+    void form_from_settings() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, expect);
+        const Settings s = parse_settings(stored);
+        store(s);
+        Main w;
+        const Settings snapshot = w.settings();
+        // The window shows what the conversions give, so that the command-line tool and
+        // the window agree.
+        QCOMPARE(text_of(snapshot), text_of(snapshot_of(s, form_values(s))));
+        const Settings expected = parse_settings(expect);
+        for (const auto& [key, value] : expected.items())
+            QCOMPARE(text_of(snapshot[key]), text_of(value));
+        w.close();
+        QCOMPARE(read_file(settings_path()), text_of(snapshot));
+    }
+
+    void form_shows_limited_values() {
+        store(parse_settings(R"({"start_no": 1000000, "font_size": 40, "margin_x_mm": 80,
+                                 "margin": 30, "position": "oben links"})"));
+        Main w;
+        QCOMPARE(child<QSpinBox>(w, "start")->text(), QString("999999"));
+        QCOMPARE(child<QDoubleSpinBox>(w, "fs")->text(), QString("36"));
+        QCOMPARE(child<QDoubleSpinBox>(w, "margin_x")->text(),
+                 QLocale().toString(70.0, 'f', 1) + " mm");
+        QCOMPARE(child<QDoubleSpinBox>(w, "margin_y")->text(),
+                 QLocale().toString(10.6, 'f', 1) + " mm");
+        QCOMPARE(child<QComboBox>(w, "pos")->currentText(), QString("Oben links"));
+    }
+
+    void step_buttons_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("which");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("start at its minimum")
+            << QByteArray(R"({"start_no": 0})") << QByteArray("start") << QByteArray("minusButton")
+            << 0.0;
+        QTest::newRow("start at its maximum")
+            << QByteArray(R"({"start_no": 999999})") << QByteArray("start")
+            << QByteArray("plusButton") << 999999.0;
+        QTest::newRow("start steps by one")
+            << QByteArray(R"({"start_no": 7})") << QByteArray("start") << QByteArray("plusButton")
+            << 8.0;
+        QTest::newRow("font size at its maximum")
+            << QByteArray(R"({"font_size": 36})") << QByteArray("fs") << QByteArray("plusButton")
+            << 36.0;
+        QTest::newRow("font size at its minimum")
+            << QByteArray(R"({"font_size": 6})") << QByteArray("fs") << QByteArray("minusButton")
+            << 6.0;
+        QTest::newRow("margin up to its maximum")
+            << QByteArray(R"({"margin_x_mm": 69.8})") << QByteArray("margin_x")
+            << QByteArray("plusButton") << 70.0;
+        QTest::newRow("margin at its minimum")
+            << QByteArray(R"({"margin_y_mm": 0})") << QByteArray("margin_y")
+            << QByteArray("minusButton") << 0.0;
+        QTest::newRow("margin steps by half a millimetre")
+            << QByteArray("{}") << QByteArray("margin_y") << QByteArray("minusButton") << 8.0;
+        QTest::newRow("page start at its minimum")
+            << QByteArray(R"({"page_start_no": 0})") << QByteArray("page_start")
+            << QByteArray("minusButton") << 0.0;
+    }
+    void step_buttons() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, which);
+        QFETCH(double, expected);
+        store(parse_settings(stored));
+        Main w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(step(w, field.constData(), which.constData()), Qt::LeftButton);
+        const auto* box = child<QAbstractSpinBox>(w, field.constData());
+        if (const auto* whole = qobject_cast<const QSpinBox*>(box))
+            QCOMPARE(double(whole->value()), expected);
+        else
+            QCOMPARE(qobject_cast<const QDoubleSpinBox*>(box)->value(), expected);
+    }
+
+    void help_menu() {
+        Main w;
+        const auto menus = w.menuBar()->actions();
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus[0]->text(), QString("Hilfe"));
+        QStringList entries;
+        for (const QAction* action : menus[0]->menu()->actions())
+            entries << (action->isSeparator() ? QString("--") : action->text());
+        QCOMPARE(entries, (QStringList{"Nach Updates suchen…", "--", "Fehlerbericht senden…", "--",
+                                       "Über Lumarek"}));
+    }
+
+    void about_box() {
+        Main w;
+        QString title, text;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        });
+        w.show_about();
+        QCOMPARE(title, QString("Über Lumarek"));
+        QVERIFY2(text.startsWith("<b>Lumarek</b><br>Version 1.0.1<br><br>PDFs mit Kopf- oder "
+                                 "Fußzeilen nummerieren.<br><br>"),
+                 qPrintable(text));
+        QVERIFY(!text.endsWith("<br><br>"));
+    }
+
+    void unknown_members_stay_in_place() {
+        const QByteArray stored = "{\n  \"zuerst\": [\n    1,\n    \"zwei\"\n  ],\n"
+                                  "  \"start_no\": 3,\n  \"error_url\": \"x\",\n"
+                                  "  \"dazwischen\": {\n    \"tief\": null\n  },\n"
+                                  "  \"margin\": 30,\n  \"prefix\": \"Anlage K\",\n"
+                                  "  \"zuletzt\": 2.5\n}";
+        write_file(settings_path(), stored);
+        QByteArray first;
+        for (int round = 0; round < 3; ++round) {
+            Main w;
+            w.close();
+            const QByteArray written = read_file(settings_path());
+            if (round == 0)
+                first = written;
+            QCOMPARE(written, first);
+        }
+        QVERIFY(first.startsWith("{\n  \"zuerst\": [\n    1,\n    \"zwei\"\n  ],\n"
+                                 "  \"start_no\": 3,\n  \"dazwischen\": {\n    \"tief\": null\n"
+                                 "  },\n  \"prefix\": \"Anlage K\",\n  \"zuletzt\": 2.5,\n"
+                                 "  \"folder\": \"\",\n"));
+        QVERIFY(first.contains("\"margin_x_mm\": 10.6,"));
+        QVERIFY(!first.contains("\"margin\":"));
+        QVERIFY(!first.contains("error_url"));
+    }
+
+    void listing_filters_and_sorts() {
+        const QString folder =
+            make_folder({"b.pdf", "A.PDF", "c.Pdf", "d.txt", "e.pdf/", ".versteckt.pdf",
+                         "Anhang 10.pdf", "Anhang 2.pdf", "pdf"});
+        QVERIFY(QFile::link(QDir(folder).filePath("b.pdf"), QDir(folder).filePath("verweis.pdf")));
+        QVERIFY(QFile::link(QDir(folder).filePath("e.pdf"), QDir(folder).filePath("ordner.pdf")));
+        QVERIFY(QFile::link(QDir(folder).filePath("fehlt"), QDir(folder).filePath("tot.pdf")));
+        auto w = window_over({});
+        QCOMPARE(rows(*w), (QStringList{"1:   .versteckt.pdf", "2:   A.PDF", "3:   Anhang 2.pdf",
+                                        "4:   Anhang 10.pdf", "5:   b.pdf", "6:   c.Pdf",
+                                        "7:   verweis.pdf"}));
+        QCOMPARE(child<QLabel>(*w, "muted")->text(), QString("7 PDF-Dateien gefunden."));
+        QCOMPARE(child<QListWidget>(*w, "list")->currentRow(), -1);
+    }
+
+    void empty_folder_and_one_file() {
+        auto w = window_over({"notiz.txt"});
+        QCOMPARE(rows(*w), QStringList());
+        QCOMPARE(child<QLabel>(*w, "muted")->text(), QString("0 PDF-Dateien gefunden."));
+        write_file(dir->filePath("pdfs/eins.pdf"), {});
+        w->load_files();
+        QCOMPARE(child<QLabel>(*w, "muted")->text(), QString("1 PDF-Dateien gefunden."));
+    }
+
+    void renumbering_follows_the_start_number() {
+        auto w = window_over({"a.pdf", "b.pdf", "c.pdf"}, 5);
+        QCOMPARE(rows(*w), (QStringList{"5:   a.pdf", "6:   b.pdf", "7:   c.pdf"}));
+        child<QSpinBox>(*w, "start")->setValue(0);
+        QCOMPARE(rows(*w), (QStringList{"0:   a.pdf", "1:   b.pdf", "2:   c.pdf"}));
+    }
+
+    void move_buttons() {
+        auto w = window_over({"a.pdf", "b.pdf", "c.pdf"});
+        auto* list = child<QListWidget>(*w, "list");
+        QPushButton* up = button(*w, "Nach oben");
+        QPushButton* down = button(*w, "Nach unten");
+
+        up->click();
+        QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   b.pdf", "3:   c.pdf"}));
+
+        list->setCurrentRow(2);
+        up->click();
+        QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   c.pdf", "3:   b.pdf"}));
+        QCOMPARE(list->currentRow(), 1);
+        up->click();
+        QCOMPARE(rows(*w), (QStringList{"1:   c.pdf", "2:   a.pdf", "3:   b.pdf"}));
+        QCOMPARE(list->currentRow(), 0);
+        up->click();
+        QCOMPARE(rows(*w), (QStringList{"1:   c.pdf", "2:   a.pdf", "3:   b.pdf"}));
+        QCOMPARE(list->currentRow(), 0);
+
+        list->setCurrentRow(2);
+        down->click();
+        QCOMPARE(rows(*w), (QStringList{"1:   c.pdf", "2:   a.pdf", "3:   b.pdf"}));
+        list->setCurrentRow(1);
+        down->click();
+        QCOMPARE(rows(*w), (QStringList{"1:   c.pdf", "2:   b.pdf", "3:   a.pdf"}));
+        QCOMPARE(list->currentRow(), 2);
+
+        button(*w, "Neu sortieren")->click();
+        QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   b.pdf", "3:   c.pdf"}));
+        QCOMPARE(list->currentRow(), -1);
+    }
+
+    void drag_takes_over_the_order() {
+        auto w = window_over({"a.pdf", "b.pdf", "12: Vertrag.pdf", "  eingerückt.pdf"}, 3);
+        QCOMPARE(rows(*w), (QStringList{"3:   12: Vertrag.pdf", "4:     eingerückt.pdf",
+                                        "5:   a.pdf", "6:   b.pdf"}));
+        auto* list = child<QListWidget>(*w, "list");
+        // What a drop inside the list does: the model moves the row.
+        list->setCurrentRow(3);
+        QVERIFY(list->model()->moveRow(QModelIndex(), 3, QModelIndex(), 0));
+        QCOMPARE(rows(*w), (QStringList{"3:   b.pdf", "4:   12: Vertrag.pdf",
+                                        "5:     eingerückt.pdf", "6:   a.pdf"}));
+        QCOMPARE(list->currentRow(), -1);
+        QVERIFY(list->model()->moveRow(QModelIndex(), 2, QModelIndex(), 0));
+        QCOMPARE(rows(*w), (QStringList{"3:     eingerückt.pdf", "4:   b.pdf",
+                                        "5:   12: Vertrag.pdf", "6:   a.pdf"}));
+        // The order itself was taken over, not only the texts.
+        child<QSpinBox>(*w, "start")->setValue(1);
+        QCOMPARE(rows(*w), (QStringList{"1:     eingerückt.pdf", "2:   b.pdf",
+                                        "3:   12: Vertrag.pdf", "4:   a.pdf"}));
+        QCOMPARE(list->dragDropMode(), QAbstractItemView::InternalMove);
+        QCOMPARE(list->defaultDropAction(), Qt::MoveAction);
+    }
+
+    void failed_listing_keeps_the_list() {
+        auto w = window_over({"a.pdf", "b.pdf"});
+        QVERIFY(QDir(dir->filePath("pdfs")).removeRecursively());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, w->load_files());
+        QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   b.pdf"}));
+        QCOMPARE(child<QLabel>(*w, "muted")->text(), QString("2 PDF-Dateien gefunden."));
+    }
+
+    void vanished_folder_at_start() {
+        Settings s = Settings::object();
+        s["folder"] = dir->filePath("weg").toStdString();
+        store(s);
+        Main w;
+        QCOMPARE(child<QLineEdit>(w, "folder")->text(), dir->filePath("weg"));
+        QCOMPARE(rows(w), QStringList());
+        QCOMPARE(child<QLabel>(w, "muted")->text(), QString("Bereit."));
+        QVERIFY(unhandled.isEmpty());
+    }
+
+    void unreadable_folder_at_start() {
+        const QString folder = make_folder({"a.pdf"});
+        Settings s = Settings::object();
+        s["folder"] = folder.toStdString();
+        store(s);
+        QVERIFY(QFile::setPermissions(
+            dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(folder, {}));
+        // Root reads every folder: check as an unprivileged user instead.
+        const bool root = geteuid() == 0;
+        if (root && (setfsuid(65534), setfsuid(uid_t(-1)) != 65534))
+            QSKIP("cannot take an unprivileged file-system identity");
+        std::unique_ptr<Main> w;
+        try {
+            w = std::make_unique<Main>();
+        } catch (...) {
+        }
+        if (root)
+            setfsuid(0);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QVERIFY(w);
+        QCOMPARE(child<QLineEdit>(*w, "folder")->text(), folder);
+        QCOMPARE(rows(*w), QStringList());
+        QCOMPARE(child<QLabel>(*w, "muted")->text(), QString("Bereit."));
+        QCOMPARE(unhandled.size(), 1);
+        QVERIFY2(unhandled[0].contains(folder), qPrintable(unhandled[0]));
+    }
+
+    void error_in_an_event_handler_is_caught() {
+        QPushButton thrower("Fehler");
+        connect(&thrower, &QPushButton::clicked, this,
+                [] { throw std::runtime_error("Absichtlicher Fehler"); });
+        thrower.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&thrower));
+        QTest::mouseClick(&thrower, Qt::LeftButton);
+        QCOMPARE(unhandled, QStringList{"Absichtlicher Fehler"});
+        // The application goes on handling events.
+        bool clicked = false;
+        QPushButton after("Weiter");
+        connect(&after, &QPushButton::clicked, this, [&] { clicked = true; });
+        after.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&after));
+        QTest::mouseClick(&after, Qt::LeftButton);
+        QVERIFY(clicked);
+    }
+
+    void preview_dock_takes_its_share() {
+        Main w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* dock = child<QDockWidget>(w, "previewDock");
+        QCOMPARE(dock->windowTitle(), QString("PDF-Vorschau"));
+        QCOMPARE(dock->features(), QDockWidget::NoDockWidgetFeatures);
+        QCOMPARE(w.dockWidgetArea(dock), Qt::RightDockWidgetArea);
+        QTRY_COMPARE(dock->width(), 621);
+        w.resize(1100, 700);
+        QTRY_COMPARE(dock->width(), 462);
+    }
+};
+
+int main(int argc, char** argv) {
+    publish_build_version();
+    Application app(argc, argv);
+    apply_look(app);
+    MainWindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"

@@ -1,0 +1,75 @@
+// Grabs the main window, filled from a small folder of PDFs, into a PNG file, and names
+// every widget that got less room than it needs. Used by scripts/screenshot.sh.
+#include "app/constants.h"
+#include "app/paths.h"
+#include "app/settings_file.h"
+#include "tests/support/fixture_pdf.h"
+#include "ui/application.h"
+#include "ui/main_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace lumarek;
+
+int main(int argc, char** argv) {
+    publish_build_version();
+    Application app(argc, argv);
+    apply_look(app);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s OUT.png WIDTH HEIGHT\n", argv[0]);
+        return 2;
+    }
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Klage Müller gegen Schmidt");
+    QDir().mkpath(folder);
+    fixture::Document doc;
+    doc.pages.resize(2);
+    const std::string bytes = fixture::pdf_bytes(doc);
+    for (const char* name : {"Anhang 1 Vertrag.pdf", "Anhang 2 Rechnung.pdf",
+                             "Anhang 10 Schriftverkehr mit der Gegenseite vom 12.03.2024.pdf",
+                             "Anhang 3 Mahnung.pdf", "Lichtbilder.PDF"}) {
+        QFile file(QDir(folder).filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        file.write(bytes.data(), qint64(bytes.size()));
+    }
+    redirect_app_dir(dir.path());
+    Settings s = Settings::object();
+    s["folder"] = folder.toStdString();
+    s["prefix"] = "Anlage K";
+    s["page_numbering"] = true;
+    save_settings(s);
+
+    Main window;
+    window.resize(QString(argv[2]).toInt(), QString(argv[3]).toInt());
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    QTest::qWait(200);
+
+    int cramped = 0;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window) || widget->objectName().startsWith("qt_"))
+            continue;
+        const QSize need = widget->minimumSizeHint();
+        if (need.isValid() &&
+            (widget->width() < need.width() || widget->height() < need.height())) {
+            ++cramped;
+            std::printf("cramped: %s \"%s\" %dx%d < %dx%d\n", widget->metaObject()->className(),
+                        qPrintable(widget->objectName()), widget->width(), widget->height(),
+                        need.width(), need.height());
+        }
+    }
+    const QWidget* form = static_cast<QScrollArea*>(window.centralWidget())->widget();
+    std::printf("window %dx%d, form %dx%d (needs %dx%d), %d cramped\n", window.width(),
+                window.height(), form->width(), form->height(), form->minimumSizeHint().width(),
+                form->minimumSizeHint().height(), cramped);
+    return window.grab().save(argv[1]) ? 0 : 1;
+}
