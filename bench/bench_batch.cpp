@@ -35,6 +35,7 @@ const char* const kMergedName = "Alle_Anhänge_nummeriert.pdf";
 
 struct Measurement {
     std::vector<double> seconds;
+    std::vector<double> cpu_seconds;
     long peak_kib = 0;       // of the batch run, or of the merge step of the floor
     long clean_peak_kib = 0; // floor only: the largest `mutool clean`
 };
@@ -182,16 +183,19 @@ class Bench {
         std::vector<std::string> merge = {"mutool", "merge", "-o",
                                           (scratch / "merged.pdf").string()};
         double seconds = 0;
+        double cpu_seconds = 0;
         for (const std::string& name : files_) {
             const ChildRun run = checked_run({"mutool", "clean", "-gggg", "-z",
                                               (src_ / name).string(), (scratch / name).string()},
                                              log("clean"));
             seconds += run.seconds;
+            cpu_seconds += run.cpu_seconds;
             m.clean_peak_kib = std::max(m.clean_peak_kib, run.peak_kib);
             merge.push_back((scratch / name).string());
         }
         const ChildRun run = checked_run(merge, log("merge"));
         m.seconds.push_back(seconds + run.seconds);
+        m.cpu_seconds.push_back(cpu_seconds + run.cpu_seconds);
         m.peak_kib = std::max(m.peak_kib, run.peak_kib);
         expect_pages(scratch / "merged.pdf");
     }
@@ -205,6 +209,7 @@ class Bench {
         const ChildRun run = checked_run(
             {tool.string(), src_.string(), "--settings", settings.string()}, log("batch"));
         m.seconds.push_back(run.seconds);
+        m.cpu_seconds.push_back(run.cpu_seconds);
         m.peak_kib = std::max(m.peak_kib, run.peak_kib);
         for (const std::string& name : files_) {
             if (!fs::exists(out / name)) {
@@ -236,23 +241,26 @@ class Bench {
 
 void print_report(const Measurement& floor, const std::optional<Measurement>& batch,
                   long baseline_kib) {
-    const double floor_time = median(floor.seconds);
-    std::printf("\n%-30s %10s   %s (baseline of an empty child: %s)\n", "", "wall", "peak RSS",
-                mib(baseline_kib).c_str());
-    std::printf("%-30s %8.2f s   merge %s (largest clean %s)\n", "floor: mutool clean + merge",
-                floor_time, mib(floor.peak_kib).c_str(), mib(floor.clean_peak_kib).c_str());
-    if (!batch) {
-        return;
+    const double floor_wall = median(floor.seconds);
+    const double floor_cpu = median(floor.cpu_seconds);
+    std::printf("\n%-30s %9s %9s   %s\n", "median of the repetitions", "wall", "cpu", "peak RSS");
+    std::printf("%-30s %7.2f s %7.2f s   merge %s (largest clean %s)\n",
+                "floor: mutool clean + merge", floor_wall, floor_cpu, mib(floor.peak_kib).c_str(),
+                mib(floor.clean_peak_kib).c_str());
+    if (batch) {
+        const double wall_ratio = median(batch->seconds) / floor_wall;
+        const double memory_ratio = static_cast<double>(batch->peak_kib) / floor.peak_kib;
+        std::printf("%-30s %7.2f s %7.2f s   %s\n", "lumarek-batch, merge on",
+                    median(batch->seconds), median(batch->cpu_seconds),
+                    mib(batch->peak_kib).c_str());
+        std::printf("%-30s %7.2f x %7.2f x   %.2f x\n", "batch / floor", wall_ratio,
+                    median(batch->cpu_seconds) / floor_cpu, memory_ratio);
+        std::printf("goal: wall within %.1f x (%s), peak memory within %.1f x of the merge (%s)\n",
+                    kTimeGoal, wall_ratio <= kTimeGoal ? "met" : "MISSED", kMemoryGoal,
+                    memory_ratio <= kMemoryGoal ? "met" : "MISSED");
     }
-    const double batch_time = median(batch->seconds);
-    const double time_ratio = batch_time / floor_time;
-    const double memory_ratio = static_cast<double>(batch->peak_kib) / floor.peak_kib;
-    std::printf("%-30s %8.2f s   %s\n", "lumarek-batch (merge on)", batch_time,
-                mib(batch->peak_kib).c_str());
-    std::printf("%-30s %8.2f x   %.2f x\n", "ratio batch / floor", time_ratio, memory_ratio);
-    std::printf("%-30s %8.2f x   %.2f x   -> time %s, memory %s\n", "goal", kTimeGoal, kMemoryGoal,
-                time_ratio <= kTimeGoal ? "met" : "MISSED",
-                memory_ratio <= kMemoryGoal ? "met" : "MISSED");
+    std::printf("peak RSS of an empty child, included in every figure: %s\n",
+                mib(baseline_kib).c_str());
 }
 
 } // namespace

@@ -39,8 +39,10 @@ ChildRun run_child(const std::vector<std::string>& argv, const std::filesystem::
         throw std::runtime_error("lost track of " + argv.front());
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     // Linux reports ru_maxrss in KiB.
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, elapsed.count(), usage.ru_maxrss};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, elapsed.count(),
+            seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss};
 }
 
 std::string command_line(const std::vector<std::string>& argv) {

@@ -10,9 +10,10 @@
 namespace lumarek::bench {
 
 struct ChildRun {
-    int exit_code = -1; // -1 when the child was killed by a signal
-    double seconds = 0;
-    long peak_kib = 0; // ru_maxrss of the child
+    int exit_code = -1;     // -1 when the child was killed by a signal
+    double seconds = 0;     // wall time
+    double cpu_seconds = 0; // user plus system time of the child
+    long peak_kib = 0;      // ru_maxrss of the child
 };
 
 // Runs argv[0] (searched on PATH when it has no slash) with stdout and stderr going to log.
