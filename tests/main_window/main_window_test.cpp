@@ -164,6 +164,21 @@ class MainWindowTest : public QObject {
         QCOMPARE(read_file(settings_path()), default_file);
     }
 
+    void closing_writes_the_form_as_it_stands() {
+        Main w;
+        // The page-number fields take input with page numbering off, and are stored.
+        child<QSpinBox>(w, "page_start")->setValue(4);
+        child<QComboBox>(w, "page_mode")->setCurrentIndex(1);
+        child<QLineEdit>(w, "prefix")->setText("Anlage „K“ ");
+        w.close();
+        const Settings written = parse_settings(read_file(settings_path()));
+        QCOMPARE(written["page_start_no"].get<int>(), 4);
+        QCOMPARE(written["page_number_mode"].get<std::string>(),
+                 std::string("Pro Anhang neu beginnen"));
+        QCOMPARE(written["page_numbering"].get<bool>(), false);
+        QVERIFY(read_file(settings_path()).contains("\"prefix\": \"Anlage „K“ \","));
+    }
+
     void fields_ranges_and_steps() {
         Main w;
         const auto* start = child<QSpinBox>(w, "start");
@@ -473,21 +488,14 @@ class MainWindowTest : public QObject {
     }
 
     void error_in_an_event_handler_is_caught() {
-        QPushButton thrower("Fehler");
-        connect(&thrower, &QPushButton::clicked, this,
-                [] { throw std::runtime_error("Absichtlicher Fehler"); });
-        thrower.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&thrower));
-        QTest::mouseClick(&thrower, Qt::LeftButton);
+        // A queued call is dispatched as an event, like every handler of the window.
+        QMetaObject::invokeMethod(
+            this, [] { throw std::runtime_error("Absichtlicher Fehler"); }, Qt::QueuedConnection);
+        bool went_on = false;
+        QMetaObject::invokeMethod(
+            this, [&] { went_on = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(went_on);
         QCOMPARE(unhandled, QStringList{"Absichtlicher Fehler"});
-        // The application goes on handling events.
-        bool clicked = false;
-        QPushButton after("Weiter");
-        connect(&after, &QPushButton::clicked, this, [&] { clicked = true; });
-        after.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&after));
-        QTest::mouseClick(&after, Qt::LeftButton);
-        QVERIFY(clicked);
     }
 
     void preview_dock_takes_its_share() {
