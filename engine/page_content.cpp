@@ -143,62 +143,69 @@ pdf_obj* add_text_stream(fz_context* ctx, pdf_document* doc, const char* text, s
     return ref;
 }
 
-void repeat_into(char* out, const char* unit, int times) {
-    size_t n = strlen(unit);
-    for (int i = 0; i < times; ++i)
-        memcpy(out + (size_t)i * n, unit, n);
-    out[(size_t)times * n] = 0;
-}
-
-void isolate(fz_context* ctx, pdf_page* page) {
-    pdf_document* doc = page->doc;
+int settle(fz_context* ctx, pdf_page* page) {
     pdf_obj* contents = pdf_dict_get(ctx, page->obj, PDF_NAME(Contents));
     if (!contents)
-        return;
+        return 0;
     fz_buffer* content = NULL;
-    pdf_obj* array = NULL;
     pdf_obj* ref = NULL;
-    char* fence = NULL;
     QBalance balance = {0, 0, NULL, 0};
     fz_var(content);
-    fz_var(array);
     fz_var(ref);
-    fz_var(fence);
     fz_var(balance);
     fz_try(ctx) {
         content = load_content(ctx, contents);
         measure_balance(ctx, content, &balance);
+        if (balance.unmatched > 0) {
+            blank_unmatched(ctx, content, &balance);
+            ref = pdf_add_stream(ctx, page->doc, content, NULL, 0);
+            pdf_dict_put(ctx, page->obj, PDF_NAME(Contents), ref);
+        }
+    }
+    fz_always(ctx) {
+        fz_free(ctx, balance.unmatched_at);
+        fz_drop_buffer(ctx, content);
+        pdf_drop_obj(ctx, ref);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+    return balance.depth;
+}
 
-        array = pdf_new_array(ctx, doc, 4);
-        ref = add_text_stream(ctx, doc, "q\n", 2);
+void fence(fz_context* ctx, pdf_page* page, int* opening_fence, const char* data, size_t size,
+           int* label_stream) {
+    pdf_document* doc = page->doc;
+    pdf_obj* contents = pdf_dict_get(ctx, page->obj, PDF_NAME(Contents));
+    pdf_obj* array = NULL;
+    pdf_obj* ref = NULL;
+    fz_var(array);
+    fz_var(ref);
+    fz_try(ctx) {
+        array = pdf_new_array(ctx, doc, 3);
+        if (*opening_fence > 0) {
+            ref = pdf_new_indirect(ctx, doc, *opening_fence, 0);
+        } else {
+            ref = add_text_stream(ctx, doc, "q\n", 2);
+            *opening_fence = pdf_to_num(ctx, ref);
+        }
         pdf_array_push_drop(ctx, array, ref);
         ref = NULL;
-        if (balance.unmatched > 0) {
-            // Rewrite the content once without its stray closing operators.
-            blank_unmatched(ctx, content, &balance);
-            ref = pdf_add_stream(ctx, doc, content, NULL, 0);
-            pdf_array_push_drop(ctx, array, ref);
-            ref = NULL;
-        } else if (pdf_is_array(ctx, contents)) {
+        if (pdf_is_array(ctx, contents)) {
             int n = pdf_array_len(ctx, contents);
             for (int i = 0; i < n; ++i)
                 pdf_array_push(ctx, array, pdf_array_get(ctx, contents, i));
-        } else {
+        } else if (contents) {
             pdf_array_push(ctx, array, contents);
         }
-        // Close what the content left open, then the fence itself.
-        fence = (char*)fz_malloc(ctx, (size_t)(balance.depth + 1) * 2 + 2);
-        fence[0] = '\n';
-        repeat_into(fence + 1, "Q\n", balance.depth + 1);
-        ref = add_text_stream(ctx, doc, fence, strlen(fence));
+        ref = add_text_stream(ctx, doc, data, size);
+        *label_stream = pdf_to_num(ctx, ref);
         pdf_array_push_drop(ctx, array, ref);
         ref = NULL;
         pdf_dict_put(ctx, page->obj, PDF_NAME(Contents), array);
     }
     fz_always(ctx) {
-        fz_free(ctx, fence);
-        fz_free(ctx, balance.unmatched_at);
-        fz_drop_buffer(ctx, content);
+        pdf_drop_obj(ctx, ref);
         pdf_drop_obj(ctx, array);
     }
     fz_catch(ctx) {
@@ -208,37 +215,42 @@ void isolate(fz_context* ctx, pdf_page* page) {
 
 } // namespace
 
-void isolate_page_content(fz_context* ctx, pdf_page* page, Failure& failure) {
+int settle_page_content(fz_context* ctx, pdf_page* page, Failure& failure) {
+    int depth = 0;
+    fz_var(depth);
     fz_try(ctx) {
-        isolate(ctx, page);
+        depth = settle(ctx, page);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
+    return depth;
+}
+
+void fence_page_content(fz_context* ctx, pdf_page* page, int& opening_fence, const char* data,
+                        size_t size, int& label_stream, Failure& failure) {
+    fz_try(ctx) {
+        fence(ctx, page, &opening_fence, data, size, &label_stream);
     }
     fz_catch(ctx) {
         capture(ctx, failure);
     }
 }
 
-void append_page_content(fz_context* ctx, pdf_page* page, const char* data, size_t size,
-                         Failure& failure) {
+void rewrite_label_stream(fz_context* ctx, pdf_page* page, int label_stream, const char* data,
+                          size_t size, Failure& failure) {
+    fz_buffer* buffer = NULL;
     pdf_obj* ref = NULL;
-    pdf_obj* array = NULL;
+    fz_var(buffer);
     fz_var(ref);
-    fz_var(array);
     fz_try(ctx) {
-        pdf_obj* contents = pdf_dict_get(ctx, page->obj, PDF_NAME(Contents));
-        ref = add_text_stream(ctx, page->doc, data, size);
-        if (pdf_is_array(ctx, contents)) {
-            pdf_array_push(ctx, contents, ref);
-        } else {
-            array = pdf_new_array(ctx, page->doc, 2);
-            if (contents)
-                pdf_array_push(ctx, array, contents);
-            pdf_array_push(ctx, array, ref);
-            pdf_dict_put(ctx, page->obj, PDF_NAME(Contents), array);
-        }
+        buffer = fz_new_buffer_from_copied_data(ctx, (const unsigned char*)data, size);
+        ref = pdf_new_indirect(ctx, page->doc, label_stream, 0);
+        pdf_update_stream(ctx, page->doc, ref, buffer, 0);
     }
     fz_always(ctx) {
+        fz_drop_buffer(ctx, buffer);
         pdf_drop_obj(ctx, ref);
-        pdf_drop_obj(ctx, array);
     }
     fz_catch(ctx) {
         capture(ctx, failure);

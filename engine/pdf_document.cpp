@@ -243,12 +243,14 @@ void PdfPage::Drop::operator()(pdf_page* page) const {
 }
 
 PdfDocument::PdfDocument() = default;
-PdfDocument::PdfDocument(pdf_document* doc) : doc_(doc) {}
+PdfDocument::PdfDocument(pdf_document* doc)
+    : doc_(doc), shared_(std::make_shared<SharedLabelContent>()) {}
 PdfDocument::PdfDocument(PdfDocument&&) noexcept = default;
 PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
 PdfDocument::~PdfDocument() = default;
 
-PdfPage::PdfPage(pdf_page* page) : page_(page) {}
+PdfPage::PdfPage(pdf_page* page, std::shared_ptr<SharedLabelContent> shared)
+    : page_(page), shared_(std::move(shared)) {}
 PdfPage::PdfPage(PdfPage&&) noexcept = default;
 PdfPage& PdfPage::operator=(PdfPage&&) noexcept = default;
 PdfPage::~PdfPage() = default;
@@ -290,7 +292,7 @@ PdfPage page_at(PdfDocument& doc, int index) {
     if (index < 0 || index >= count_pages(doc))
         throw PdfError("Seite " + std::to_string(index + 1) + " gibt es in der Datei nicht.");
     Failure failure;
-    PdfPage page(load_page_shim(mupdf::context(), doc.raw(), index, failure));
+    PdfPage page(load_page_shim(mupdf::context(), doc.raw(), index, failure), doc.label_content());
     throw_if_failed(failure, "Seite " + std::to_string(index + 1) + " kann nicht gelesen werden");
     return page;
 }
@@ -334,6 +336,8 @@ void save_pdf(PdfDocument& doc, const std::string& path) {
         fs::remove(temporary, ignored);
         throw_if_failed(failure, "Die Datei kann nicht gespeichert werden");
     }
+    // Saving renumbered the document's objects.
+    *doc.shared_ = SharedLabelContent{};
     std::error_code error;
     fs::rename(temporary, target, error);
     if (error) {

@@ -34,6 +34,11 @@ struct FontMetrics {
 
 enum class TextAlign { Left, Centre, Right };
 
+// Content objects the labels of a document's pages share.
+struct SharedLabelContent {
+    int opening_fence = 0; // object number; 0 until the first label
+};
+
 class PdfDocument {
   public:
     PdfDocument();
@@ -43,6 +48,7 @@ class PdfDocument {
 
     bool is_open() const { return doc_ != nullptr; }
     pdf_document* raw() const { return doc_.get(); }
+    const std::shared_ptr<SharedLabelContent>& label_content() const { return shared_; }
 
   private:
     struct Drop {
@@ -50,6 +56,9 @@ class PdfDocument {
     };
     explicit PdfDocument(pdf_document* doc);
     std::unique_ptr<pdf_document, Drop> doc_;
+    std::shared_ptr<SharedLabelContent> shared_;
+
+    friend void save_pdf(PdfDocument&, const std::string&);
 
     friend PdfDocument open_pdf(const std::string&);
     friend PdfDocument new_pdf();
@@ -64,15 +73,21 @@ class PdfPage {
 
     pdf_page* raw() const { return page_.get(); }
 
-    // Set once the page's own content has been fenced off from what is written over it.
-    bool content_isolated = false;
+    // The labels written on this page so far: they all go into one content stream.
+    struct Labels {
+        int stream = 0; // object number; 0 while the page has no label
+        std::string content;
+    };
+    Labels labels;
+    SharedLabelContent& shared() const { return *shared_; }
 
   private:
     struct Drop {
         void operator()(pdf_page* page) const;
     };
-    explicit PdfPage(pdf_page* page);
+    PdfPage(pdf_page* page, std::shared_ptr<SharedLabelContent> shared);
     std::unique_ptr<pdf_page, Drop> page_;
+    std::shared_ptr<SharedLabelContent> shared_;
 
     friend PdfPage page_at(PdfDocument&, int);
 };

@@ -132,9 +132,9 @@ std::vector<Line> shape_lines(fz_context* ctx, fz_font* font, const std::string&
     return lines;
 }
 
-std::string label_stream(const fz_matrix& to_user_space, const char* font_name,
-                         const std::vector<Line>& lines, const PdfRect& box, double font_size,
-                         TextAlign align, const FontMetrics& metrics) {
+std::string label_operators(const fz_matrix& to_user_space, const char* font_name,
+                            const std::vector<Line>& lines, const PdfRect& box, double font_size,
+                            TextAlign align, const FontMetrics& metrics) {
     const fz_matrix& m = to_user_space;
     std::string out = "q\n" + number(m.a) + " " + number(m.b) + " " + number(m.c) + " " +
                       number(m.d) + " " + number(m.e) + " " + number(m.f) + " cm\n";
@@ -165,6 +165,14 @@ std::string label_stream(const fz_matrix& to_user_space, const char* font_name,
     return out;
 }
 
+// Closes every state the page's content left open, then the fence before it.
+std::string closing_fence(int open_states) {
+    std::string out = "\n";
+    for (int i = 0; i <= open_states; ++i)
+        out += "Q\n";
+    return out;
+}
+
 } // namespace
 
 double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text, double font_size,
@@ -190,18 +198,28 @@ double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text
     Failure failure;
     const fz_matrix to_user_space = user_space_shim(ctx, page.raw(), failure);
     throw_if_failed(failure, "Die Seitengeometrie kann nicht gelesen werden");
-    if (!page.content_isolated) {
-        mupdf::isolate_page_content(ctx, page.raw(), failure);
-        throw_if_failed(failure, "Der Seiteninhalt kann nicht gelesen werden");
-        page.content_isolated = true;
-    }
     char font_name[24] = {};
     bind_font_shim(ctx, page.raw(), font, font_name, failure);
     throw_if_failed(failure, "Die Schrift kann nicht in die Seite eingebunden werden");
-    const std::string content =
-        label_stream(to_user_space, font_name, lines, box, font_size, align, metrics);
-    mupdf::append_page_content(ctx, page.raw(), content.data(), content.size(), failure);
-    throw_if_failed(failure, "Der Text kann nicht auf die Seite geschrieben werden");
+    const std::string label =
+        label_operators(to_user_space, font_name, lines, box, font_size, align, metrics);
+
+    PdfPage::Labels& labels = page.labels;
+    if (labels.stream == 0) {
+        const int open_states = mupdf::settle_page_content(ctx, page.raw(), failure);
+        throw_if_failed(failure, "Der Seiteninhalt kann nicht gelesen werden");
+        const std::string content = closing_fence(open_states) + label;
+        mupdf::fence_page_content(ctx, page.raw(), page.shared().opening_fence, content.data(),
+                                  content.size(), labels.stream, failure);
+        throw_if_failed(failure, "Der Text kann nicht auf die Seite geschrieben werden");
+        labels.content = content;
+    } else {
+        const std::string content = labels.content + label;
+        mupdf::rewrite_label_stream(ctx, page.raw(), labels.stream, content.data(), content.size(),
+                                    failure);
+        throw_if_failed(failure, "Der Text kann nicht auf die Seite geschrieben werden");
+        labels.content = content;
+    }
     return left_over;
 }
 
