@@ -164,6 +164,14 @@ class MainWindowTest : public QObject {
         QCOMPARE(read_file(settings_path()), default_file);
     }
 
+    void damaged_file_is_replaced() {
+        write_file(settings_path(), "{\"start_no\": 5,");
+        Main w;
+        QCOMPARE(child<QSpinBox>(w, "start")->value(), 1);
+        w.close();
+        QCOMPARE(read_file(settings_path()), default_file);
+    }
+
     void closing_writes_the_form_as_it_stands() {
         Main w;
         // The page-number fields take input with page numbering off, and are stored.
