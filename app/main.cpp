@@ -9,9 +9,9 @@
 int main(int argc, char** argv) {
     lumarek::publish_build_version();
 
-    // The error reporter (writing error.log in app_dir()) and its exception hook are
-    // created here, before anything else can fail; the hook receives every error that
-    // reaches handle_unhandled_error.
+    // The error reporter (error.log in app_dir()) and its exception hook belong here,
+    // before anything else can fail: the hook is installed with
+    // set_unhandled_error_handler. Without it, such errors go to standard error.
 
     try {
         lumarek::Application app(argc, argv);
