@@ -1,5 +1,8 @@
+#include "app/settings_file.h"
+#include "app/unhandled_error.h"
 #include "engine/natural_key.h"
 #include "engine/pdf_listing.h"
+#include "ui/folder_dialog.h"
 #include "ui/main_window.h"
 
 #include <QLabel>
@@ -14,6 +17,23 @@ namespace {
 // the name exactly, whatever it begins with.
 constexpr int file_name_role = Qt::UserRole;
 } // namespace
+
+void Main::choose() {
+    FolderDialog dialog(this, folder->text());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString previous = folder->text();
+    folder->setText(dialog.selected());
+    try {
+        load_files();
+    } catch (...) {
+        // The list still shows the previous folder's files: so must the field.
+        folder->setText(previous);
+        handle_unhandled_error(std::current_exception());
+        return;
+    }
+    save_settings(settings());
+}
 
 void Main::load_files() {
     files = list_pdf_names(folder->text());

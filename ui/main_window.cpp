@@ -5,7 +5,9 @@
 #include "app/settings_file.h"
 #include "app/unhandled_error.h"
 #include "engine/numbering.h"
+#include "engine/worker.h"
 #include "ui/step_control.h"
+#include "ui/user_prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,6 +42,14 @@ namespace {
 template <typename W> W* named(W* widget, const char* name) {
     widget->setObjectName(name);
     return widget;
+}
+
+// Assistive technology finds a buddy label only beside its field; a spin box inside a
+// step control carries the label's words as its name instead.
+void name_after(const QLabel* label, QWidget* field) {
+    QString name = label->text();
+    name.chop(1);
+    field->setAccessibleName(name);
 }
 
 QComboBox* selector(std::span<const std::string_view> items, const QString& current) {
@@ -123,8 +133,11 @@ Main::Main() {
 
     layout->addLayout(template_row());
 
-    layout->addWidget(new QLabel("Reihenfolge der PDFs – per Drag & Drop verschieben:"));
+    auto* list_label = new QLabel("Reihenfolge der PDFs – per Drag & Drop verschieben:");
+    layout->addWidget(list_label);
     list = named(new QListWidget, "list");
+    list_label->setBuddy(list);
+    list->setAccessibleName("Reihenfolge der PDFs");
     list->setDragDropMode(QAbstractItemView::InternalMove);
     list->setDefaultDropAction(Qt::MoveAction);
     connect(list->model(), &QAbstractItemModel::rowsMoved, this, &Main::sync_files);
@@ -136,6 +149,7 @@ Main::Main() {
     layout->addLayout(action_row());
 
     progress = named(new QProgressBar, "progress");
+    progress->setAccessibleName("Fortschritt");
     layout->addWidget(progress);
     status = named(new QLabel("Bereit."), "muted");
     layout->addWidget(status);
@@ -160,6 +174,8 @@ Main::Main() {
     }
 }
 
+Main::~Main() = default;
+
 void Main::build_menu() {
     QMenu* help = menuBar()->addMenu("Hilfe");
     help->addAction("Nach Updates suchen…");
@@ -172,29 +188,41 @@ void Main::build_menu() {
 QLayout* Main::folder_row() {
     auto* row = new QHBoxLayout;
     folder->setReadOnly(true);
+    folder->setAccessibleName("Quellordner");
     row->addWidget(folder, 1);
-    row->addWidget(
-        new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), "Ordner auswählen…"));
+    auto* choose_button =
+        new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), "Ordner auswählen…");
+    connect(choose_button, &QPushButton::clicked, this, &Main::choose);
+    row->addWidget(choose_button);
     return row;
 }
 
 QGroupBox* Main::label_group() {
     auto* group = new QGroupBox("Kopfzeile / Fußzeile");
     auto* grid = new QGridLayout(group);
-    const std::vector<std::pair<const char*, QWidget*>> pairs = {
-        {"Präfix (optional):", prefix},
-        {"Nach Präfix:", sep},
-        {"Startnummer:", step_control(start)},
-        {"Position:", pos},
-        {"Schriftgröße:", step_control(fs)},
-        {"Rand horizontal:", step_control(margin_x)},
-        {"Rand vertikal:", step_control(margin_y)},
+    struct Pair {
+        const char* label;
+        QWidget* field; // what the label names, for assistive technology
+        QWidget* cell;
+    };
+    const std::vector<Pair> pairs = {
+        {"Präfix (optional):", prefix, prefix},
+        {"Nach Präfix:", sep, sep},
+        {"Startnummer:", start, step_control(start)},
+        {"Position:", pos, pos},
+        {"Schriftgröße:", fs, step_control(fs)},
+        {"Rand horizontal:", margin_x, step_control(margin_x)},
+        {"Rand vertikal:", margin_y, step_control(margin_y)},
     };
     for (int i = 0; i < int(pairs.size()); ++i) {
         const int row = (i / 3) * 2;
         const int column = i % 3;
-        grid->addWidget(new QLabel(pairs[i].first), row, column);
-        grid->addWidget(pairs[i].second, row + 1, column);
+        auto* label = new QLabel(pairs[i].label);
+        label->setBuddy(pairs[i].field);
+        if (pairs[i].cell != pairs[i].field)
+            name_after(label, pairs[i].field);
+        grid->addWidget(label, row, column);
+        grid->addWidget(pairs[i].cell, row + 1, column);
     }
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
@@ -206,9 +234,18 @@ QGroupBox* Main::page_number_group() {
     auto* group = new QGroupBox("Seitennummern");
     auto* grid = new QGridLayout(group);
     grid->addWidget(page_numbering, 0, 0, 1, 3);
-    grid->addWidget(new QLabel("Startnummer der Seiten:"), 1, 0);
-    grid->addWidget(new QLabel("Zählweise:"), 1, 1);
-    grid->addWidget(new QLabel("Position der Seitennummer:"), 1, 2);
+    const std::pair<const char*, QWidget*> labels[] = {
+        {"Startnummer der Seiten:", page_start},
+        {"Zählweise:", page_mode},
+        {"Position der Seitennummer:", page_pos},
+    };
+    for (int column = 0; column < 3; ++column) {
+        auto* label = new QLabel(labels[column].first);
+        label->setBuddy(labels[column].second);
+        if (labels[column].second == page_start)
+            name_after(label, page_start);
+        grid->addWidget(label, 1, column);
+    }
     grid->addWidget(step_control(page_start), 2, 0);
     grid->addWidget(page_mode, 2, 1);
     grid->addWidget(page_pos, 2, 2);
@@ -217,8 +254,10 @@ QGroupBox* Main::page_number_group() {
 
 QLayout* Main::template_row() {
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel("Nummerierungsvorlage:"));
+    auto* label = new QLabel("Nummerierungsvorlage:");
+    row->addWidget(label);
     template_select = named(new QComboBox, "template");
+    label->setBuddy(template_select);
     template_select->setMinimumWidth(210);
     row->addWidget(template_select);
     row->addWidget(new QPushButton("Laden"));
@@ -250,6 +289,7 @@ QLayout* Main::action_row() {
     preview_button = named(new QPushButton("Vorschau aktualisieren"), "preview_button");
     row->addWidget(preview_button);
     run = named(new QPushButton("PDFs erstellen"), "accent");
+    connect(run, &QPushButton::clicked, this, &Main::process);
     row->addWidget(run);
     return row;
 }
@@ -288,7 +328,7 @@ Settings Main::settings() const {
 }
 
 void Main::show_about() {
-    QMessageBox::about(this, "Über Lumarek",
+    prompts().about(this, "Über Lumarek",
                        QStringLiteral("<b>%1</b><br>Version %2<br><br>PDFs mit Kopf- oder "
                                       "Fußzeilen nummerieren.<br><br>© Korvath. Alle Rechte "
                                       "vorbehalten.")

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QDockWidget;
@@ -20,12 +22,16 @@ class QSpinBox;
 
 namespace lumarek {
 
+class Worker;
+
 // The application's window: the numbering form, the attachment list and the run
 // controls. Its controls carry their member names as object names.
 class Main : public QMainWindow {
     Q_OBJECT
   public:
     Main();
+    // Waits for a batch run that is still going: a run is never cut off half-way.
+    ~Main() override;
 
     // A fresh copy of the window's settings object with the form's values laid over it.
     Settings settings() const;
@@ -33,6 +39,8 @@ class Main : public QMainWindow {
     using QMainWindow::move;
 
   public slots:
+    // Lets the user pick the source folder and lists its PDFs.
+    void choose();
     // Lists the PDFs of the folder field's folder. Throws when the folder cannot be read,
     // leaving the list and the status line as they were.
     void load_files();
@@ -44,6 +52,11 @@ class Main : public QMainWindow {
     void move(int d);
     void resort();
     void show_about();
+
+    // Starts a batch run over the listed files.
+    void process();
+    void on_progress(int n, const QString& name);
+    void on_done(const QString& out, const QStringList& errors);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -83,6 +96,8 @@ class Main : public QMainWindow {
     QProgressBar* progress = nullptr;
     QLabel* status = nullptr;
     QDockWidget* preview_dock = nullptr;
+
+    std::unique_ptr<Worker> worker;
 };
 
 } // namespace lumarek

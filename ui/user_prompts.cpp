@@ -17,6 +17,10 @@ void UserPrompts::information(QWidget* parent, const QString& title, const QStri
     QMessageBox::information(parent, title, text);
 }
 
+void UserPrompts::about(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::about(parent, title, text);
+}
+
 bool UserPrompts::question(QWidget* parent, const QString& title, const QString& text) {
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
@@ -29,7 +33,7 @@ bool UserPrompts::get_text(QWidget* parent, const QString& title, const QString&
     return ok;
 }
 
-void UserPrompts::open_url(const QUrl& url) { QDesktopServices::openUrl(url); }
+bool UserPrompts::open_url(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 namespace {
 UserPrompts real_prompts;

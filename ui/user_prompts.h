@@ -17,13 +17,15 @@ public:
     virtual void warning(QWidget* parent, const QString& title, const QString& text);
     virtual void critical(QWidget* parent, const QString& title, const QString& text);
     virtual void information(QWidget* parent, const QString& title, const QString& text);
+    virtual void about(QWidget* parent, const QString& title, const QString& text);
     // True for Yes.
     virtual bool question(QWidget* parent, const QString& title, const QString& text);
     // Returns false when the user cancelled.
     virtual bool get_text(QWidget* parent, const QString& title, const QString& label,
                           const QString& initial, QString& answer);
-    // Opens a folder or web address with the desktop's default handler.
-    virtual void open_url(const QUrl& url);
+    // Opens a folder or web address with the desktop's default handler; false when the
+    // desktop could not.
+    virtual bool open_url(const QUrl& url);
 };
 
 UserPrompts& prompts();

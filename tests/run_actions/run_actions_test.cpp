@@ -1,0 +1,328 @@
+#include "app/constants.h"
+#include "app/paths.h"
+#include "app/settings_file.h"
+#include "app/unhandled_error.h"
+#include "engine/worker.h"
+#include "tests/engine/readback.h"
+#include "ui/folder_dialog.h"
+#include "ui/main_window.h"
+#include "ui/user_prompts.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace lumarek;
+using namespace lumarek::testing;
+
+namespace {
+
+// Answers every box in place of a person and records what was asked.
+class AnsweringPrompts : public UserPrompts {
+  public:
+    void warning(QWidget*, const QString& title, const QString& text) override {
+        warnings << title + "|" + text;
+    }
+    void critical(QWidget*, const QString& title, const QString& text) override {
+        criticals << title + "|" + text;
+    }
+    bool question(QWidget*, const QString& title, const QString& text) override {
+        questions << title + "|" + text;
+        return answer;
+    }
+    bool open_url(const QUrl& url) override {
+        opened << url;
+        return true;
+    }
+
+    QStringList warnings, criticals, questions;
+    QList<QUrl> opened;
+    bool answer = false;
+};
+
+template <typename W> W* child(const QWidget& w, const char* name) {
+    W* found = w.findChild<W*>(name);
+    if (!found)
+        qFatal("no widget named %s", name);
+    return found;
+}
+
+QStringList rows(const Main& w) {
+    QStringList texts;
+    const auto* list = child<QListWidget>(w, "list");
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes);
+}
+
+// Runs `answer` on the folder dialog once `choose` has opened it.
+void when_dialog_opens(std::function<void(FolderDialog*)> answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<FolderDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            qFatal("the folder dialog did not open");
+        answer(dialog);
+    });
+}
+
+} // namespace
+
+class RunActionsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    AnsweringPrompts* answers = nullptr;
+    QStringList unhandled;
+
+    QString path(const QString& name) const { return dir->filePath(name); }
+    QString settings_path() const { return path(QStringLiteral("app/") + SETTINGS); }
+
+    // A folder of one-page PDFs named after `names`; names in `broken` hold no PDF.
+    QString make_folder(const QString& name, const QStringList& names,
+                        const QStringList& broken = {}) {
+        const QString folder = path(name);
+        QDir().mkpath(folder);
+        for (const QString& file : names) {
+            const QString target = QDir(folder).filePath(file);
+            if (broken.contains(file))
+                write_bytes(target, "kein PDF");
+            else
+                write_fixture(target, one_page(text_page(QFileInfo(file).baseName())));
+        }
+        return folder;
+    }
+
+    std::unique_ptr<Main> window_over(const QString& folder) {
+        Settings s = Settings::object();
+        s["folder"] = folder.toStdString();
+        save_settings(s);
+        return std::make_unique<Main>();
+    }
+
+    // Clicks "PDFs erstellen" and waits for the run's end.
+    void run_to_the_end(Main& w) {
+        auto* run = child<QPushButton>(w, "accent");
+        QTest::mouseClick(run, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), 60000);
+    }
+
+  private slots:
+    void initTestCase() {
+        if (!readers_available())
+            QSKIP("poppler-utils and qpdf are needed to read files back");
+    }
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QDir().mkpath(path("app"));
+        redirect_app_dir(path("app"));
+        answers = new AnsweringPrompts;
+        set_prompts(answers);
+        unhandled.clear();
+        set_unhandled_error_handler([this](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                unhandled << QString::fromUtf8(e.what());
+            }
+        });
+    }
+    void cleanup() {
+        set_prompts(nullptr);
+        delete answers;
+        set_unhandled_error_handler({});
+        redirect_app_dir({});
+    }
+
+    void empty_list_only_warns() {
+        Main w;
+        QTest::mouseClick(child<QPushButton>(w, "accent"), Qt::LeftButton);
+        QCOMPARE(answers->warnings,
+                 QStringList("Lumarek|Bitte zuerst einen Ordner mit PDFs auswählen."));
+        QVERIFY(!QFile::exists(settings_path()));
+        QCOMPARE(child<QProgressBar>(w, "progress")->value(), -1);
+        QVERIFY(child<QPushButton>(w, "accent")->isEnabled());
+    }
+
+    void run_with_a_failing_file_lists_its_error() {
+        auto w = window_over(make_folder("src", {"a.pdf", "b.pdf", "c.pdf"}, {"b.pdf"}));
+        auto* progress = child<QProgressBar>(*w, "progress");
+        QList<int> values;
+        connect(progress, &QProgressBar::valueChanged, [&](int v) { values << v; });
+        child<QLineEdit>(*w, "prefix")->setText("Anlage");
+        QFile::remove(settings_path());
+
+        run_to_the_end(*w);
+        QCOMPARE(progress->maximum(), 3);
+        QCOMPARE(values, (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(child<QLabel>(*w, "muted")->text(), QString("Bearbeitet: c.pdf"));
+        QCOMPARE(answers->criticals.size(), 1);
+        QVERIFY(answers->criticals[0].startsWith(
+            "Lumarek|Einige Dateien konnten nicht verarbeitet werden:\n\nb.pdf: "));
+        QCOMPARE(answers->criticals[0].count('\n'), 2);
+        QVERIFY(answers->questions.isEmpty());
+        // The settings were written when the run started, with the form as it stood.
+        QVERIFY(load_settings()["prefix"] == "Anlage");
+        QCOMPARE(text_on_page(path("src/PDF_Ausgabe/c.pdf"), 0), QString("c Anlage 3"));
+    }
+
+    void clean_run_offers_the_output_folder_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes opens it") << true;
+        QTest::newRow("no leaves it") << false;
+    }
+    void clean_run_offers_the_output_folder() {
+        QFETCH(bool, yes);
+        const QString folder = make_folder("src", {"a.pdf", "b.pdf"});
+        auto w = window_over(folder);
+        answers->answer = yes;
+        run_to_the_end(*w);
+        const QString out = QDir(folder).filePath("PDF_Ausgabe");
+        QCOMPARE(child<QLabel>(*w, "muted")->text(), QString("Fertig."));
+        QCOMPARE(answers->questions,
+                 QStringList("Lumarek|Fertig!\n\nAusgabe:\n" + out + "\n\nAusgabeordner öffnen?"));
+        QCOMPARE(answers->opened, yes ? QList<QUrl>{QUrl::fromLocalFile(out)} : QList<QUrl>{});
+        QVERIFY(answers->criticals.isEmpty());
+    }
+
+    void only_ten_error_lines_are_shown() {
+        QStringList names;
+        for (int i = 1; i <= 12; ++i)
+            names << QString("kaputt%1.pdf").arg(i);
+        auto w = window_over(make_folder("src", names, names));
+        run_to_the_end(*w);
+        QCOMPARE(answers->criticals.size(), 1);
+        const QStringList lines = answers->criticals[0].split('\n');
+        QCOMPARE(lines.size(), 12); // the heading, a blank line and ten error lines
+        QVERIFY(lines[2].startsWith("kaputt1.pdf: "));
+        QVERIFY(lines[11].startsWith("kaputt10.pdf: "));
+    }
+
+    // The run keeps the order, numbers and folder it started with.
+    void changes_during_a_run_do_not_reach_it() {
+        const QString first = make_folder("src", {"a.pdf", "b.pdf", "c.pdf"});
+        const QString second = make_folder("other", {"x.pdf"});
+        auto w = window_over(first);
+        auto* run = child<QPushButton>(*w, "accent");
+        QTest::mouseClick(run, Qt::LeftButton);
+        QVERIFY(!run->isEnabled());
+
+        child<QListWidget>(*w, "list")->setCurrentRow(0);
+        w->move(+1);
+        child<QSpinBox>(*w, "start")->setValue(40);
+        when_dialog_opens([second](FolderDialog* dialog) {
+            dialog->set_path(second);
+            dialog->accept_folder();
+        });
+        w->choose();
+        QCOMPARE(rows(*w), QStringList("40:   x.pdf"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), 60000);
+        QCOMPARE(text_on_page(QDir(first).filePath("PDF_Ausgabe/a.pdf"), 0), QString("a 1"));
+        QCOMPARE(text_on_page(QDir(first).filePath("PDF_Ausgabe/c.pdf"), 0), QString("c 3"));
+        QVERIFY(!QDir(second).exists("PDF_Ausgabe"));
+    }
+
+    // Closing does not wait or ask; the run still finishes every file before the window
+    // is gone, and leaves no partial file.
+    void closing_during_a_run() {
+        QStringList names;
+        for (int i = 1; i <= 6; ++i)
+            names << QString("teil%1.pdf").arg(i);
+        const QString folder = make_folder("src", names);
+        auto w = window_over(folder);
+        QFile::remove(settings_path());
+        QTest::mouseClick(child<QPushButton>(*w, "accent"), Qt::LeftButton);
+        QVERIFY(w->close());
+        QVERIFY(QFile::exists(settings_path()));
+        w.reset();
+        const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
+        QCOMPARE(out.entryList(QDir::Files | QDir::Hidden), names);
+        QCOMPARE(text_on_page(out.filePath("teil6.pdf"), 0), QString("teil6 6"));
+    }
+
+    void choosing_a_folder_lists_it_and_remembers_it() {
+        const QString folder = make_folder("gewählt", {"Anhang 10.pdf", "Anhang 2.pdf"});
+        Main w;
+        when_dialog_opens([folder](FolderDialog* dialog) {
+            dialog->set_path(folder);
+            dialog->accept_folder();
+        });
+        w.choose();
+        QCOMPARE(child<QLineEdit>(w, "folder")->text(), folder);
+        QCOMPARE(rows(w), (QStringList{"1:   Anhang 2.pdf", "2:   Anhang 10.pdf"}));
+        QCOMPARE(child<QLabel>(w, "muted")->text(), QString("2 PDF-Dateien gefunden."));
+        QCOMPARE(QString::fromStdString(load_settings()["folder"].get<std::string>()), folder);
+    }
+
+    void cancelling_the_dialog_changes_nothing() {
+        auto w = window_over(make_folder("src", {"a.pdf"}));
+        const QString other = make_folder("other", {"x.pdf"});
+        QFile::remove(settings_path());
+        when_dialog_opens([other](FolderDialog* dialog) {
+            dialog->set_path(other);
+            dialog->reject();
+        });
+        w->choose();
+        QCOMPARE(child<QLineEdit>(*w, "folder")->text(), path("src"));
+        QCOMPARE(rows(*w), QStringList("1:   a.pdf"));
+        QVERIFY(!QFile::exists(settings_path()));
+    }
+
+    void failed_listing_after_a_choice_keeps_the_previous_folder() {
+        auto w = window_over(make_folder("src", {"a.pdf"}));
+        const QString doomed = make_folder("weg", {"x.pdf"});
+        QFile::remove(settings_path());
+        when_dialog_opens([doomed](FolderDialog* dialog) {
+            dialog->set_path(doomed);
+            dialog->accept_folder();
+            QDir(doomed).removeRecursively();
+        });
+        w->choose();
+        QCOMPARE(child<QLineEdit>(*w, "folder")->text(), path("src"));
+        QCOMPARE(rows(*w), QStringList("1:   a.pdf"));
+        QCOMPARE(child<QLabel>(*w, "muted")->text(), QString("1 PDF-Dateien gefunden."));
+        QCOMPARE(unhandled.size(), 1);
+        QVERIFY(!QFile::exists(settings_path()));
+    }
+
+    // Screen readers announce every field by its label or an accessible name.
+    void every_field_has_a_name() {
+        Main w;
+        w.show();
+        for (QLabel* label : w.findChildren<QLabel*>())
+            if (label->text().endsWith(':'))
+                QVERIFY2(label->buddy(), qPrintable(label->text()));
+        for (QWidget* field : w.findChildren<QWidget*>()) {
+            if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QAbstractItemView*>(field) &&
+                !qobject_cast<QProgressBar*>(field) && !qobject_cast<QAbstractSpinBox*>(field))
+                continue;
+            if (qobject_cast<QLineEdit*>(field) && qobject_cast<QAbstractSpinBox*>(field->parent()))
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+            QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(),
+                     qPrintable(field->objectName()));
+        }
+    }
+};
+
+QTEST_MAIN(RunActionsTest)
+#include "run_actions_test.moc"

@@ -1,0 +1,68 @@
+#include "app/constants.h"
+#include "app/settings_file.h"
+#include "app/unhandled_error.h"
+#include "engine/worker.h"
+#include "ui/main_window.h"
+#include "ui/user_prompts.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace lumarek {
+
+namespace {
+constexpr int shown_error_lines = 10;
+}
+
+void Main::process() {
+    if (files.isEmpty()) {
+        prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
+        return;
+    }
+    const Settings snapshot = settings();
+    s.update(snapshot);
+    save_settings(snapshot);
+
+    run->setEnabled(false);
+    progress->setRange(0, int(files.size()));
+    progress->setValue(0);
+
+    // The run gets copies of the folder, the order and the settings: nothing the user
+    // changes from now on reaches it.
+    worker = std::make_unique<Worker>(folder->text(), files, snapshot);
+    connect(worker.get(), &Worker::progress, this, &Main::on_progress);
+    connect(worker.get(), &Worker::done, this, &Main::on_done);
+    worker->start();
+}
+
+void Main::on_progress(int n, const QString& name) {
+    progress->setValue(n);
+    status->setText("Bearbeitet: " + name);
+}
+
+void Main::on_done(const QString& out, const QStringList& errors) {
+    run->setEnabled(true);
+    if (!errors.isEmpty()) {
+        prompts().critical(this, APP,
+                           "Einige Dateien konnten nicht verarbeitet werden:\n\n" +
+                               errors.mid(0, shown_error_lines).join('\n'));
+        return;
+    }
+    status->setText("Fertig.");
+    if (!prompts().question(this, APP,
+                            "Fertig!\n\nAusgabe:\n" + out + "\n\nAusgabeordner öffnen?"))
+        return;
+    if (!prompts().open_url(QUrl::fromLocalFile(out))) {
+        const QString message = QStringLiteral("Der Ausgabeordner „%1“ kann nicht geöffnet werden.")
+                                    .arg(QDir::toNativeSeparators(out));
+        handle_unhandled_error(std::make_exception_ptr(std::runtime_error(message.toStdString())));
+    }
+}
+
+} // namespace lumarek
