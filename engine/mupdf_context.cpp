@@ -101,6 +101,14 @@ fz_context* context() {
     return thread_context.ctx;
 }
 
+fz_context* context_if_available() noexcept {
+    try {
+        return context();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 fz_font* helvetica(fz_context* ctx) {
     if (!thread_context.helvetica) {
         Failure failure;

@@ -13,6 +13,8 @@ namespace lumarek::mupdf {
 
 // This thread's context, created on first use and dropped when the thread ends.
 fz_context* context();
+// The same, or nullptr where none can be made; never throws.
+fz_context* context_if_available() noexcept;
 
 // MuPDF's built-in Helvetica face, loaded from a copy of its data so that it can be
 // embedded; one per thread.
@@ -27,6 +29,9 @@ struct Failure {
 };
 
 void capture(fz_context* ctx, Failure& failure);
+
+inline constexpr const char* already_saved =
+    "Das Dokument wurde bereits gespeichert und kann nicht weiter bearbeitet werden.";
 
 // Throws PdfError("<what>: <MuPDF's message>") when the failure is set.
 void throw_if_failed(const Failure& failure, const std::string& what);

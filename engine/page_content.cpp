@@ -48,9 +48,13 @@ void measure_balance(fz_context* ctx, fz_buffer* content, QBalance* balance) {
     fz_var(stm);
     fz_try(ctx) {
         stm = fz_open_buffer(ctx, content);
+        // Viewers skip a stray token and draw on, as MuPDF does up to this many.
+        int errors_left = 100;
         for (;;) {
             pdf_token token = pdf_lex(ctx, stm, &lexbuf);
-            if (token == PDF_TOK_EOF || token == PDF_TOK_ERROR)
+            if (token == PDF_TOK_EOF)
+                break;
+            if (token == PDF_TOK_ERROR && --errors_left == 0)
                 break;
             if (token != PDF_TOK_KEYWORD)
                 continue;
@@ -189,8 +193,10 @@ void fence(fz_context* ctx, pdf_page* page, int* opening_fence, const char* data
             ref = add_text_stream(ctx, doc, "q\n", 2);
             *opening_fence = pdf_to_num(ctx, ref);
         }
-        pdf_array_push_drop(ctx, array, ref);
+        // push_drop drops the item even when it fails: hand it over first.
+        pdf_obj* item = ref;
         ref = NULL;
+        pdf_array_push_drop(ctx, array, item);
         if (pdf_is_array(ctx, contents)) {
             int n = pdf_array_len(ctx, contents);
             for (int i = 0; i < n; ++i)
@@ -200,8 +206,9 @@ void fence(fz_context* ctx, pdf_page* page, int* opening_fence, const char* data
         }
         ref = add_text_stream(ctx, doc, data, size);
         *label_stream = pdf_to_num(ctx, ref);
-        pdf_array_push_drop(ctx, array, ref);
+        item = ref;
         ref = NULL;
+        pdf_array_push_drop(ctx, array, item);
         pdf_dict_put(ctx, page->obj, PDF_NAME(Contents), array);
     }
     fz_always(ctx) {

@@ -173,12 +173,13 @@ void save_shim(fz_context* ctx, pdf_document* doc, const char* path, Failure& fa
     options.do_compress = 1;
     options.do_compress_fonts = 1;
     options.do_compress_images = 1;
+    // MuPDF's search for duplicate streams breaks files whose encryption is kept (an
+    // owner password with an empty user password): they are written with every other
+    // clean-up but that one.
+    if (doc->crypt)
+        options.do_garbage = 3;
     fz_try(ctx) {
         pdf_save_document(ctx, doc, path, &options);
-        // Saving renumbers the document's objects; the font cache would point at old
-        // numbers, so labels written after a save add their font afresh.
-        fz_drop_hash_table(ctx, doc->resources.fonts);
-        doc->resources.fonts = nullptr;
     }
     fz_catch(ctx) {
         capture(ctx, failure);
@@ -214,6 +215,13 @@ void metrics_shim(fz_context* ctx, fz_font* font, float& ascender, float& descen
     }
 }
 
+// A saved document's objects were renumbered and merged in memory; working on it
+// further has been seen to corrupt files or crash.
+void refuse_if_saved(const PdfDocument& doc) {
+    if (doc.state()->saved)
+        throw PdfError(mupdf::already_saved);
+}
+
 fs::path utf8_path(const std::string& path) {
     return fs::path(std::u8string(path.begin(), path.end()));
 }
@@ -234,23 +242,26 @@ fs::path temporary_beside(const fs::path& target) {
 
 } // namespace
 
+// Releasing must not throw: without a context for this thread the object is left alone.
 void PdfDocument::Drop::operator()(pdf_document* doc) const {
-    pdf_drop_document(mupdf::context(), doc);
+    if (fz_context* ctx = mupdf::context_if_available())
+        pdf_drop_document(ctx, doc);
 }
 
 void PdfPage::Drop::operator()(pdf_page* page) const {
-    fz_drop_page(mupdf::context(), &page->super);
+    if (fz_context* ctx = mupdf::context_if_available())
+        fz_drop_page(ctx, &page->super);
 }
 
 PdfDocument::PdfDocument() = default;
 PdfDocument::PdfDocument(pdf_document* doc)
-    : doc_(doc), shared_(std::make_shared<SharedLabelContent>()) {}
+    : doc_(doc), state_(std::make_shared<DocumentState>()) {}
 PdfDocument::PdfDocument(PdfDocument&&) noexcept = default;
 PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
 PdfDocument::~PdfDocument() = default;
 
-PdfPage::PdfPage(pdf_page* page, std::shared_ptr<SharedLabelContent> shared)
-    : page_(page), shared_(std::move(shared)) {}
+PdfPage::PdfPage(pdf_page* page, std::shared_ptr<DocumentState> state)
+    : page_(page), state_(std::move(state)) {}
 PdfPage::PdfPage(PdfPage&&) noexcept = default;
 PdfPage& PdfPage::operator=(PdfPage&&) noexcept = default;
 PdfPage::~PdfPage() = default;
@@ -292,7 +303,7 @@ PdfPage page_at(PdfDocument& doc, int index) {
     if (index < 0 || index >= count_pages(doc))
         throw PdfError("Seite " + std::to_string(index + 1) + " gibt es in der Datei nicht.");
     Failure failure;
-    PdfPage page(load_page_shim(mupdf::context(), doc.raw(), index, failure), doc.label_content());
+    PdfPage page(load_page_shim(mupdf::context(), doc.raw(), index, failure), doc.state());
     throw_if_failed(failure, "Seite " + std::to_string(index + 1) + " kann nicht gelesen werden");
     return page;
 }
@@ -305,6 +316,8 @@ PageSize page_size(const PdfPage& page) {
 }
 
 void append_pages(PdfDocument& target, PdfDocument& source, std::optional<int> page) {
+    refuse_if_saved(target);
+    refuse_if_saved(source);
     const int count = count_pages(source);
     const int first = page.value_or(0);
     const int end = page ? first + 1 : count;
@@ -327,17 +340,17 @@ void truncate_pages(PdfDocument& doc, int first) {
 }
 
 void save_pdf(PdfDocument& doc, const std::string& path) {
+    refuse_if_saved(doc);
     const fs::path target = utf8_path(path);
     const fs::path temporary = temporary_beside(target);
     Failure failure;
+    doc.state()->saved = true;
     save_shim(mupdf::context(), doc.raw(), utf8_string(temporary).c_str(), failure);
     std::error_code ignored;
     if (failure.failed()) {
         fs::remove(temporary, ignored);
         throw_if_failed(failure, "Die Datei kann nicht gespeichert werden");
     }
-    // Saving renumbered the document's objects.
-    *doc.shared_ = SharedLabelContent{};
     std::error_code error;
     fs::rename(temporary, target, error);
     if (error) {

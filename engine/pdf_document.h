@@ -34,9 +34,12 @@ struct FontMetrics {
 
 enum class TextAlign { Left, Centre, Right };
 
-// Content objects the labels of a document's pages share.
-struct SharedLabelContent {
-    int opening_fence = 0; // object number; 0 until the first label
+// What a document's pages share while they are stamped.
+struct DocumentState {
+    int opening_fence = 0; // object number of the fence all labels share; 0 until the first
+    // Saving renumbers and merges the document's objects in memory. A saved document is
+    // finished: it is neither stamped, nor grafted from, nor saved again.
+    bool saved = false;
 };
 
 class PdfDocument {
@@ -48,7 +51,7 @@ class PdfDocument {
 
     bool is_open() const { return doc_ != nullptr; }
     pdf_document* raw() const { return doc_.get(); }
-    const std::shared_ptr<SharedLabelContent>& label_content() const { return shared_; }
+    const std::shared_ptr<DocumentState>& state() const { return state_; }
 
   private:
     struct Drop {
@@ -56,9 +59,7 @@ class PdfDocument {
     };
     explicit PdfDocument(pdf_document* doc);
     std::unique_ptr<pdf_document, Drop> doc_;
-    std::shared_ptr<SharedLabelContent> shared_;
-
-    friend void save_pdf(PdfDocument&, const std::string&);
+    std::shared_ptr<DocumentState> state_;
 
     friend PdfDocument open_pdf(const std::string&);
     friend PdfDocument new_pdf();
@@ -79,15 +80,15 @@ class PdfPage {
         std::string content;
     };
     Labels labels;
-    SharedLabelContent& shared() const { return *shared_; }
+    DocumentState& document_state() const { return *state_; }
 
   private:
     struct Drop {
         void operator()(pdf_page* page) const;
     };
-    PdfPage(pdf_page* page, std::shared_ptr<SharedLabelContent> shared);
+    PdfPage(pdf_page* page, std::shared_ptr<DocumentState> state);
     std::unique_ptr<pdf_page, Drop> page_;
-    std::shared_ptr<SharedLabelContent> shared_;
+    std::shared_ptr<DocumentState> state_;
 
     friend PdfPage page_at(PdfDocument&, int);
 };
@@ -103,7 +104,8 @@ void append_pages(PdfDocument& target, PdfDocument& source, std::optional<int> p
 // file that failed afterwards.
 void truncate_pages(PdfDocument& doc, int first);
 // Replaces the target only once the whole file is written: a failed save leaves an
-// earlier file of that name as it was and no partial file behind.
+// earlier file of that name as it was and no partial file behind. A document is saved
+// once; afterwards it can only be closed.
 void save_pdf(PdfDocument& doc, const std::string& path);
 void close_pdf(PdfDocument& doc);
 FontMetrics helvetica_metrics();

@@ -177,6 +177,8 @@ std::string closing_fence(int open_states) {
 
 double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text, double font_size,
                       TextAlign align) {
+    if (page.document_state().saved)
+        throw PdfError(mupdf::already_saved);
     fz_context* ctx = mupdf::context();
     fz_font* font = mupdf::helvetica(ctx);
     const FontMetrics metrics = helvetica_metrics();
@@ -209,8 +211,8 @@ double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text
         const int open_states = mupdf::settle_page_content(ctx, page.raw(), failure);
         throw_if_failed(failure, "Der Seiteninhalt kann nicht gelesen werden");
         const std::string content = closing_fence(open_states) + label;
-        mupdf::fence_page_content(ctx, page.raw(), page.shared().opening_fence, content.data(),
-                                  content.size(), labels.stream, failure);
+        mupdf::fence_page_content(ctx, page.raw(), page.document_state().opening_fence,
+                                  content.data(), content.size(), labels.stream, failure);
         throw_if_failed(failure, "Der Text kann nicht auf die Seite geschrieben werden");
         labels.content = content;
     } else {

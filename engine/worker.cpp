@@ -17,9 +17,13 @@ QString message_of(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
-void report(const char* context, const std::exception& error) {
-    if (ExceptionReporter* reporter = exception_reporter())
-        reporter->report_exception(QString::fromUtf8(context), error);
+// A reporter that fails must not cut the run short.
+void report(const char* context, const std::exception& error) noexcept {
+    try {
+        if (ExceptionReporter* reporter = exception_reporter())
+            reporter->report_exception(QString::fromUtf8(context), error);
+    } catch (...) {
+    }
 }
 
 std::string path_in(const QString& folder, const QString& name) {

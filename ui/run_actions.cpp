@@ -55,8 +55,7 @@ void Main::on_done(const QString& out, const QStringList& errors) {
         return;
     }
     status->setText("Fertig.");
-    if (!prompts().question(this, APP,
-                            "Fertig!\n\nAusgabe:\n" + out + "\n\nAusgabeordner öffnen?"))
+    if (!prompts().question(this, APP, "Fertig!\n\nAusgabe:\n" + out + "\n\nAusgabeordner öffnen?"))
         return;
     if (!prompts().open_url(QUrl::fromLocalFile(out))) {
         const QString message = QStringLiteral("Der Ausgabeordner „%1“ kann nicht geöffnet werden.")

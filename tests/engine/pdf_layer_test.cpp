@@ -89,17 +89,28 @@ class PdfLayerTest : public QObject {
         }
     }
 
+    // Owner-protected files open without a password. Pages with equal images are where
+    // MuPDF's duplicate search broke such files.
     void empty_user_password_opens_and_its_copy_reads() {
-        write_fixture(path("plain.pdf"), one_page(text_page("Vertrag")));
-        encrypt(path("plain.pdf"), path("protected.pdf"), "");
-        PdfDocument doc = open_pdf(utf8(path("protected.pdf")));
-        {
-            PdfPage page = page_at(doc, 0);
-            add_page_numbering(page, stamp_settings(), 0, 0);
+        fixture::Document doc;
+        for (const char* text : {"Vertrag", "Anlage"}) {
+            fixture::Page page = text_page(text);
+            page.image_width = 40;
+            page.image_height = 40;
+            page.content += fixture::image_content(50, 50, 80, 80);
+            doc.pages.push_back(page);
         }
-        save_pdf(doc, utf8(path("protected-copy.pdf")));
+        write_fixture(path("plain.pdf"), doc);
+        encrypt(path("plain.pdf"), path("protected.pdf"), "");
+        PdfDocument protected_doc = open_pdf(utf8(path("protected.pdf")));
+        for (int i = 0; i < 2; ++i) {
+            PdfPage page = page_at(protected_doc, i);
+            add_page_numbering(page, stamp_settings(), 0, i);
+        }
+        save_pdf(protected_doc, utf8(path("protected-copy.pdf")));
         QCOMPARE(qpdf_problems(path("protected-copy.pdf")), QString());
         QCOMPARE(text_on_page(path("protected-copy.pdf"), 0), QString("Vertrag Anlage 1"));
+        QCOMPARE(text_on_page(path("protected-copy.pdf"), 1), QString("Anlage Anlage 1"));
     }
 
     void save_replaces_the_target_whole() {
@@ -116,9 +127,23 @@ class PdfLayerTest : public QObject {
         QDir(dir.path()).mkpath("occupied.pdf/inside");
         PdfDocument doc = open_pdf(utf8(path("source.pdf")));
         QVERIFY_THROWS_EXCEPTION(PdfError, save_pdf(doc, utf8(path("occupied.pdf"))));
-        QVERIFY_THROWS_EXCEPTION(PdfError, save_pdf(doc, utf8(path("no-such-folder/x.pdf"))));
+        PdfDocument again = open_pdf(utf8(path("source.pdf")));
+        QVERIFY_THROWS_EXCEPTION(PdfError, save_pdf(again, utf8(path("no-such-folder/x.pdf"))));
         QVERIFY(QFileInfo(path("occupied.pdf/inside")).isDir());
         QCOMPARE(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Saving renumbers and merges objects in memory: a saved document is finished.
+    void saved_document_is_finished() {
+        write_fixture(path("source.pdf"), one_page(text_page()));
+        PdfDocument doc = open_pdf(utf8(path("source.pdf")));
+        PdfPage page = page_at(doc, 0);
+        PdfDocument merged = new_pdf();
+        save_pdf(doc, utf8(path("copy.pdf")));
+        QVERIFY_THROWS_EXCEPTION(PdfError, add_page_numbering(page, stamp_settings(), 0, 0));
+        QVERIFY_THROWS_EXCEPTION(PdfError, append_pages(merged, doc));
+        QVERIFY_THROWS_EXCEPTION(PdfError, save_pdf(doc, utf8(path("copy-2.pdf"))));
+        QCOMPARE(text_on_page(path("copy.pdf"), 0), QString("Inhalt"));
     }
 
     void append_copies_pages_and_shares_objects_once() {
@@ -140,17 +165,16 @@ class PdfLayerTest : public QObject {
         append_pages(merged, a);
         append_pages(merged, b);
         append_pages(merged, a, 2);
-        QCOMPARE(count_pages(merged), 8);
+        append_pages(merged, b);
+        QCOMPARE(count_pages(merged), 9);
+        truncate_pages(merged, 8);
+        QVERIFY_THROWS_EXCEPTION(PdfError, append_pages(merged, b, 1));
         save_pdf(merged, utf8(path("merged.pdf")));
         QCOMPARE(poppler_page_count(path("merged.pdf")), 8);
         QCOMPARE(text_on_page(path("merged.pdf"), 6), QString("Einzeln"));
         QCOMPARE(text_on_page(path("merged.pdf"), 7), QString("Seite 3"));
         // Six pages share one image: the merged file must not hold six copies of it.
         QVERIFY(QFileInfo(path("merged.pdf")).size() < QFileInfo(path("shared.pdf")).size() * 3);
-
-        truncate_pages(merged, 6);
-        QCOMPARE(count_pages(merged), 6);
-        QVERIFY_THROWS_EXCEPTION(PdfError, append_pages(merged, b, 1));
     }
 
     void render_is_twice_the_page_size_without_alpha() {
@@ -208,5 +232,5 @@ class PdfLayerTest : public QObject {
     }
 };
 
-QTEST_MAIN(PdfLayerTest)
+QTEST_GUILESS_MAIN(PdfLayerTest)
 #include "pdf_layer_test.moc"

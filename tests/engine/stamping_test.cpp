@@ -266,7 +266,8 @@ class StampingTest : public QObject {
         QTest::newRow("text state left set")
             << "BT /F1 30 Tf 5 Tc 20 Tw 50 Tz 7 Ts 3 Tr 1 0 0 rg ET 1 0 0 rg\n";
         QTest::newRow("inline image with Q in its data")
-            << "q 10 0 0 10 300 300 cm BI /W 2 /H 1 /BPC 8 /CS /G ID QQ\nEI Q 1 0 0 rg\n";
+            << "q 10 0 0 10 300 300 cm BI /W 3 /H 1 /BPC 8 /CS /G ID Q Q\nEI Q 1 0 0 rg\n";
+        QTest::newRow("stray token before open states") << ") q 2 0 0 2 0 0 cm q 1 0 0 1 0 0 cm\n";
     }
     void page_state_does_not_reach_the_label() {
         QFETCH(QString, content);
@@ -368,5 +369,5 @@ class StampingTest : public QObject {
     }
 };
 
-QTEST_MAIN(StampingTest)
+QTEST_GUILESS_MAIN(StampingTest)
 #include "stamping_test.moc"

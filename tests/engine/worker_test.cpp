@@ -227,5 +227,5 @@ class WorkerTest : public QObject {
     }
 };
 
-QTEST_MAIN(WorkerTest)
+QTEST_GUILESS_MAIN(WorkerTest)
 #include "worker_test.moc"
