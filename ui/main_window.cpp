@@ -133,7 +133,8 @@ Main::Main() {
 
     layout->addLayout(template_row());
 
-    auto* list_label = new QLabel("Reihenfolge der PDFs – per Drag & Drop verschieben:");
+    // A label with a buddy reads a single "&" as a shortcut marker: "&&" shows as "&".
+    auto* list_label = new QLabel("Reihenfolge der PDFs – per Drag && Drop verschieben:");
     layout->addWidget(list_label);
     list = named(new QListWidget, "list");
     list_label->setBuddy(list);
