@@ -2,6 +2,8 @@
 
 #include "engine/natural_key.h"
 
+#include <QFile>
+
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -9,6 +11,20 @@
 namespace lumarek {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A name that is not valid in the file system's encoding (an old archive's Latin-1 name
+// on a UTF-8 system) is shown as well as it decodes, rather than failing the folder.
+QString display_name(const fs::path& name) {
+#ifdef _WIN32
+    return QString::fromStdWString(name.wstring());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(name.native()));
+#endif
+}
+
+} // namespace
 
 bool has_pdf_suffix(const QString& name) {
     return name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
@@ -20,7 +36,7 @@ QStringList list_pdf_names(const QString& folder) {
     fs::directory_iterator it(dir, error);
     QStringList names;
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const QString name = QString::fromStdU16String(it->path().filename().u16string());
+        const QString name = display_name(it->path().filename());
         std::error_code status_error;
         if (has_pdf_suffix(name) && it->is_regular_file(status_error))
             names.push_back(name);

@@ -330,10 +330,10 @@ Settings Main::settings() const {
 
 void Main::show_about() {
     prompts().about(this, "Über Lumarek",
-                       QStringLiteral("<b>%1</b><br>Version %2<br><br>PDFs mit Kopf- oder "
-                                      "Fußzeilen nummerieren.<br><br>© Korvath. Alle Rechte "
-                                      "vorbehalten.")
-                           .arg(APP, app_version()));
+                    QStringLiteral("<b>%1</b><br>Version %2<br><br>PDFs mit Kopf- oder "
+                                   "Fußzeilen nummerieren.<br><br>© Korvath. Alle Rechte "
+                                   "vorbehalten.")
+                        .arg(APP, app_version()));
 }
 
 void Main::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,8 @@ QPushButton* step_button(const QString& text, const char* name, const QString& t
     auto* button = new QPushButton(text);
     button->setObjectName(name);
     button->setToolTip(tip);
+    // "−" and "+" alone tell a screen reader's user nothing.
+    button->setAccessibleName(tip);
     button->setFixedSize(36, 32);
     return button;
 }

@@ -33,14 +33,18 @@ bool UserPrompts::get_text(QWidget* parent, const QString& title, const QString&
     return ok;
 }
 
-bool UserPrompts::open_url(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool UserPrompts::open_url(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
 namespace {
 UserPrompts real_prompts;
 UserPrompts* current = &real_prompts;
 } // namespace
 
-UserPrompts& prompts() { return *current; }
+UserPrompts& prompts() {
+    return *current;
+}
 
 void set_prompts(UserPrompts* replacement) {
     current = replacement ? replacement : &real_prompts;

@@ -11,7 +11,7 @@ namespace lumarek {
 // Everything that asks the user something or hands a path to the desktop goes through
 // this seam, so that tests can answer in place of a person.
 class UserPrompts {
-public:
+  public:
     virtual ~UserPrompts() = default;
 
     virtual void warning(QWidget* parent, const QString& title, const QString& text);
