@@ -1,7 +1,6 @@
 #include "tests/engine/readback.h"
+#include "tests/support/test_files.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,22 +15,8 @@ struct Run {
 };
 
 Run batch(const QStringList& args) {
-    QProcess process;
-    process.start(LUMAREK_BATCH, args);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-void write_text(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-bool near(double a, double b) {
-    return qAbs(a - b) < 0.05;
+    const ToolRun run = run_tool(LUMAREK_BATCH, args);
+    return {run.exit_code, QString::fromUtf8(run.out), QString::fromUtf8(run.err)};
 }
 
 } // namespace
@@ -64,7 +49,7 @@ class CliTest : public QObject {
         if (args.contains("."))
             args.replace(args.indexOf("."), dir.path());
         if (!settings.isEmpty()) {
-            write_text(path("s.json"), settings);
+            write_file(path("s.json"), settings);
             args << "--settings" << path("s.json");
         }
         const Run run = batch(args);
@@ -83,8 +68,8 @@ class CliTest : public QObject {
     void numbers_the_folder_like_the_window() {
         write_fixture(path("Anhang 10.pdf"), one_page(text_page("zehn")));
         write_fixture(path("Anhang 2.PDF"), one_page(text_page("zwei")));
-        write_text(path("kaputt.pdf"), "kein PDF");
-        write_text(path("notiz.txt"), "keine Anlage");
+        write_file(path("kaputt.pdf"), "kein PDF");
+        write_file(path("notiz.txt"), "keine Anlage");
 
         Run run = batch({dir.path()});
         QCOMPARE(run.exit_code, 1);
@@ -98,7 +83,7 @@ class CliTest : public QObject {
         QCOMPARE(text_on_page(path("PDF_Ausgabe/Anhang 10.pdf"), 0), QString("zehn 2"));
 
         QFile::remove(path("kaputt.pdf"));
-        write_text(path("s.json"), R"({"prefix": "Anlage K", "position": "Oben links",
+        write_file(path("s.json"), R"({"prefix": "Anlage K", "position": "Oben links",
                                       "margin_x_mm": 20, "margin_y_mm": 12.34, "merge": true})");
         run = batch({dir.path(), "--settings", path("s.json")});
         QCOMPARE(run.exit_code, 0);

@@ -1,10 +1,10 @@
 #include "engine/pdf_document.h"
 #include "engine/stamping.h"
 #include "tests/engine/readback.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,22 +20,15 @@ std::string utf8(const QString& path) {
     return path.toStdString();
 }
 
-void write_bytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 Settings stamp_settings() {
     return {{"start_no", 1},     {"position", "Unten rechts"}, {"font_size", 10.0},
             {"margin_x", 24.09}, {"margin_y", 24.09},          {"prefix", "Anlage"}};
 }
 
 void encrypt(const QString& in, const QString& out, const QString& user_password) {
-    QProcess qpdf;
-    qpdf.start("qpdf", {"--encrypt", user_password, "owner-secret", "256", "--", in, out});
-    QVERIFY(qpdf.waitForFinished());
-    QCOMPARE(qpdf.exitCode(), 0);
+    const ToolRun run =
+        run_tool("qpdf", {"--encrypt", user_password, "owner-secret", "256", "--", in, out});
+    QCOMPARE(run.exit_code, 0);
 }
 
 } // namespace
@@ -65,7 +58,7 @@ class PdfLayerTest : public QObject {
     }
     void bad_files_fail_with_a_message() {
         QFETCH(QByteArray, bytes);
-        write_bytes(path("bad.pdf"), bytes);
+        write_file(path("bad.pdf"), bytes);
         try {
             open_pdf(utf8(path("bad.pdf")));
             QFAIL("opened a file that holds no usable PDF");
@@ -115,7 +108,7 @@ class PdfLayerTest : public QObject {
 
     void save_replaces_the_target_whole() {
         write_fixture(path("source.pdf"), one_page(text_page()));
-        write_bytes(path("target.pdf"), "earlier run");
+        write_file(path("target.pdf"), "earlier run");
         PdfDocument doc = open_pdf(utf8(path("source.pdf")));
         save_pdf(doc, utf8(path("target.pdf")));
         QCOMPARE(poppler_page_count(path("target.pdf")), 1);

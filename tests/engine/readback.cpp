@@ -1,6 +1,7 @@
 #include "tests/engine/readback.h"
 
-#include <QProcess>
+#include "tests/support/test_files.h"
+
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
@@ -8,13 +9,9 @@ namespace lumarek::testing {
 
 namespace {
 
-QString run(const QString& program, const QStringList& args, int* exit_code = nullptr) {
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(120000);
-    if (exit_code)
-        *exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+QString output_of(const QString& program, const QStringList& args) {
+    const ToolRun run = run_tool(program, args);
+    return QString::fromUtf8(run.out + run.err);
 }
 
 } // namespace
@@ -29,7 +26,7 @@ bool readers_available() {
 QList<Word> words_on_page(const QString& pdf, int page) {
     const QString number = QString::number(page + 1);
     QXmlStreamReader xml(
-        run("pdftotext", {"-bbox", "-cropbox", "-f", number, "-l", number, pdf, "-"}));
+        output_of("pdftotext", {"-bbox", "-cropbox", "-f", number, "-l", number, pdf, "-"}));
     QList<Word> words;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"word")
@@ -57,21 +54,20 @@ QRectF box_of(const QList<Word>& words, const QString& text) {
 }
 
 int poppler_page_count(const QString& pdf) {
-    for (const QString& line : run("pdfinfo", {pdf}).split('\n'))
+    for (const QString& line : output_of("pdfinfo", {pdf}).split('\n'))
         if (line.startsWith("Pages:"))
             return line.mid(6).trimmed().toInt();
     return -1;
 }
 
 QStringList font_rows(const QString& pdf) {
-    QStringList rows = run("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts);
+    QStringList rows = output_of("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts);
     return rows.mid(2);
 }
 
 QString qpdf_problems(const QString& pdf) {
-    int code = 0;
-    const QString out = run("qpdf", {"--check", pdf}, &code);
-    return code == 0 ? QString() : out;
+    const ToolRun run = run_tool("qpdf", {"--check", pdf});
+    return run.exit_code == 0 ? QString() : QString::fromUtf8(run.out + run.err);
 }
 
 void write_fixture(const QString& path, const fixture::Document& doc) {

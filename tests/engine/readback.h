@@ -27,6 +27,10 @@ QList<Word> words_on_page(const QString& pdf, int page);
 QString text_on_page(const QString& pdf, int page);
 // The word's box, or an empty rect when the page has no such word.
 QRectF box_of(const QList<Word>& words, const QString& text);
+// Positions read back agree when they differ by less than this many points.
+inline bool near(double a, double b) {
+    return qAbs(a - b) < 0.05;
+}
 int poppler_page_count(const QString& pdf);
 // pdffonts' table rows (the two header lines dropped).
 QStringList font_rows(const QString& pdf);

@@ -1,11 +1,11 @@
 #include "engine/stamping.h"
 #include "tests/engine/readback.h"
 #include "tests/support/fixture_pdf.h"
+#include "tests/support/test_files.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,16 +42,10 @@ void stamp_file(const QString& in, const QString& out, const Settings& s) {
     save_pdf(doc, out.toStdString());
 }
 
-bool near(double a, double b) {
-    return qAbs(a - b) < 0.05;
-}
-
 // Content streams of page 1 as qpdf decodes them, joined.
 QString page_content(const QString& pdf) {
-    QProcess qpdf;
-    qpdf.start("qpdf", {"--qdf", "--object-streams=disable", pdf, "-"});
-    qpdf.waitForFinished();
-    const QString qdf = QString::fromLatin1(qpdf.readAllStandardOutput());
+    const QString qdf =
+        QString::fromLatin1(run_tool("qpdf", {"--qdf", "--object-streams=disable", pdf, "-"}).out);
     static const QRegularExpression block(
         "%% Contents for page 1\\n\\d+ 0 obj\\n.*?stream\\n(.*?)endstream",
         QRegularExpression::DotMatchesEverythingOption);
@@ -62,10 +56,7 @@ QString page_content(const QString& pdf) {
 }
 
 QJsonObject qpdf_json(const QString& pdf) {
-    QProcess qpdf;
-    qpdf.start("qpdf", {"--json", pdf});
-    qpdf.waitForFinished();
-    return QJsonDocument::fromJson(qpdf.readAllStandardOutput()).object();
+    return QJsonDocument::fromJson(run_tool("qpdf", {"--json", pdf}).out).object();
 }
 
 } // namespace

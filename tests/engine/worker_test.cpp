@@ -2,6 +2,7 @@
 #include "engine/pdf_document.h"
 #include "engine/worker.h"
 #include "tests/engine/readback.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,10 +90,7 @@ class WorkerTest : public QObject {
     // list, page numbers run on over the failed file.
     void failed_file_leaves_a_gap_in_attachments_only() {
         write_fixture(file("a.pdf"), pages("a", 2));
-        QFile bad(file("b.pdf"));
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write("%PDF-1.7\nkaputt");
-        bad.close();
+        write_file(file("b.pdf"), "%PDF-1.7\nkaputt");
         write_fixture(file("c.pdf"), pages("c", 1));
         RecordingReporter reporter;
         install_exception_reporter(&reporter);
@@ -153,10 +151,7 @@ class WorkerTest : public QObject {
     void second_run_replaces_its_files_and_leaves_others() {
         write_fixture(file("a.pdf"), pages("a", 1));
         QDir().mkpath(file("PDF_Ausgabe"));
-        QFile other(output("notiz.txt"));
-        QVERIFY(other.open(QIODevice::WriteOnly));
-        other.write("bleibt");
-        other.close();
+        write_file(output("notiz.txt"), "bleibt");
         run_worker(src(), {"a.pdf"}, run_settings({{"merge", true}}));
         const Outcome o =
             run_worker(src(), {"a.pdf"}, run_settings({{"merge", true}, {"start_no", 9}}));
@@ -169,9 +164,7 @@ class WorkerTest : public QObject {
 
     void uncreatable_output_folder_still_ends_with_done() {
         write_fixture(file("a.pdf"), pages("a", 1));
-        QFile blocker(file("PDF_Ausgabe"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        write_file(file("PDF_Ausgabe"), {});
         const Outcome o = run_worker(src(), {"a.pdf"}, run_settings());
         QCOMPARE(o.done_count, 1);
         QCOMPARE(o.errors.size(), 1);

@@ -2,7 +2,8 @@
 #include "app/form_values.h"
 #include "app/paths.h"
 #include "app/settings_file.h"
-#include "app/unhandled_error.h"
+#include "tests/support/test_files.h"
+#include "tests/support/unhandled_error_log.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 
@@ -29,20 +30,9 @@
 #include <unistd.h>
 
 using namespace lumarek;
+using namespace lumarek::testing;
 
 namespace {
-
-QByteArray read_file(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(bytes);
-}
 
 QByteArray text_of(const Settings& s) {
     return QByteArray::fromStdString(settings_text(s));
@@ -90,7 +80,8 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
-    QStringList unhandled;
+    std::unique_ptr<UnhandledErrorLog> unhandled_log;
+    const QStringList& unhandled() const { return unhandled_log->messages; }
 
     QString settings_path() const { return dir->filePath(SETTINGS); }
 
@@ -124,17 +115,10 @@ class MainWindowTest : public QObject {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         redirect_app_dir(dir->path());
-        unhandled.clear();
-        set_unhandled_error_handler([this](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                unhandled << QString::fromUtf8(e.what());
-            }
-        });
+        unhandled_log = std::make_unique<UnhandledErrorLog>();
     }
     void cleanup() {
-        set_unhandled_error_handler({});
+        unhandled_log.reset();
         redirect_app_dir({});
     }
 
@@ -462,7 +446,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(child<QLineEdit>(w, "folder")->text(), dir->filePath("weg"));
         QCOMPARE(rows(w), QStringList());
         QCOMPARE(child<QLabel>(w, "muted")->text(), QString("Bereit."));
-        QVERIFY(unhandled.isEmpty());
+        QVERIFY(unhandled().isEmpty());
     }
 
     void unreadable_folder_at_start() {
@@ -491,8 +475,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(child<QLineEdit>(*w, "folder")->text(), folder);
         QCOMPARE(rows(*w), QStringList());
         QCOMPARE(child<QLabel>(*w, "muted")->text(), QString("Bereit."));
-        QCOMPARE(unhandled.size(), 1);
-        QVERIFY2(unhandled[0].contains(folder), qPrintable(unhandled[0]));
+        QCOMPARE(unhandled().size(), 1);
+        QVERIFY2(unhandled()[0].contains(folder), qPrintable(unhandled()[0]));
     }
 
     void error_in_an_event_handler_is_caught() {
@@ -503,7 +487,7 @@ class MainWindowTest : public QObject {
         QMetaObject::invokeMethod(
             this, [&] { went_on = true; }, Qt::QueuedConnection);
         QTRY_VERIFY(went_on);
-        QCOMPARE(unhandled, QStringList{"Absichtlicher Fehler"});
+        QCOMPARE(unhandled(), QStringList{"Absichtlicher Fehler"});
     }
 
     void preview_dock_takes_its_share() {

@@ -1,9 +1,10 @@
 #include "app/constants.h"
 #include "app/paths.h"
 #include "app/settings_file.h"
-#include "app/unhandled_error.h"
 #include "engine/worker.h"
 #include "tests/engine/readback.h"
+#include "tests/support/test_files.h"
+#include "tests/support/unhandled_error_log.h"
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
 #include "ui/user_prompts.h"
@@ -67,13 +68,6 @@ QStringList rows(const Main& w) {
     return texts;
 }
 
-void write_bytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(bytes);
-}
-
 // Runs `answer` on the folder dialog once `choose` has opened it.
 void when_dialog_opens(std::function<void(FolderDialog*)> answer) {
     QTimer::singleShot(0, [answer] {
@@ -91,7 +85,7 @@ class RunActionsTest : public QObject {
 
     std::unique_ptr<QTemporaryDir> dir;
     AnsweringPrompts* answers = nullptr;
-    QStringList unhandled;
+    std::unique_ptr<UnhandledErrorLog> unhandled;
 
     QString path(const QString& name) const { return dir->filePath(name); }
     QString settings_path() const { return path(QStringLiteral("app/") + SETTINGS); }
@@ -104,7 +98,7 @@ class RunActionsTest : public QObject {
         for (const QString& file : names) {
             const QString target = QDir(folder).filePath(file);
             if (broken.contains(file))
-                write_bytes(target, "kein PDF");
+                write_file(target, "kein PDF");
             else
                 write_fixture(target, one_page(text_page(QFileInfo(file).baseName())));
         }
@@ -136,19 +130,12 @@ class RunActionsTest : public QObject {
         redirect_app_dir(path("app"));
         answers = new AnsweringPrompts;
         set_prompts(answers);
-        unhandled.clear();
-        set_unhandled_error_handler([this](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                unhandled << QString::fromUtf8(e.what());
-            }
-        });
+        unhandled = std::make_unique<UnhandledErrorLog>();
     }
     void cleanup() {
         set_prompts(nullptr);
         delete answers;
-        set_unhandled_error_handler({});
+        unhandled.reset();
         redirect_app_dir({});
     }
 
@@ -300,7 +287,7 @@ class RunActionsTest : public QObject {
         QCOMPARE(child<QLineEdit>(*w, "folder")->text(), path("src"));
         QCOMPARE(rows(*w), QStringList("1:   a.pdf"));
         QCOMPARE(child<QLabel>(*w, "muted")->text(), QString("1 PDF-Dateien gefunden."));
-        QCOMPARE(unhandled.size(), 1);
+        QCOMPARE(unhandled->messages.size(), 1);
         QVERIFY(!QFile::exists(settings_path()));
     }
 

@@ -3,6 +3,7 @@
 #include "app/look.h"
 #include "app/paths.h"
 #include "app/settings_file.h"
+#include "tests/support/test_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,19 +17,9 @@
 #include <sys/resource.h>
 
 using namespace lumarek;
+using namespace lumarek::testing;
 
 namespace {
-
-QByteArray read_file(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray text_of(const Settings& s) {
     return QByteArray::fromStdString(settings_text(s));
