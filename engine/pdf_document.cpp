@@ -47,6 +47,33 @@ int needs_password_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
     return needs;
 }
 
+// For a file MuPDF had to repair: the index of the first page whose content refers to
+// data the file no longer holds (a download cut short), or -1.
+int first_page_with_lost_content_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
+    int lost = -1;
+    fz_var(lost);
+    fz_try(ctx) {
+        if (pdf_was_repaired(ctx, doc)) {
+            const int count = pdf_count_pages(ctx, doc);
+            for (int i = 0; i < count && lost < 0; ++i) {
+                pdf_obj* contents =
+                    pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, i), PDF_NAME(Contents));
+                if (pdf_is_array(ctx, contents)) {
+                    for (int k = 0; k < pdf_array_len(ctx, contents); ++k)
+                        if (!pdf_is_stream(ctx, pdf_array_get(ctx, contents, k)))
+                            lost = i;
+                } else if (contents && !pdf_is_stream(ctx, contents)) {
+                    lost = i;
+                }
+            }
+        }
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
+    return lost;
+}
+
 pdf_document* create_shim(fz_context* ctx, Failure& failure) {
     pdf_document* doc = nullptr;
     fz_var(doc);
@@ -282,6 +309,12 @@ PdfDocument open_pdf(const std::string& path) {
     throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
     if (pages <= 0)
         throw PdfError("Die Datei enthält keine lesbaren Seiten.");
+    // Numbering what the repair kept would hand out blank pages as a numbered copy.
+    const int lost = first_page_with_lost_content_shim(ctx, doc.raw(), failure);
+    throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
+    if (lost >= 0)
+        throw PdfError("Die Datei ist beschädigt: Der Inhalt von Seite " +
+                       std::to_string(lost + 1) + " fehlt.");
     return doc;
 }
 

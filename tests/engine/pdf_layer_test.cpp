@@ -67,6 +67,27 @@ class PdfLayerTest : public QObject {
         }
     }
 
+    // A download cut short: MuPDF's repair finds every page, but not the last one's content.
+    void repaired_file_that_lost_page_content_fails() {
+        fixture::Document doc = one_page(text_page("eins"));
+        doc.pages.push_back(text_page("zwei"));
+        doc.compress = false;
+        const QByteArray whole = QByteArray::fromStdString(fixture::pdf_bytes(doc));
+        const qsizetype last_content = whole.lastIndexOf("BT /F1 12 Tf");
+        const qsizetype cut = whole.lastIndexOf(" 0 obj", last_content);
+        write_file(path("cut.pdf"), whole.left(whole.lastIndexOf('\n', cut) + 1));
+        try {
+            open_pdf(utf8(path("cut.pdf")));
+            QFAIL("numbered a file whose second page lost its content");
+        } catch (const PdfError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QString("Die Datei ist beschädigt: Der Inhalt von Seite 2 fehlt."));
+        }
+        // A file that needed repair but kept everything is numbered as usual.
+        write_file(path("no-xref.pdf"), whole.left(whole.lastIndexOf("xref")));
+        QCOMPARE(count_pages(open_pdf(utf8(path("no-xref.pdf")))), 2);
+    }
+
     void missing_file_fails() {
         QVERIFY_THROWS_EXCEPTION(PdfError, open_pdf(utf8(path("nicht-da.pdf"))));
     }
