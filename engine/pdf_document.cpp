@@ -1,5 +1,6 @@
 #include "engine/pdf_document.h"
 
+#include "engine/graft_annotations.h"
 #include "engine/mupdf_context.h"
 
 #include <atomic>
@@ -175,6 +176,7 @@ void graft_shim(fz_context* ctx, pdf_document* target, pdf_document* source, int
         map = pdf_new_graft_map(ctx, target);
         for (int i = first; i < end; ++i)
             pdf_graft_mapped_page(ctx, map, -1, source, i);
+        mupdf::graft_annotations(ctx, map, source, first, end, target, first_new_page);
         share_label_font(ctx, map, target, source, first_new_page, label_font);
     }
     fz_always(ctx) {

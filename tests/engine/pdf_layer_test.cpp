@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -189,6 +192,50 @@ class PdfLayerTest : public QObject {
         QCOMPARE(text_on_page(path("merged.pdf"), 7), QString("Seite 3"));
         // Six pages share one image: the merged file must not hold six copies of it.
         QVERIFY(QFileInfo(path("merged.pdf")).size() < QFileInfo(path("shared.pdf")).size() * 3);
+    }
+
+    // Links and filled form fields are part of what a page shows: the merged file keeps
+    // them, each internal link pointing at the merged copy of its target page, and each
+    // field drawn where it was.
+    void merged_pages_keep_links_and_fields() {
+        fixture::Document doc;
+        for (int i = 0; i < 3; ++i) {
+            fixture::Page page = text_page(QString("Seite %1").arg(i + 1));
+            page.link_uri = "https://example.org/akte";
+            page.link_to_page = (i + 1) % 3;
+            doc.pages.push_back(page);
+        }
+        doc.outline = {{"Klageschrift", 0}};
+        doc.form_field = fixture::FormField{"Aktenzeichen", "12 O 345/26"};
+        write_fixture(path("rich.pdf"), doc);
+
+        PdfDocument merged = new_pdf();
+        PdfDocument source = open_pdf(utf8(path("rich.pdf")));
+        append_pages(merged, source);
+        append_pages(merged, source, 1);
+        save_pdf(merged, utf8(path("merged.pdf")));
+        QCOMPARE(qpdf_problems(path("merged.pdf")), QString());
+        // The filled field is drawn into the page where it showed.
+        QCOMPARE(box_of(words_on_page(path("merged.pdf"), 0), "345/26"),
+                 box_of(words_on_page(path("rich.pdf"), 0), "345/26"));
+        QVERIFY(!box_of(words_on_page(path("merged.pdf"), 0), "345/26").isEmpty());
+
+        const PdfObjects merged_objects = qpdf_objects(path("merged.pdf"));
+        QCOMPARE(merged_objects.pages.size(), 4); // no page came along through a link
+        QStringList internal_targets;
+        for (int p = 0; p < 4; ++p) {
+            const QList<QJsonObject> annotations = merged_objects.annotations(p);
+            QCOMPARE(annotations.size(), 2); // the field is no annotation any more
+            for (const QJsonObject& annotation : annotations) {
+                QCOMPARE(annotation["/P"].toString(), merged_objects.pages[p]);
+                if (annotation.contains("/Dest"))
+                    internal_targets << QString::number(
+                        merged_objects.pages.indexOf(annotation["/Dest"].toArray()[0].toString()));
+            }
+        }
+        // Pages 1-3 link to 2, 3, 1; the single copy of page 2 links to page 3, which is
+        // not part of that copy, so its internal link has no target any more.
+        QCOMPARE(internal_targets, QStringList({"1", "2", "0"}));
     }
 
     void render_is_twice_the_page_size_without_alpha() {

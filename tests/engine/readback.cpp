@@ -2,6 +2,8 @@
 
 #include "tests/support/test_files.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
@@ -68,6 +70,29 @@ QStringList font_rows(const QString& pdf) {
 QString qpdf_problems(const QString& pdf) {
     const ToolRun run = run_tool("qpdf", {"--check", pdf});
     return run.exit_code == 0 ? QString() : QString::fromUtf8(run.out + run.err);
+}
+
+QJsonObject PdfObjects::dict(const QString& reference) const {
+    const QJsonObject entry = objects["obj:" + reference].toObject();
+    return entry.contains("stream") ? entry["stream"]["dict"].toObject()
+                                    : entry["value"].toObject();
+}
+
+QList<QJsonObject> PdfObjects::annotations(int page) const {
+    QList<QJsonObject> found;
+    for (const QJsonValue& annot : dict(pages[page])["/Annots"].toArray())
+        found << (annot.isString() ? dict(annot.toString()) : annot.toObject());
+    return found;
+}
+
+PdfObjects qpdf_objects(const QString& pdf) {
+    const QJsonObject json =
+        QJsonDocument::fromJson(run_tool("qpdf", {"--json", pdf}).out).object();
+    PdfObjects result;
+    for (const QJsonValue& page : json["pages"].toArray())
+        result.pages << page["object"].toString();
+    result.objects = json["qpdf"][1].toObject();
+    return result;
 }
 
 void write_fixture(const QString& path, const fixture::Document& doc) {

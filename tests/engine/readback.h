@@ -7,6 +7,7 @@
 #include "tests/support/fixture_pdf.h"
 
 #include <QImage>
+#include <QJsonObject>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -36,6 +37,16 @@ int poppler_page_count(const QString& pdf);
 QStringList font_rows(const QString& pdf);
 // qpdf --check: empty when the file is clean, otherwise what qpdf said.
 QString qpdf_problems(const QString& pdf);
+
+// qpdf's view of the file's objects, for what poppler does not show: each page's object
+// ("N 0 R") and its annotations' dictionaries.
+struct PdfObjects {
+    QStringList pages;
+    QJsonObject objects; // "obj:N 0 R" -> {"value": …} or {"stream": {"dict": …}}
+    QJsonObject dict(const QString& reference) const;
+    QList<QJsonObject> annotations(int page) const;
+};
+PdfObjects qpdf_objects(const QString& pdf);
 
 void write_fixture(const QString& path, const fixture::Document& doc);
 fixture::Document one_page(fixture::Page page);

@@ -350,12 +350,13 @@ class StampingTest : public QObject {
         QCOMPARE(outline(after), outline(before));
         QCOMPARE(after["acroform"]["fields"].toArray().size(), 1);
         QCOMPARE(after["acroform"]["fields"][0]["value"], before["acroform"]["fields"][0]["value"]);
-        const QJsonArray pages_before = before["pages"].toArray();
-        const QJsonArray pages_after = after["pages"].toArray();
-        QCOMPARE(pages_after.size(), 3);
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(pages_after[i]["annotations"].toArray().size(),
-                     pages_before[i]["annotations"].toArray().size());
+        const PdfObjects objects_before = qpdf_objects(path("rich.pdf"));
+        const PdfObjects objects_after = qpdf_objects(path("rich-out.pdf"));
+        QCOMPARE(objects_after.pages.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(objects_after.annotations(i).size(), objects_before.annotations(i).size());
+            QVERIFY(objects_after.annotations(i).size() >= 2);
+        }
         QVERIFY(text_on_page(path("rich-out.pdf"), 0).contains("12 O 345/26"));
     }
 };
