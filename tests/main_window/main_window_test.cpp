@@ -4,6 +4,7 @@
 #include "app/settings_file.h"
 #include "tests/support/test_files.h"
 #include "tests/support/unhandled_error_log.h"
+#include "tests/support/window_lookup.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 
@@ -38,26 +39,11 @@ QByteArray text_of(const Settings& s) {
     return QByteArray::fromStdString(settings_text(s));
 }
 
-template <typename W> W* child(const Main& w, const char* name) {
-    W* found = w.findChild<W*>(name);
-    if (!found)
-        qFatal("no widget named %s", name);
-    return found;
-}
-
 QPushButton* button(const Main& w, const QString& text) {
     for (QPushButton* b : w.findChildren<QPushButton*>())
         if (b->text() == text)
             return b;
     qFatal("no button %s", qPrintable(text));
-}
-
-QStringList rows(const Main& w) {
-    QStringList texts;
-    const auto* list = child<QListWidget>(w, "list");
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
 }
 
 // The step button beside a spin box.

@@ -5,6 +5,7 @@
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
 #include "tests/support/unhandled_error_log.h"
+#include "tests/support/window_lookup.h"
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
 #include "ui/user_prompts.h"
@@ -52,21 +53,6 @@ class AnsweringPrompts : public UserPrompts {
     QList<QUrl> opened;
     bool answer = false;
 };
-
-template <typename W> W* child(const QWidget& w, const char* name) {
-    W* found = w.findChild<W*>(name);
-    if (!found)
-        qFatal("no widget named %s", name);
-    return found;
-}
-
-QStringList rows(const Main& w) {
-    QStringList texts;
-    const auto* list = child<QListWidget>(w, "list");
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
-}
 
 // Runs `answer` on the folder dialog once `choose` has opened it.
 void when_dialog_opens(std::function<void(FolderDialog*)> answer) {
