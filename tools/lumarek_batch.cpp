@@ -11,6 +11,13 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
 
 using namespace lumarek;
 
@@ -21,7 +28,7 @@ constexpr int exit_some_failed = 1;
 constexpr int exit_usage = 2;
 
 const char* const help_text =
-    "Aufruf: lumarek-batch ORDNER [--settings DATEI]\n"
+    "Aufruf: lumarek-batch ORDNER [--settings DATEI] [--files NAME…]\n"
     "\n"
     "Nummeriert alle PDF-Dateien in ORDNER als Anhänge und schreibt die nummerierten\n"
     "Kopien nach ORDNER/PDF_Ausgabe. Die Dateien werden wie im Programmfenster in\n"
@@ -33,6 +40,8 @@ const char* const help_text =
     "                    page_position, merge). Fehlende Werte nehmen die Vorgaben des\n"
     "                    Fensters an: Startnummer 1, \"Unten rechts\", Schriftgröße 10,\n"
     "                    Ränder 8,5 mm.\n"
+    "  --files NAME…     Nummeriert nur diese PDF-Dateien aus ORDNER, in dieser\n"
+    "                    Reihenfolge (Namen ohne Ordner, bis zur nächsten Option).\n"
     "  --help            Zeigt diese Hilfe.\n"
     "\n"
     "Rückgabewert: 0, wenn alle Dateien nummeriert wurden; 1, wenn einzelne Dateien\n"
@@ -53,6 +62,7 @@ int usage_error(const QString& message) {
 struct Arguments {
     QString folder;
     QString settings_file;
+    QStringList files; // empty: every PDF of the folder
 };
 
 // Empty error text on success.
@@ -67,6 +77,11 @@ QString parse_arguments(const QStringList& args, Arguments& parsed, bool& help) 
             parsed.settings_file = args[i];
         } else if (arg.startsWith("--settings=")) {
             parsed.settings_file = arg.mid(11);
+        } else if (arg == "--files") {
+            while (i + 1 < args.size() && !args[i + 1].startsWith("--"))
+                parsed.files << args[++i];
+            if (parsed.files.isEmpty())
+                return QStringLiteral("Nach --files fehlen die Namen der PDF-Dateien.");
         } else if (arg.startsWith('-') && arg.size() > 1) {
             return QStringLiteral("Unbekannte Option: %1").arg(arg);
         } else if (parsed.folder.isEmpty()) {
@@ -100,6 +115,52 @@ QString read_settings(const QString& path, Settings& stored) {
     return {};
 }
 
+// Empty error text when every name is one of the folder's PDFs and none comes twice.
+QString check_file_order(const QStringList& order, const QStringList& listed,
+                         const QString& folder) {
+    QStringList seen;
+    for (const QString& name : order) {
+        if (!listed.contains(name))
+            return QStringLiteral("„%1“ ist keine PDF-Datei in „%2“.")
+                .arg(name, QDir::toNativeSeparators(folder));
+        if (seen.contains(name))
+            return QStringLiteral("„%1“ ist bei --files mehrfach angegeben.").arg(name);
+        seen << name;
+    }
+    return {};
+}
+
+// On a terminal one line shows the run's progress and is rewritten for each file; into a
+// pipe or a file every file gets a line of its own, which scripts can read.
+class ProgressOutput {
+  public:
+    explicit ProgressOutput(int total) : total(total), terminal(isatty(fileno(stdout)) == 1) {}
+
+    void file_handled(int handled, const QString& name) {
+        const QString line =
+            QStringLiteral("[%1/%2] Bearbeitet: %3").arg(handled).arg(total).arg(name);
+        if (!terminal) {
+            print(stdout, line);
+            return;
+        }
+        // Carriage return and erase-to-end-of-line redraw the one line in place.
+        std::fputs(("\r\033[K" + line).toUtf8().constData(), stdout);
+        std::fflush(stdout);
+        line_open = true;
+    }
+
+    void finish() {
+        if (line_open)
+            print(stdout, {});
+        line_open = false;
+    }
+
+  private:
+    int total;
+    bool terminal;
+    bool line_open = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -132,6 +193,11 @@ int main(int argc, char** argv) {
         print(stderr, QString::fromUtf8(error.what()));
         return exit_usage;
     }
+    if (!args.files.isEmpty()) {
+        if (const QString error = check_file_order(args.files, files, folder); !error.isEmpty())
+            return usage_error(error);
+        files = args.files;
+    }
     if (files.isEmpty()) {
         print(stdout, QStringLiteral("Keine PDF-Dateien in „%1“ gefunden.").arg(folder));
         return exit_all_numbered;
@@ -139,11 +205,12 @@ int main(int argc, char** argv) {
 
     Worker worker(folder, files, snapshot);
     int exit_code = exit_all_numbered;
+    ProgressOutput progress(int(files.size()));
     QObject::connect(&worker, &Worker::progress, [&](int handled, const QString& name) {
-        print(stdout,
-              QStringLiteral("[%1/%2] Bearbeitet: %3").arg(handled).arg(files.size()).arg(name));
+        progress.file_handled(handled, name);
     });
     QObject::connect(&worker, &Worker::done, [&](const QString& out, const QStringList& errors) {
+        progress.finish();
         for (const QString& line : errors)
             print(stderr, QStringLiteral("Fehler: ") + line);
         print(stdout, QStringLiteral("Ausgabe: ") + QDir::toNativeSeparators(out));

@@ -1,6 +1,7 @@
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,19 +43,62 @@ class CliTest : public QObject {
         QTest::newRow("settings not an object") << QStringList{"."} << QByteArray("[1, 2]");
         QTest::newRow("settings unreadable")
             << QStringList{".", "--settings", "/nicht/da.json"} << QByteArray();
+        QTest::newRow("files without names") << QStringList{".", "--files"} << QByteArray();
+        QTest::newRow("file not in the folder")
+            << QStringList{".", "--files", "a.pdf", "fehlt.pdf"} << QByteArray();
+        QTest::newRow("file outside the folder")
+            << QStringList{".", "--files", "../a.pdf"} << QByteArray();
+        QTest::newRow("file given twice")
+            << QStringList{".", "--files", "a.pdf", "b.pdf", "a.pdf"} << QByteArray();
     }
     void usage_errors_exit_with_two() {
         QFETCH(QStringList, args);
         QFETCH(QByteArray, settings);
+        QTemporaryDir folder;
+        write_fixture(folder.filePath("a.pdf"), one_page(text_page("a")));
+        write_fixture(folder.filePath("b.pdf"), one_page(text_page("b")));
         if (args.contains("."))
-            args.replace(args.indexOf("."), dir.path());
+            args.replace(args.indexOf("."), folder.path());
         if (!settings.isEmpty()) {
-            write_file(path("s.json"), settings);
-            args << "--settings" << path("s.json");
+            write_file(folder.filePath("s.json"), settings);
+            args << "--settings" << folder.filePath("s.json");
         }
         const Run run = batch(args);
         QCOMPARE(run.exit_code, 2);
         QVERIFY(!run.err.trimmed().isEmpty());
+        // Refused before anything is written.
+        QVERIFY(!QFileInfo::exists(folder.filePath("PDF_Ausgabe")));
+    }
+
+    void files_gives_the_order() {
+        QTemporaryDir folder;
+        const auto in = [&](const QString& name) { return folder.filePath(name); };
+        for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
+            write_fixture(in(name), one_page(text_page(name)));
+        const Run run = batch({folder.path(), "--files", "c.pdf", "a.pdf"});
+        QCOMPARE(run.exit_code, 0);
+        QCOMPARE(run.out.split('\n').mid(0, 2),
+                 (QStringList{"[1/2] Bearbeitet: c.pdf", "[2/2] Bearbeitet: a.pdf"}));
+        QCOMPARE(text_on_page(in("PDF_Ausgabe/c.pdf"), 0), QString("c.pdf 1"));
+        QCOMPARE(text_on_page(in("PDF_Ausgabe/a.pdf"), 0), QString("a.pdf 2"));
+        QVERIFY(!QFileInfo::exists(in("PDF_Ausgabe/b.pdf")));
+    }
+
+    // On a terminal the progress is one line redrawn in place; `script` gives the tool a
+    // terminal of its own.
+    void progress_line_on_a_terminal() {
+        if (QStandardPaths::findExecutable("script").isEmpty())
+            QSKIP("util-linux script is needed for a terminal");
+        QTemporaryDir folder;
+        for (const char* name : {"a.pdf", "b.pdf"})
+            write_fixture(folder.filePath(name), one_page(text_page(name)));
+        const ToolRun run = run_tool(
+            "script",
+            {"-qec", QStringLiteral("'%1' '%2'").arg(LUMAREK_BATCH, folder.path()), "/dev/null"});
+        QCOMPARE(run.exit_code, 0);
+        const QString shown = QString::fromUtf8(run.out);
+        QVERIFY2(shown.contains("\r\033[K[1/2] Bearbeitet: a.pdf\r\033[K[2/2] Bearbeitet: b.pdf"),
+                 qPrintable(shown));
     }
 
     void help_explains_the_call() {
