@@ -1,18 +1,55 @@
 #include "app/constants.h"
 #include "app/paths.h"
 #include "app/unhandled_error.h"
+#include "engine/exception_reporter.h"
+#include "services/error_reporter.h"
+#include "services/transport.h"
 #include "ui/application.h"
+#include "ui/exception_hook.h"
 #include "ui/main_window.h"
 
+#include <QDir>
 #include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+// The reporter lives to the very end of the process: sender threads may still use the
+// log after main returns. When error.log cannot be opened (a read-only application
+// folder), the application runs without a log and without reports.
+void create_reporter() {
+    const QString log_path = QDir(lumarek::app_dir()).filePath(QStringLiteral("error.log"));
+    try {
+        lumarek::REPORTER = new lumarek::ErrorReporter(log_path);
+        lumarek::install_exception_reporter(lumarek::REPORTER);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr,
+                     "%s kann nicht geöffnet werden (%s): Fehler werden nicht "
+                     "protokolliert und nicht gemeldet.\n",
+                     QDir::toNativeSeparators(log_path).toLocal8Bit().constData(), error.what());
+    }
+}
+
+// Sender threads of error reports may still be waiting for the server. They are
+// abandoned: the process ends without running the libraries' exit handlers, which
+// would tear down the TLS state under them.
+[[noreturn]] void end_process(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     lumarek::publish_build_version();
+    lumarek::prepare_transport();
+    create_reporter();
+    lumarek::set_unhandled_error_handler(lumarek::exception_hook);
 
-    // The error reporter (error.log in app_dir()) and its exception hook belong here,
-    // before anything else can fail: the hook is installed with
-    // set_unhandled_error_handler. Without it, such errors go to standard error.
-
+    int code = 1;
     try {
         lumarek::Application app(argc, argv);
         app.setApplicationName(lumarek::APP);
@@ -22,9 +59,9 @@ int main(int argc, char** argv) {
 
         lumarek::Main window;
         window.show();
-        return app.exec();
+        code = app.exec();
     } catch (...) {
         lumarek::handle_unhandled_error(std::current_exception());
-        return 1;
     }
+    end_process(code);
 }

@@ -179,9 +179,9 @@ Main::~Main() = default;
 
 void Main::build_menu() {
     QMenu* help = menuBar()->addMenu("Hilfe");
-    help->addAction("Nach Updates suchen…");
+    help->addAction("Nach Updates suchen…", this, &Main::check_update);
     help->addSeparator();
-    help->addAction("Fehlerbericht senden…");
+    help->addAction("Fehlerbericht senden…", this, &Main::send_error_report);
     help->addSeparator();
     help->addAction("Über Lumarek", this, &Main::show_about);
 }

@@ -3,6 +3,7 @@
 #include "engine/settings_object.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -22,6 +23,8 @@ class QSpinBox;
 
 namespace lumarek {
 
+class ErrorReportWorker;
+class UpdateWorker;
 class Worker;
 
 // The application's window: the numbering form, the attachment list and the run
@@ -57,6 +60,18 @@ class Main : public QMainWindow {
     void process();
     void on_progress(int n, const QString& name);
     void on_done(const QString& out, const QStringList& errors);
+
+    // Asks the vendor's server for a newer version on a thread of its own; does nothing
+    // while a check is still running.
+    void check_update();
+    void update_result(bool available, const QString& latest, const QString& download_url,
+                       const QString& checksum, const QString& message);
+    void update_failed(const QString& message);
+
+    // Lets the user review the cleaned error log and send it to the vendor.
+    void send_error_report();
+    void error_report_sent();
+    void error_report_failed(const QString& message);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,6 +113,10 @@ class Main : public QMainWindow {
     QDockWidget* preview_dock = nullptr;
 
     std::unique_ptr<Worker> worker;
+    // The last update check and manual report. Each deletes itself once its thread has
+    // ended, so closing the window never destroys one that still runs.
+    QPointer<UpdateWorker> update_worker;
+    QPointer<ErrorReportWorker> report_worker;
 };
 
 } // namespace lumarek
