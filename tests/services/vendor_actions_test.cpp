@@ -1,0 +1,361 @@
+#include "app/constants.h"
+#include "app/paths.h"
+#include "app/settings_file.h"
+#include "app/unhandled_error.h"
+#include "services/api.h"
+#include "services/error_reporter.h"
+#include "services/transport.h"
+#include "tests/engine/readback.h"
+#include "tests/services/stand_in_server.h"
+#include "tests/support/test_files.h"
+#include "tests/support/window_lookup.h"
+#include "ui/application.h"
+#include "ui/error_report_dialog.h"
+#include "ui/exception_hook.h"
+#include "ui/main_window.h"
+#include "ui/user_prompts.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace lumarek;
+using namespace lumarek::testing;
+using nlohmann::ordered_json;
+
+namespace {
+
+// Answers every box in place of a person and records what was asked.
+class AnsweringPrompts : public UserPrompts {
+  public:
+    void warning(QWidget*, const QString&, const QString& text) override { warnings << text; }
+    void critical(QWidget* parent, const QString& title, const QString& text) override {
+        criticals << title + "|" + text;
+        critical_parents << parent;
+    }
+    void information(QWidget*, const QString&, const QString& text) override {
+        informations << text;
+    }
+    bool question(QWidget*, const QString&, const QString& text) override {
+        questions << text;
+        return answer;
+    }
+    bool open_url(const QUrl& url) override {
+        opened << url;
+        return url_opens;
+    }
+
+    QStringList warnings, criticals, informations, questions;
+    QList<QWidget*> critical_parents;
+    QList<QUrl> opened;
+    bool answer = false;
+    bool url_opens = true;
+};
+
+// Runs `answer` on the error report dialog once it has opened.
+void when_dialog_opens(std::function<void(ErrorReportDialog*)> answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<ErrorReportDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            qFatal("the error report dialog did not open");
+        answer(dialog);
+    });
+}
+
+void trigger(Main& w, const QString& text) {
+    for (QAction* action : w.menuBar()->actions().first()->menu()->actions())
+        if (action->text() == text)
+            return action->trigger();
+    qFatal("no menu entry %s", qPrintable(text));
+}
+
+ordered_json json_of(const QByteArray& bytes) {
+    return ordered_json::parse(bytes.toStdString());
+}
+
+} // namespace
+
+class VendorActionsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandInServer> server;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ErrorReporter> reporter;
+    AnsweringPrompts* answers = nullptr;
+
+    QString log_text() const { return QString::fromUtf8(read_file(reporter->log_path)); }
+    QLabel* status(Main& w) const { return child<QLabel>(w, "muted"); }
+    int requests_to(const char* path) const {
+        int count = 0;
+        for (const ReceivedRequest& request : server->requests())
+            count += request.path == path;
+        return count;
+    }
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void menu_starts_the_update_check();
+    void no_update_available();
+    void failed_update_check_is_reported();
+    void second_check_while_one_runs_does_nothing();
+    void manual_report_without_reporter();
+    void manual_report_of_a_missing_or_empty_log();
+    void manual_report_of_an_unreadable_log();
+    void manual_report_sent();
+    void manual_report_cancelled();
+    void manual_report_failed();
+    void second_manual_report_while_one_is_sent();
+    void error_thrown_from_a_slot();
+    void output_folder_that_cannot_be_opened();
+};
+
+void VendorActionsTest::initTestCase() {
+    server = std::make_unique<StandInServer>();
+    trust_only_certificates_in(server->certificate());
+    redirect_api_base_url(server->base_url());
+    set_unhandled_error_handler(exception_hook);
+}
+
+void VendorActionsTest::init() {
+    dir = std::make_unique<QTemporaryDir>();
+    redirect_app_dir(dir->path());
+    reporter = std::make_unique<ErrorReporter>(dir->filePath("error.log"));
+    REPORTER = reporter.get();
+    answers = new AnsweringPrompts;
+    set_prompts(answers);
+    server->answer(report_path, 200, "{}");
+}
+
+void VendorActionsTest::cleanup() {
+    set_prompts(nullptr);
+    delete answers;
+    REPORTER = nullptr;
+    reporter.reset();
+    redirect_app_dir({});
+}
+
+void VendorActionsTest::cleanupTestCase() {
+    set_unhandled_error_handler({});
+    trust_only_certificates_in({});
+    redirect_api_base_url({});
+}
+
+void VendorActionsTest::menu_starts_the_update_check() {
+    server->answer(update_path, 200,
+                   R"({"latest_version": "1.2", "download_url": " HTTPS://example.invalid/dl ",
+                       "sha256": ")" +
+                       QByteArray(64, 'A') + R"(", "message": "Neue Vorlagen."})");
+    Main w;
+    answers->answer = true;
+    trigger(w, "Nach Updates suchen…");
+    QCOMPARE(status(w)->text(), "Suche nach Updates…");
+    QTRY_COMPARE(status(w)->text(), "Update-Prüfung abgeschlossen.");
+    QCOMPARE(answers->questions,
+             QStringList{"Version 1.2 ist verfügbar.\n\nInstalliert: 1.0.1\n\nNeue Vorlagen.\n\n"
+                         "SHA-256: " +
+                         QString(64, u'a') + "\n\nDownload-Seite öffnen?"});
+    QCOMPARE(answers->opened, QList<QUrl>{QUrl("HTTPS://example.invalid/dl")});
+}
+
+void VendorActionsTest::no_update_available() {
+    server->answer(update_path, 200, R"({"latest_version": "1.0.0", "message": "Hallo"})");
+    Main w;
+    w.check_update();
+    QTRY_COMPARE(status(w)->text(), "Update-Prüfung abgeschlossen.");
+    QCOMPARE(answers->informations,
+             QStringList{"Du verwendest bereits die aktuelle Version 1.0.1."});
+    QVERIFY(answers->questions.isEmpty());
+}
+
+void VendorActionsTest::failed_update_check_is_reported() {
+    server->answer(update_path, 500, "{}");
+    const int reports = requests_to(report_path);
+    Main w;
+    w.check_update();
+    QTRY_COMPARE(status(w)->text(), "Update-Prüfung fehlgeschlagen.");
+    QCOMPARE(answers->warnings, QStringList{"Updates konnten nicht geprüft werden.\n\nServer "
+                                            "antwortete mit HTTP 500."});
+    QVERIFY2(log_text().endsWith(" ERROR Update-Prüfung: Server antwortete mit HTTP 500.\n\n"),
+             qPrintable(log_text()));
+    QTRY_COMPARE(requests_to(report_path), reports + 1);
+    const ordered_json sent = json_of(server->requests().last().body);
+    QCOMPARE(sent["context"], "Update-Prüfung");
+    QCOMPARE(sent["details"], "");
+}
+
+void VendorActionsTest::second_check_while_one_runs_does_nothing() {
+    server->answer(update_path, 200, R"({"latest_version": "1.0.1"})", 1);
+    const int checks = requests_to(update_path);
+    Main w;
+    w.check_update();
+    w.check_update();
+    QTRY_COMPARE(status(w)->text(), "Update-Prüfung abgeschlossen.");
+    QCOMPARE(requests_to(update_path), checks + 1);
+    QCOMPARE(answers->informations.size(), 1);
+}
+
+void VendorActionsTest::manual_report_without_reporter() {
+    REPORTER = nullptr;
+    Main w;
+    w.send_error_report();
+    QCOMPARE(answers->warnings, QStringList{"Der Fehlerberichtsdienst ist nicht verfügbar."});
+}
+
+void VendorActionsTest::manual_report_of_a_missing_or_empty_log() {
+    Main w;
+    w.send_error_report(); // just created, nothing recorded yet
+    write_file(reporter->log_path, " \r\n\t\n");
+    w.send_error_report();
+    QVERIFY(QFile::remove(reporter->log_path));
+    w.send_error_report();
+    QCOMPARE(answers->informations,
+             (QStringList{"Das Fehlerprotokoll ist leer.", "Das Fehlerprotokoll ist leer.",
+                          "Es ist noch kein Fehlerprotokoll vorhanden."}));
+    QCOMPARE(status(w)->text(), "Bereit.");
+}
+
+void VendorActionsTest::manual_report_of_an_unreadable_log() {
+    QVERIFY(QFile::remove(reporter->log_path));
+    QVERIFY(QDir().mkdir(reporter->log_path));
+    Main w;
+    w.send_error_report();
+    QCOMPARE(answers->warnings.size(), 1);
+    QVERIFY2(
+        answers->warnings[0].startsWith("Das Fehlerprotokoll konnte nicht gelesen werden.\n\n") &&
+            answers->warnings[0].size() > 52,
+        qPrintable(answers->warnings[0]));
+}
+
+void VendorActionsTest::manual_report_sent() {
+    write_file(reporter->log_path, "Zeile 1 /home/u/Akte/a.pdf: kaputt\r\nb.pdf: \xff weg\rEnde\n");
+    const int reports = requests_to(report_path);
+    Main w;
+    QString shown, title;
+    QSize size;
+    bool read_only = false;
+    when_dialog_opens([&](ErrorReportDialog* dialog) {
+        title = dialog->windowTitle();
+        size = dialog->size();
+        auto* text = dialog->findChild<QPlainTextEdit*>();
+        shown = text->toPlainText();
+        read_only = text->isReadOnly();
+        auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QCOMPARE(ok->text(), "Senden");
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    trigger(w, "Fehlerbericht senden…");
+    const QString cleaned =
+        QStringLiteral(u"Zeile 1 [PFAD]: kaputt\n[PDF-DATEI]: \ufffd weg\nEnde\n");
+    QCOMPARE(title, "Fehlerbericht senden");
+    QCOMPARE(size, QSize(760, 520));
+    QVERIFY(read_only);
+    QCOMPARE(shown, cleaned);
+    QCOMPARE(status(w)->text(), "Fehlerbericht wird gesendet…");
+    QTRY_COMPARE(status(w)->text(), "Fehlerbericht wurde gesendet.");
+    QCOMPARE(answers->informations,
+             QStringList{"Der Fehlerbericht wurde erfolgreich gesendet. Vielen Dank."});
+    QCOMPARE(requests_to(report_path), reports + 1);
+    const ordered_json sent = json_of(server->requests().last().body);
+    QCOMPARE(sent["context"], "Manueller Fehlerbericht");
+    QCOMPARE(QString::fromStdString(sent["details"].get<std::string>()), cleaned);
+}
+
+void VendorActionsTest::manual_report_cancelled() {
+    write_file(reporter->log_path, "Fehler\n");
+    const int reports = requests_to(report_path);
+    Main w;
+    when_dialog_opens([](ErrorReportDialog* dialog) { dialog->reject(); });
+    w.send_error_report();
+    QTest::qWait(200);
+    QCOMPARE(status(w)->text(), "Bereit.");
+    QCOMPARE(requests_to(report_path), reports);
+}
+
+void VendorActionsTest::manual_report_failed() {
+    write_file(reporter->log_path, "Fehler\n");
+    server->answer(report_path, 502, "{}");
+    Main w;
+    when_dialog_opens([](ErrorReportDialog* dialog) { dialog->accept(); });
+    w.send_error_report();
+    QTRY_COMPARE(status(w)->text(), "Fehlerbericht konnte nicht gesendet werden.");
+    QCOMPARE(answers->warnings, QStringList{"Der Fehlerbericht konnte nicht gesendet werden.\n\n"
+                                            "Server antwortete mit HTTP 502."});
+    QCOMPARE(log_text(), "Fehler\n"); // a manual send logs nothing
+}
+
+void VendorActionsTest::second_manual_report_while_one_is_sent() {
+    write_file(reporter->log_path, "Fehler\n");
+    server->answer(report_path, 200, "{}", 1);
+    Main w;
+    when_dialog_opens([](ErrorReportDialog* dialog) { dialog->accept(); });
+    w.send_error_report();
+    w.send_error_report();
+    QCOMPARE(answers->informations.size(), 1);
+    QTRY_COMPARE(status(w)->text(), "Fehlerbericht wurde gesendet.");
+}
+
+void VendorActionsTest::error_thrown_from_a_slot() {
+    QPushButton button("Fehler");
+    int clicks = 0;
+    connect(&button, &QPushButton::clicked, [&] {
+        if (++clicks == 1)
+            throw std::runtime_error("Absichtlich in /home/u/x/y");
+    });
+    const int reports = requests_to(report_path);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(answers->criticals,
+             QStringList{"Lumarek|Ein unerwarteter Fehler ist aufgetreten. Details stehen in "
+                         "error.log."});
+    QCOMPARE(answers->critical_parents, QList<QWidget*>{nullptr});
+    QVERIFY2(log_text().contains(" ERROR Unbehandelter Programmfehler: Absichtlich in [PFAD]\n"
+                                 "std::runtime_error: Absichtlich in [PFAD]\n"),
+             qPrintable(log_text()));
+    // The application goes on: the next click is handled as usual.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicks, 2);
+    QCOMPARE(answers->criticals.size(), 1);
+    QTRY_COMPARE(requests_to(report_path), reports + 1);
+    QCOMPARE(json_of(server->requests().last().body)["context"], "Unbehandelter Programmfehler");
+}
+
+void VendorActionsTest::output_folder_that_cannot_be_opened() {
+    const QString folder = dir->filePath("Akte");
+    QDir().mkpath(folder);
+    write_fixture(QDir(folder).filePath("a.pdf"), one_page(text_page("A")));
+    Settings s = Settings::object();
+    s["folder"] = folder.toStdString();
+    save_settings(s);
+    const int reports = requests_to(report_path);
+    Main w;
+    answers->answer = true;
+    answers->url_opens = false;
+    QTest::mouseClick(child<QPushButton>(w, "accent"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!answers->criticals.isEmpty(), 60000);
+    QVERIFY2(log_text().contains(" ERROR Unbehandelter Programmfehler: Der Ausgabeordner „[PFAD] "
+                                 "kann nicht geöffnet werden.\n"),
+             qPrintable(log_text()));
+    QTRY_COMPARE(requests_to(report_path), reports + 1);
+}
+
+int main(int argc, char** argv) {
+    publish_build_version();
+    Application app(argc, argv);
+    VendorActionsTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "vendor_actions_test.moc"
