@@ -138,6 +138,53 @@ void flatten_field(fz_context* ctx, pdf_graft_map* map, const PageRange& range, 
     }
 }
 
+bool is_text_or_choice_field(fz_context* ctx, pdf_obj* widget) {
+    pdf_obj* type = pdf_dict_get_inheritable(ctx, widget, PDF_NAME(FT));
+    return pdf_name_eq(ctx, type, PDF_NAME(Tx)) || pdf_name_eq(ctx, type, PDF_NAME(Ch));
+}
+
+// A form that asks readers to draw its fields from their values (/NeedAppearances true,
+// as office suites write them) may carry appearances that show nothing or an old value,
+// and a field may have no appearance at all. Such fields get an appearance drawn from
+// their value before it becomes part of the page.
+void refresh_page_fields(fz_context* ctx, pdf_document* source, int page_index) {
+    pdf_obj* annots =
+        pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, source, page_index), PDF_NAME(Annots));
+    const bool form_asks = pdf_to_bool(
+        ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, source), "Root/AcroForm/NeedAppearances"));
+    bool any = false;
+    for (int k = 0; k < pdf_array_len(ctx, annots) && !any; ++k) {
+        pdf_obj* annot = pdf_array_get(ctx, annots, k);
+        any = pdf_name_eq(ctx, pdf_dict_get(ctx, annot, PDF_NAME(Subtype)), PDF_NAME(Widget)) &&
+              is_text_or_choice_field(ctx, annot) &&
+              (form_asks || !pdf_is_stream(ctx, pdf_dict_getp(ctx, annot, "AP/N")));
+    }
+    if (!any)
+        return;
+    pdf_page* page = pdf_load_page(ctx, source, page_index);
+    fz_try(ctx) {
+        for (pdf_annot* widget = pdf_first_widget(ctx, page); widget;
+             widget = pdf_next_widget(ctx, widget)) {
+            pdf_obj* obj = pdf_annot_obj(ctx, widget);
+            if (!is_text_or_choice_field(ctx, obj))
+                continue;
+            if (!form_asks && pdf_is_stream(ctx, pdf_dict_getp(ctx, obj, "AP/N")))
+                continue;
+            // The stale appearance goes first: MuPDF draws a new one only for a field
+            // of a document that has changes.
+            pdf_dict_del(ctx, obj, PDF_NAME(AP));
+            pdf_dirty_annot(ctx, widget);
+        }
+        pdf_update_page(ctx, page);
+    }
+    fz_always(ctx) {
+        fz_drop_page(ctx, &page->super);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
 pdf_obj* graft_annotation(fz_context* ctx, pdf_graft_map* map, const PageRange& range,
                           pdf_obj* annot, pdf_obj* target_page) {
     // A shallow copy without the keys that reach into the old document; grafting it
@@ -169,6 +216,11 @@ pdf_obj* graft_annotation(fz_context* ctx, pdf_graft_map* map, const PageRange& 
 }
 
 } // namespace
+
+void refresh_field_appearances(fz_context* ctx, pdf_document* source, int first, int end) {
+    for (int i = first; i < end; ++i)
+        refresh_page_fields(ctx, source, i);
+}
 
 void graft_annotations(fz_context* ctx, pdf_graft_map* map, pdf_document* source, int first,
                        int end, pdf_document* target, int target_first) {

@@ -12,6 +12,12 @@ namespace lumarek::mupdf {
 // link to another page of the same range points at that page's copy, other
 // destinations are dropped. A form field is drawn into the page as it appears.
 // Throws MuPDF exceptions: call inside fz_try.
+// Gives the text and choice fields of the source pages [first, end) an appearance drawn
+// from their value where the form asks readers to do so (/NeedAppearances true) or where
+// a field has none. It adds objects to the source: call it before a graft map is made.
+// Throws MuPDF exceptions: call inside fz_try.
+void refresh_field_appearances(fz_context* ctx, pdf_document* source, int first, int end);
+
 void graft_annotations(fz_context* ctx, pdf_graft_map* map, pdf_document* source, int first,
                        int end, pdf_document* target, int target_first);
 

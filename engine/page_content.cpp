@@ -43,8 +43,10 @@ void skip_inline_image(fz_context* ctx, fz_stream* stm) {
 
 void measure_balance(fz_context* ctx, fz_buffer* content, QBalance* balance) {
     fz_stream* stm = NULL;
+    // The buffer is the struct's own small one; pdf_lex grows it on the heap for longer
+    // tokens (a long string of text), so its size must be given as the small size.
     pdf_lexbuf lexbuf;
-    pdf_lexbuf_init(ctx, &lexbuf, PDF_LEXBUF_LARGE);
+    pdf_lexbuf_init(ctx, &lexbuf, PDF_LEXBUF_SMALL);
     fz_var(stm);
     fz_try(ctx) {
         stm = fz_open_buffer(ctx, content);

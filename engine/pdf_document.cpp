@@ -48,23 +48,62 @@ int needs_password_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
     return needs;
 }
 
-// For a file MuPDF had to repair: the index of the first page whose content refers to
-// data the file no longer holds (a download cut short), or -1.
-int first_page_with_lost_content_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
-    int lost = -1;
-    fz_var(lost);
+// MuPDF repairs a damaged file when it first meets an object it cannot read, which may be
+// long after opening: a repair in the middle of stamping rebuilds the object table under
+// the objects stamping has added. Reading every object once at opening lets any repair
+// happen before anything is changed. Objects that cannot be read stay unread.
+// Reads one object; one that cannot be read is left alone.
+void read_object(fz_context* ctx, pdf_document* doc, int num) {
+    pdf_obj* obj = nullptr;
+    fz_var(obj);
     fz_try(ctx) {
+        obj = pdf_load_object(ctx, doc, num);
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, obj);
+    }
+    fz_catch(ctx) {
+        if (fz_caught(ctx) == FZ_ERROR_MEMORY)
+            fz_rethrow(ctx);
+    }
+}
+
+void read_every_object_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
+    fz_try(ctx) {
+        // The table can grow while it is read: a repair finds objects it did not list.
+        for (int num = 1; num < pdf_xref_len(ctx, doc); ++num)
+            read_object(ctx, doc, num);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
+}
+
+// What a damaged file lost, found once every object has been read.
+struct Damage {
+    int unreadable_page = -1; // index of the first page whose dictionary cannot be read
+    int lost_content = -1;    // index of the first page whose content the file no longer holds
+};
+
+Damage damage_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
+    Damage damage;
+    fz_var(damage);
+    fz_try(ctx) {
+        const int count = pdf_count_pages(ctx, doc);
+        for (int i = 0; i < count && damage.unreadable_page < 0; ++i)
+            if (!pdf_is_dict(ctx, pdf_lookup_page_obj(ctx, doc, i)))
+                damage.unreadable_page = i;
+        // A download cut short: the page is there, its content refers to missing data.
         if (pdf_was_repaired(ctx, doc)) {
-            const int count = pdf_count_pages(ctx, doc);
-            for (int i = 0; i < count && lost < 0; ++i) {
+            for (int i = 0; i < count && damage.lost_content < 0; ++i) {
                 pdf_obj* contents =
                     pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, i), PDF_NAME(Contents));
                 if (pdf_is_array(ctx, contents)) {
                     for (int k = 0; k < pdf_array_len(ctx, contents); ++k)
                         if (!pdf_is_stream(ctx, pdf_array_get(ctx, contents, k)))
-                            lost = i;
+                            damage.lost_content = i;
                 } else if (contents && !pdf_is_stream(ctx, contents)) {
-                    lost = i;
+                    damage.lost_content = i;
                 }
             }
         }
@@ -72,7 +111,7 @@ int first_page_with_lost_content_shim(fz_context* ctx, pdf_document* doc, Failur
     fz_catch(ctx) {
         capture(ctx, failure);
     }
-    return lost;
+    return damage;
 }
 
 pdf_document* create_shim(fz_context* ctx, Failure& failure) {
@@ -172,6 +211,7 @@ void graft_shim(fz_context* ctx, pdf_document* target, pdf_document* source, int
     fz_var(map);
     fz_try(ctx) {
         const int first_new_page = pdf_count_pages(ctx, target);
+        mupdf::refresh_field_appearances(ctx, source, first, end);
         // One map for the whole source, so that objects its pages share are copied once.
         map = pdf_new_graft_map(ctx, target);
         for (int i = first; i < end; ++i)
@@ -202,11 +242,10 @@ void save_shim(fz_context* ctx, pdf_document* doc, const char* path, Failure& fa
     options.do_compress = 1;
     options.do_compress_fonts = 1;
     options.do_compress_images = 1;
-    // MuPDF's search for duplicate streams breaks files whose encryption is kept (an
-    // owner password with an empty user password): they are written with every other
-    // clean-up but that one.
-    if (doc->crypt)
-        options.do_garbage = 3;
+    // An owner-protected file (empty user password) is written without its encryption:
+    // MuPDF cannot keep it once objects are renumbered, and the filing must stay
+    // printable and copyable. The owner's restrictions do not carry over.
+    options.do_encrypt = PDF_ENCRYPT_NONE;
     fz_try(ctx) {
         pdf_save_document(ctx, doc, path, &options);
     }
@@ -305,6 +344,8 @@ PdfDocument open_pdf(const std::string& path) {
     if (needs_password)
         throw PdfError(
             "Die Datei ist durch ein Kennwort geschützt und kann nicht geöffnet werden.");
+    read_every_object_shim(ctx, doc.raw(), failure);
+    throw_if_failed(failure, "Die Datei kann nicht gelesen werden");
     // A damaged file can come back from MuPDF's repair without a single page; numbering
     // it would report success for an empty copy.
     const int pages = count_shim(ctx, doc.raw(), failure);
@@ -312,11 +353,16 @@ PdfDocument open_pdf(const std::string& path) {
     if (pages <= 0)
         throw PdfError("Die Datei enthält keine lesbaren Seiten.");
     // Numbering what the repair kept would hand out blank pages as a numbered copy.
-    const int lost = first_page_with_lost_content_shim(ctx, doc.raw(), failure);
+    const Damage damage = damage_shim(ctx, doc.raw(), failure);
     throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
-    if (lost >= 0)
+    if (damage.unreadable_page >= 0)
+        throw PdfError("Die Datei ist beschädigt: Seite " +
+                       std::to_string(damage.unreadable_page + 1) +
+                       " kann nicht gelesen werden. Speichern Sie die Datei in einem "
+                       "PDF-Programm neu und nummerieren Sie sie dann.");
+    if (damage.lost_content >= 0)
         throw PdfError("Die Datei ist beschädigt: Der Inhalt von Seite " +
-                       std::to_string(lost + 1) + " fehlt.");
+                       std::to_string(damage.lost_content + 1) + " fehlt.");
     return doc;
 }
 
