@@ -106,11 +106,21 @@ class PdfLayerTest : public QObject {
         }
     }
 
-    // Owner-protected files open without a password. Pages with equal images are where
-    // MuPDF's duplicate search broke such files.
-    void empty_user_password_opens_and_its_copy_reads() {
+    // Owner-protected files (empty user password) open without a password, and their
+    // copies are written without encryption. An object nothing refers to, numbered before
+    // the encryption dictionary, is where renumbering on save pointed the kept encryption
+    // at the wrong object; pages with equal images are where the duplicate search did.
+    void owner_protected_copies_are_written_unencrypted_data() {
+        QTest::addColumn<QStringList>("encryption");
+        QTest::newRow("RC4 128 bit") << QStringList{
+            "--allow-weak-crypto", "--encrypt", "", "OWNER", "128", "--use-aes=n", "--"};
+        QTest::newRow("AES 256 bit") << QStringList{"--encrypt", "", "OWNER", "256", "--"};
+    }
+    void owner_protected_copies_are_written_unencrypted() {
+        QFETCH(QStringList, encryption);
         fixture::Document doc;
-        for (const char* text : {"Vertrag", "Anlage"}) {
+        doc.unreferenced_object = true;
+        for (const char* text : {"Vertrag", "Anlage", "Rechnung"}) {
             fixture::Page page = text_page(text);
             page.image_width = 40;
             page.image_height = 40;
@@ -118,16 +128,81 @@ class PdfLayerTest : public QObject {
             doc.pages.push_back(page);
         }
         write_fixture(path("plain.pdf"), doc);
-        encrypt(path("plain.pdf"), path("protected.pdf"), "");
+        const ToolRun run =
+            run_tool("qpdf", QStringList{"--preserve-unreferenced"} + encryption +
+                                 QStringList{path("plain.pdf"), path("protected.pdf")});
+        QCOMPARE(run.exit_code, 0);
+
+        PdfDocument merged = new_pdf();
         PdfDocument protected_doc = open_pdf(utf8(path("protected.pdf")));
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             PdfPage page = page_at(protected_doc, i);
             add_page_numbering(page, stamp_settings(), 0, i);
         }
+        append_pages(merged, protected_doc);
         save_pdf(protected_doc, utf8(path("protected-copy.pdf")));
-        QCOMPARE(qpdf_problems(path("protected-copy.pdf")), QString());
-        QCOMPARE(text_on_page(path("protected-copy.pdf"), 0), QString("Vertrag Anlage 1"));
-        QCOMPARE(text_on_page(path("protected-copy.pdf"), 1), QString("Anlage Anlage 1"));
+        save_pdf(merged, utf8(path("merged.pdf")));
+        for (const QString name : {"protected-copy.pdf", "merged.pdf"}) {
+            QCOMPARE(qpdf_problems(path(name)), QString());
+            QVERIFY(run_tool("qpdf", {"--show-encryption", path(name)})
+                        .out.contains("File is not encrypted"));
+            QCOMPARE(text_on_page(path(name), 0), QString("Vertrag Anlage 1"));
+            QCOMPARE(text_on_page(path(name), 2), QString("Rechnung Anlage 1"));
+        }
+    }
+
+    // A form as office suites export it: the field's value is in /V, the form asks
+    // readers to draw it from there, and the appearance stream shows nothing.
+    void merged_page_shows_fields_of_a_form_that_needs_appearances() {
+        fixture::Document doc = one_page(text_page("Formular"));
+        doc.form_field = fixture::FormField{"Name", "Alice"};
+        doc.stale_form_appearance = true;
+        write_fixture(path("form.pdf"), doc);
+        QCOMPARE(text_on_page(path("form.pdf"), 0), QString("Formular Alice"));
+
+        PdfDocument merged = new_pdf();
+        PdfDocument source = open_pdf(utf8(path("form.pdf")));
+        append_pages(merged, source);
+        save_pdf(merged, utf8(path("merged.pdf")));
+        save_pdf(source, utf8(path("copy.pdf")));
+        QCOMPARE(text_on_page(path("merged.pdf"), 0), QString("Formular Alice"));
+        QCOMPARE(text_on_page(path("copy.pdf"), 0), QString("Formular Alice"));
+        QCOMPARE(qpdf_problems(path("merged.pdf")), QString());
+    }
+
+    // A byte changed in a page's dictionary: poppler still reads the page, MuPDF cannot
+    // and would number it as a blank page.
+    void page_whose_dictionary_cannot_be_read_is_refused() {
+        fixture::Document doc = one_page(text_page("eins"));
+        doc.pages.push_back(text_page("zwei"));
+        doc.compress = false;
+        QByteArray bytes = QByteArray::fromStdString(fixture::pdf_bytes(doc));
+        const qsizetype second_page =
+            bytes.indexOf("/Type /Page /Parent", bytes.indexOf("/Type /Page /Parent") + 1);
+        const qsizetype key = bytes.indexOf("/F1", second_page);
+        bytes[key] = '"';
+        write_file(path("damaged.pdf"), bytes);
+        try {
+            open_pdf(utf8(path("damaged.pdf")));
+            QFAIL("opened a file whose second page MuPDF cannot read");
+        } catch (const PdfError& error) {
+            QVERIFY(
+                QString::fromUtf8(error.what())
+                    .startsWith("Die Datei ist beschädigt: Seite 2 kann nicht gelesen werden."));
+        }
+    }
+
+    // Content with a string longer than the lexer's first buffer: a long line of text
+    // written as one string, common in office documents.
+    void page_with_a_long_string_is_stamped() {
+        fixture::Page page = text_page();
+        page.content = fixture::text_content({std::string(400, 'x')}, 20, 800, 1);
+        write_fixture(path("long.pdf"), one_page(page));
+        PdfDocument doc = open_pdf(utf8(path("long.pdf")));
+        PdfPage first = page_at(doc, 0);
+        add_page_numbering(first, stamp_settings(), 0, 0);
+        save_pdf(doc, utf8(path("long-copy.pdf")));
+        QCOMPARE(text_on_page(path("long-copy.pdf"), 0), QString(400, 'x') + " Anlage 1");
     }
 
     void save_replaces_the_target_whole() {

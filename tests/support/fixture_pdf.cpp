@@ -302,8 +302,9 @@ std::vector<std::string> Builder::annotations(std::size_t index) {
         const int appearance = objects_.add(stream_object(
             "/Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << /Font << /Helv " +
                 ref(font("Helvetica")) + " >> >>",
-            "/Tx BMC\nq BT /Helv 12 Tf 0 g 2 5 Td " + winansi_literal(field.value) +
-                " Tj ET Q\nEMC\n",
+            doc_.stale_form_appearance ? std::string("/Tx BMC\nEMC\n")
+                                       : "/Tx BMC\nq BT /Helv 12 Tf 0 g 2 5 Td " +
+                                             winansi_literal(field.value) + " Tj ET Q\nEMC\n",
             doc_.compress));
         objects_.set(form_widget_, "<< /Type /Annot /Subtype /Widget /FT /Tx /F 4 /T " +
                                        text_string(field.name) + " /V " + text_string(field.value) +
@@ -419,8 +420,9 @@ std::string Builder::add_form() {
     if (!doc_.form_field) {
         return "";
     }
-    return " /AcroForm << /Fields [" + ref(form_widget_) +
-           "] /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv " + ref(font("Helvetica")) + " >> >> >>";
+    return " /AcroForm << /Fields [" + ref(form_widget_) + "]" +
+           (doc_.stale_form_appearance ? " /NeedAppearances true" : "") +
+           " /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv " + ref(font("Helvetica")) + " >> >> >>";
 }
 
 std::string Builder::build() {
@@ -428,6 +430,9 @@ std::string Builder::build() {
         throw std::invalid_argument("a form field needs a page");
     }
     const int catalog = objects_.reserve();
+    if (doc_.unreferenced_object) {
+        objects_.add("<< /Note (left behind by an editor) >>");
+    }
     pages_root_ = objects_.reserve();
     font("Helvetica");
     for (std::size_t i = 0; i < doc_.pages.size(); ++i) {

@@ -52,6 +52,12 @@ struct Document {
     bool share_image = false; // one image object for all pages that have an image (first one's)
     std::vector<OutlineEntry> outline;
     std::optional<FormField> form_field; // a filled text field with appearance on the first page
+    // As office suites write forms: /NeedAppearances true, and the field's appearance
+    // shows nothing of its value.
+    bool stale_form_appearance = false;
+    // An object nothing refers to, numbered before all others but the catalog, as
+    // editors leave them behind.
+    bool unreferenced_object = false;
 };
 
 // The file's bytes. Throws std::invalid_argument for a page index out of range or a form
