@@ -1,12 +1,15 @@
 #include "engine/worker.h"
 
 #include "engine/exception_reporter.h"
+#include "engine/numbering.h"
+#include "engine/outline.h"
 #include "engine/pdf_document.h"
 #include "engine/settings_access.h"
 #include "engine/stamping.h"
 
 #include <QDir>
 
+#include <algorithm>
 #include <optional>
 
 namespace lumarek {
@@ -28,6 +31,18 @@ void report(const char* context, const std::exception& error) noexcept {
 
 std::string path_in(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name).toStdString();
+}
+
+// The merged file's bookmark of one attachment: its label as stamped, on one line, and
+// the file's name; the file's own bookmarks beneath it.
+OutlineEntry attachment_bookmark(const Settings& s, int idx, const QString& name, int first_page,
+                                 std::vector<OutlineEntry> own) {
+    std::string label = number_label(s, attachment_number(s, idx));
+    std::replace(label.begin(), label.end(), '\n', ' ');
+    QString title = name;
+    if (title.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        title.chop(4);
+    return {label + " – " + title.toStdString(), first_page, false, std::move(own)};
 }
 
 } // namespace
@@ -62,6 +77,7 @@ QStringList Worker::number_files(const QString& out) {
     // Set when pages of a failed file could not be taken back out of the merged
     // document; it then must not be written.
     std::optional<std::string> merged_spoiled;
+    std::vector<OutlineEntry> bookmarks;
     long long pages_before = 0;
 
     for (int idx = 0; idx < files.size(); ++idx) {
@@ -77,6 +93,10 @@ QStringList Worker::number_files(const QString& out) {
             // renumbers the document's objects, and the merged file must hold only
             // files that were saved, so a failed save takes its pages back out.
             const int merged_before = merged ? count_pages(*merged) : 0;
+            // Read before saving, which renumbers the document's objects.
+            std::vector<OutlineEntry> own;
+            if (merged)
+                own = moved_outline(read_outline(doc), pages, merged_before);
             try {
                 if (merged)
                     append_pages(*merged, doc);
@@ -91,6 +111,9 @@ QStringList Worker::number_files(const QString& out) {
                 }
                 throw;
             }
+            if (merged)
+                bookmarks.push_back(
+                    attachment_bookmark(s, idx, name, merged_before, std::move(own)));
             pages_before += pages;
         } catch (const std::exception& error) {
             errors.push_back(name + ": " + message_of(error));
@@ -103,8 +126,10 @@ QStringList Worker::number_files(const QString& out) {
         try {
             if (merged_spoiled)
                 throw PdfError(*merged_spoiled);
-            if (count_pages(*merged) > 0)
+            if (count_pages(*merged) > 0) {
+                write_outline(*merged, bookmarks);
                 save_pdf(*merged, path_in(out, QString::fromUtf8(merged_file_name)));
+            }
         } catch (const std::exception& error) {
             errors.push_back(QStringLiteral("Zusammengeführte PDF: ") + message_of(error));
             report("PDF-Zusammenführung", error);

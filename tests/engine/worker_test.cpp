@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -205,6 +207,46 @@ class WorkerTest : public QObject {
         const QString merged = output(merged_file_name);
         QCOMPARE(poppler_page_count(merged), total);
         QCOMPARE(text_on_page(merged, total - 1), QString("%1 S200 3").arg(total));
+        QCOMPARE(qpdf_problems(merged), QString());
+    }
+
+    // One bookmark per numbered attachment, the file's own bookmarks beneath it pointing
+    // at the merged copies of their pages; read back by qpdf, not by our own reader.
+    void merged_file_has_a_bookmark_per_attachment() {
+        fixture::Document a = pages("a", 2);
+        a.outline = {{"Klage", 0}, {"Begründung", 1}};
+        a.outline_links = {{"Gericht", "https://gericht.example/"}};
+        write_fixture(file("a.pdf"), a);
+        write_file(file("b.pdf"), "%PDF-1.7\nkaputt");
+        write_fixture(file("Vertrag vom 3.5.PDF"), pages("c", 1));
+        run_worker(src(), {"a.pdf", "b.pdf", "Vertrag vom 3.5.PDF"},
+                   run_settings(
+                       {{"merge", true}, {"prefix", "Anlage K"}, {"separator", "Zeilenumbruch"}}));
+
+        const QString merged = output(merged_file_name);
+        const QJsonArray outline =
+            QJsonDocument::fromJson(
+                run_tool("qpdf", {"--json=2", "--json-key=outlines", merged}).out)["outlines"]
+                .toArray();
+        const auto entry = [](const QJsonValue& item) {
+            return QStringLiteral("%1 → %2")
+                .arg(item["title"].toString())
+                .arg(item["destpageposfrom1"].toInt());
+        };
+        QCOMPARE(outline.size(), 2);
+        QCOMPARE(entry(outline[0]), QString("Anlage K 1 – a → 1"));
+        const QJsonArray own = outline[0]["kids"].toArray();
+        QCOMPARE(own.size(), 2);
+        QCOMPARE(entry(own[0]), QString("Klage → 1"));
+        QCOMPARE(entry(own[1]), QString("Begründung → 2"));
+        QCOMPARE(entry(outline[1]), QString("Anlage K 3 – Vertrag vom 3.5 → 3"));
+        QVERIFY(outline[1]["kids"].toArray().isEmpty());
+
+        const ToolRun catalog = run_tool("qpdf", {"--show-object=trailer", merged});
+        const QString root =
+            QString::fromUtf8(catalog.out).section("/Root ", 1).section(" R", 0, 0);
+        QVERIFY(run_tool("qpdf", {"--show-object=" + root.section(' ', 0, 0), merged})
+                    .out.contains("/PageMode /UseOutlines"));
         QCOMPARE(qpdf_problems(merged), QString());
     }
 

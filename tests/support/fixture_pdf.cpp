@@ -387,29 +387,38 @@ void Builder::add_page_tree() {
 }
 
 std::string Builder::add_outline() {
-    if (doc_.outline.empty()) {
+    const std::size_t count = doc_.outline.size() + doc_.outline_links.size();
+    if (count == 0) {
         return "";
     }
     const int root = objects_.reserve();
     std::vector<int> items;
-    for (std::size_t i = 0; i < doc_.outline.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         items.push_back(objects_.reserve());
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const OutlineEntry& entry = doc_.outline[i];
-        if (entry.page < 0 || static_cast<std::size_t>(entry.page) >= doc_.pages.size()) {
-            throw std::invalid_argument("outline entry for a page that does not exist");
+        std::string target;
+        std::string title;
+        if (i < doc_.outline.size()) {
+            const OutlineEntry& entry = doc_.outline[i];
+            if (entry.page < 0 || static_cast<std::size_t>(entry.page) >= doc_.pages.size()) {
+                throw std::invalid_argument("outline entry for a page that does not exist");
+            }
+            title = entry.title;
+            target = " /Dest [" + ref(page_nums_[static_cast<std::size_t>(entry.page)]) + " /Fit]";
+        } else {
+            const auto& [link_title, uri] = doc_.outline_links[i - doc_.outline.size()];
+            title = link_title;
+            target = " /A << /S /URI /URI " + winansi_literal(uri) + " >>";
         }
-        std::string body = "<< /Title " + text_string(entry.title) + " /Parent " + ref(root);
+        std::string body = "<< /Title " + text_string(title) + " /Parent " + ref(root);
         if (i > 0) {
             body += " /Prev " + ref(items[i - 1]);
         }
         if (i + 1 < items.size()) {
             body += " /Next " + ref(items[i + 1]);
         }
-        objects_.set(items[i], body + " /Dest [" +
-                                   ref(page_nums_[static_cast<std::size_t>(entry.page)]) +
-                                   " /Fit] >>");
+        objects_.set(items[i], body + target + " >>");
     }
     objects_.set(root, "<< /Type /Outlines /First " + ref(items.front()) + " /Last " +
                            ref(items.back()) + " /Count " + std::to_string(items.size()) + " >>");

@@ -51,6 +51,8 @@ struct Document {
     bool compress = true;     // Flate-encode every stream
     bool share_image = false; // one image object for all pages that have an image (first one's)
     std::vector<OutlineEntry> outline;
+    // Outline entries after those of `outline` that open a web address (title, URI).
+    std::vector<std::pair<std::string, std::string>> outline_links;
     std::optional<FormField> form_field; // a filled text field with appearance on the first page
     // As office suites write forms: /NeedAppearances true, and the field's appearance
     // shows nothing of its value.
