@@ -8,10 +8,8 @@
 
 namespace lumarek {
 
-namespace {
-
-// Full case folding ("ß" -> "ss"), which QString::toCaseFolded does not do.
-std::u32string fold(const QString& text) {
+// Full case folding, which QString::toCaseFolded does not do.
+std::u32string case_folded(const QString& text) {
     if (text.isEmpty())
         return {};
     const auto* source = reinterpret_cast<const UChar*>(text.utf16());
@@ -31,8 +29,6 @@ std::u32string fold(const QString& text) {
     return QString::fromStdU16String(folded).toStdU32String();
 }
 
-} // namespace
-
 NaturalKey::NaturalKey(const QString& name) {
     const std::u32string points = name.toStdU32String();
     std::size_t i = 0;
@@ -40,7 +36,8 @@ NaturalKey::NaturalKey(const QString& name) {
         std::size_t start = i;
         while (i < points.size() && u_charDigitValue(UChar32(points[i])) < 0)
             ++i;
-        runs.push_back({false, fold(QString::fromStdU32String(points.substr(start, i - start)))});
+        runs.push_back(
+            {false, case_folded(QString::fromStdU32String(points.substr(start, i - start)))});
         if (i == points.size())
             break;
         Run number{true, {}};

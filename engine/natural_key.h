@@ -30,6 +30,10 @@ class NaturalKey {
 
 NaturalKey natural_key(const QString& name);
 
+// Full Unicode case folding ("ß" -> "ss", "Ä" -> "ä"), without locale rules: what text
+// runs of the natural key compare by, code point by code point.
+std::u32string case_folded(const QString& text);
+
 // Stable: names with equal keys keep their relative order.
 void natural_sort(QStringList& names);
 

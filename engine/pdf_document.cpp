@@ -272,6 +272,18 @@ fz_buffer* render_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
     return png;
 }
 
+fz_pixmap* render_pixmap_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
+    fz_pixmap* pixmap = nullptr;
+    fz_var(pixmap);
+    fz_try(ctx) {
+        pixmap = fz_new_pixmap_from_page(ctx, &page->super, fz_scale(2, 2), fz_device_rgb(ctx), 0);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
+    return pixmap;
+}
+
 void metrics_shim(fz_context* ctx, fz_font* font, float& ascender, float& descender,
                   Failure& failure) {
     fz_try(ctx) {
@@ -475,6 +487,22 @@ std::vector<unsigned char> render_png(PdfPage& page) {
     }
     fz_drop_buffer(ctx, png);
     return bytes;
+}
+
+PageImage render_image(PdfPage& page) {
+    fz_context* ctx = mupdf::context();
+    Failure failure;
+    auto drop = [ctx](fz_pixmap* pixmap) { fz_drop_pixmap(ctx, pixmap); };
+    std::unique_ptr<fz_pixmap, decltype(drop)> pixmap(render_pixmap_shim(ctx, page.raw(), failure),
+                                                      drop);
+    throw_if_failed(failure, "Die Seite kann nicht dargestellt werden");
+    PageImage image;
+    image.width = fz_pixmap_width(ctx, pixmap.get());
+    image.height = fz_pixmap_height(ctx, pixmap.get());
+    image.stride = int(fz_pixmap_stride(ctx, pixmap.get()));
+    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap.get());
+    image.samples.assign(samples, samples + size_t(image.stride) * size_t(image.height));
+    return image;
 }
 
 } // namespace lumarek

@@ -116,4 +116,14 @@ double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text
 // The page at zoom 2 as an RGB PNG without alpha.
 std::vector<unsigned char> render_png(PdfPage& page);
 
+// The pixels render_png encodes: 8-bit RGB samples, rows `stride` bytes apart.
+struct PageImage {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    std::vector<unsigned char> samples;
+};
+// The same render without the PNG round trip, for showing it at once.
+PageImage render_image(PdfPage& page);
+
 } // namespace lumarek
