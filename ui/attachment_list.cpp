@@ -39,6 +39,8 @@ void Main::load_files() {
     files = list_pdf_names(folder->text());
     refresh();
     status->setText(QStringLiteral("%1 PDF-Dateien gefunden.").arg(files.size()));
+    if (!files.isEmpty())
+        load_preview();
 }
 
 void Main::refresh() {

@@ -6,12 +6,13 @@
 #include "app/unhandled_error.h"
 #include "engine/numbering.h"
 #include "engine/worker.h"
+#include "ui/eliding_combo_box.h"
 #include "ui/step_control.h"
 #include "ui/user_prompts.h"
+#include "ui/wrapping_row.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -52,8 +53,12 @@ void name_after(const QLabel* label, QWidget* field) {
     field->setAccessibleName(name);
 }
 
+// Selectors may get narrower than their longest item and then show what fits.
+constexpr int selector_min_chars = 10;
+constexpr int selector_max_chars = 30;
+
 QComboBox* selector(std::span<const std::string_view> items, const QString& current) {
-    auto* box = new QComboBox;
+    auto* box = new ElidingComboBox(selector_min_chars, selector_max_chars);
     for (std::string_view item : items)
         box->addItem(QString::fromUtf8(item.data(), qsizetype(item.size())));
     box->setCurrentIndex(box->findText(current));
@@ -81,6 +86,9 @@ QDoubleSpinBox* decimal_field(int decimals, double min, double max, double step,
     return box;
 }
 
+// Between the form's rows, and between the groups of a row that wraps.
+constexpr int row_gap = 10;
+
 QDoubleSpinBox* margin_field(double value) {
     auto* box =
         decimal_field(margin_decimals, margin_min_mm, margin_max_mm, margin_step_mm, true, value);
@@ -103,7 +111,7 @@ Main::Main() {
     auto* form = new QWidget;
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(22, 20, 22, 20);
-    layout->setSpacing(10);
+    layout->setSpacing(row_gap);
 
     layout->addWidget(named(new QLabel("PDFs automatisch nummerieren"), "title"));
 
@@ -132,6 +140,7 @@ Main::Main() {
     layout->addWidget(page_number_group());
 
     layout->addLayout(template_row());
+    refresh_templates();
 
     // A label with a buddy reads a single "&" as a shortcut marker: "&&" shows as "&".
     auto* list_label = new QLabel("Reihenfolge der PDFs – per Drag && Drop verschieben:");
@@ -254,18 +263,26 @@ QGroupBox* Main::page_number_group() {
 }
 
 QLayout* Main::template_row() {
-    auto* row = new QHBoxLayout;
     auto* label = new QLabel("Nummerierungsvorlage:");
-    row->addWidget(label);
-    template_select = named(new QComboBox, "template");
+    auto* label_part = new QHBoxLayout;
+    label_part->addWidget(label);
+    template_select =
+        named(new ElidingComboBox(selector_min_chars, selector_max_chars), "template");
     label->setBuddy(template_select);
     template_select->setMinimumWidth(210);
-    row->addWidget(template_select);
-    row->addWidget(new QPushButton("Laden"));
-    row->addWidget(new QPushButton("Speichern…"));
-    row->addWidget(new QPushButton("Löschen"));
-    row->addStretch();
-    return row;
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(template_select);
+    auto* load = new QPushButton("Laden");
+    auto* save = new QPushButton("Speichern…");
+    auto* remove = new QPushButton("Löschen");
+    connect(load, &QPushButton::clicked, this, &Main::load_template);
+    connect(save, &QPushButton::clicked, this, &Main::save_template);
+    connect(remove, &QPushButton::clicked, this, &Main::delete_template);
+    controls->addWidget(load);
+    controls->addWidget(save);
+    controls->addWidget(remove);
+    controls->addStretch();
+    return new WrappingRow(label_part, controls, row_gap);
 }
 
 QLayout* Main::list_button_row() {
@@ -284,30 +301,17 @@ QLayout* Main::list_button_row() {
 }
 
 QLayout* Main::action_row() {
-    auto* row = new QHBoxLayout;
-    row->addWidget(merge);
-    row->addStretch();
+    auto* merge_part = new QHBoxLayout;
+    merge_part->addWidget(merge);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
     preview_button = named(new QPushButton("Vorschau aktualisieren"), "preview_button");
-    row->addWidget(preview_button);
+    connect(preview_button, &QPushButton::clicked, this, &Main::preview);
+    buttons->addWidget(preview_button);
     run = named(new QPushButton("PDFs erstellen"), "accent");
     connect(run, &QPushButton::clicked, this, &Main::process);
-    row->addWidget(run);
-    return row;
-}
-
-void Main::build_preview_dock() {
-    preview_dock = named(new QDockWidget("PDF-Vorschau", this), "previewDock");
-    preview_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    preview_dock->setMinimumWidth(430);
-    preview_dock->setWidget(new QWidget);
-    addDockWidget(Qt::RightDockWidgetArea, preview_dock);
-    balance_preview();
-}
-
-void Main::balance_preview() {
-    if (!preview_dock)
-        return;
-    resizeDocks({preview_dock}, {std::max(430, int(width() * 0.42))}, Qt::Horizontal);
+    buttons->addWidget(run);
+    return new WrappingRow(merge_part, buttons, row_gap);
 }
 
 Settings Main::settings() const {

@@ -24,8 +24,10 @@ class QSpinBox;
 namespace lumarek {
 
 class ErrorReportWorker;
+class PreviewPane;
 class UpdateWorker;
 class Worker;
+struct FormValues;
 
 // The application's window: the numbering form, the attachment list and the run
 // controls. Its controls carry their member names as object names.
@@ -38,6 +40,9 @@ class Main : public QMainWindow {
 
     // A fresh copy of the window's settings object with the form's values laid over it.
     Settings settings() const;
+
+    // The form's numbering values as a template stores them.
+    Settings template_values() const;
 
     using QMainWindow::move;
 
@@ -55,6 +60,16 @@ class Main : public QMainWindow {
     void move(int d);
     void resort();
     void show_about();
+
+    // Refills the template selector in sorted order; `selected` becomes current when it
+    // is one of the names, otherwise the first one.
+    void refresh_templates(const QString& selected = {});
+    void save_template();
+    void load_template();
+    void delete_template();
+
+    // Shows the listed files in the preview with the form's current values.
+    void preview();
 
     // Starts a batch run over the listed files.
     void process();
@@ -87,6 +102,9 @@ class Main : public QMainWindow {
     QLayout* action_row();
     void build_preview_dock();
     void balance_preview();
+    void load_preview();
+    void set_form(const FormValues& values);
+    void store_templates(const Settings& templates);
 
     Settings s;
     QStringList files;
@@ -111,6 +129,7 @@ class Main : public QMainWindow {
     QProgressBar* progress = nullptr;
     QLabel* status = nullptr;
     QDockWidget* preview_dock = nullptr;
+    PreviewPane* preview_pane = nullptr;
 
     std::unique_ptr<Worker> worker;
     // The last update check and manual report. Each deletes itself once its thread has

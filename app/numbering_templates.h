@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/form_values.h"
+#include "engine/settings_object.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace lumarek {
+
+// The members of a numbering template, in the order they are written.
+inline constexpr std::array<const char*, 12> template_keys = {
+    "start_no",      "prefix",           "separator",     "position",
+    "font_size",     "margin_x_mm",      "margin_y_mm",   "page_numbering",
+    "page_start_no", "page_number_mode", "page_position", "merge"};
+
+// The template members of a settings snapshot.
+Settings template_of(const Settings& snapshot);
+
+// The `templates` member of a settings object; an empty object when it is missing or
+// not an object.
+Settings templates_in(const Settings& s);
+
+// The template names sorted by their full Unicode case folding, compared code point by
+// code point without locale rules; names whose folds are equal keep their stored order.
+QStringList sorted_template_names(const Settings& templates);
+
+// The form as a template fills it: each member converted and limited as the settings
+// file's are, a missing member (or one of the wrong type) giving its default and the
+// margins coming from their point values when the millimetre ones are missing. A
+// selector text that names none of its items keeps the selector at `current`'s value;
+// the folder is always `current`'s.
+FormValues template_form_values(const Settings& entry, const FormValues& current);
+
+} // namespace lumarek

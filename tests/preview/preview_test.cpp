@@ -1,0 +1,440 @@
+#include "app/constants.h"
+#include "app/paths.h"
+#include "app/settings_file.h"
+#include "engine/worker.h"
+#include "tests/engine/readback.h"
+#include "tests/support/test_files.h"
+#include "tests/support/unhandled_error_log.h"
+#include "tests/support/window_lookup.h"
+#include "ui/application.h"
+#include "ui/main_window.h"
+#include "ui/preview_pane.h"
+#include "ui/user_prompts.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+using namespace lumarek;
+using namespace lumarek::testing;
+
+namespace {
+
+class RecordingPrompts : public UserPrompts {
+  public:
+    void warning(QWidget*, const QString& title, const QString& text) override {
+        warnings << title + "|" + text;
+    }
+    QStringList warnings;
+};
+
+// Settings as a snapshot of the window's defaults holds them.
+Settings defaults() {
+    Settings s = Settings::object();
+    s["start_no"] = 1;
+    s["prefix"] = "";
+    s["separator"] = "Leerzeichen";
+    s["position"] = "Unten rechts";
+    s["font_size"] = 10.0;
+    s["margin_x"] = 24.09448818897638;
+    s["margin_y"] = 24.09448818897638;
+    s["page_numbering"] = false;
+    s["page_start_no"] = 1;
+    s["page_number_mode"] = "Über alle Anhänge fortlaufend";
+    s["page_position"] = "Unten mittig";
+    s["merge"] = false;
+    return s;
+}
+
+fixture::Document pages_of(int count, fixture::Page page = text_page()) {
+    fixture::Document doc;
+    doc.pages.assign(size_t(count), page);
+    return doc;
+}
+
+QStringList selector_items(const PreviewPane& pane) {
+    const auto* select = child<QComboBox>(pane, "page_select");
+    QStringList texts;
+    for (int i = 0; i < select->count(); ++i)
+        texts << select->itemText(i);
+    return texts;
+}
+
+QString label_text(const QWidget& pane) {
+    return child<QLabel>(pane, "image")->text();
+}
+
+struct Arrows {
+    bool previous, next;
+    bool operator==(const Arrows&) const = default;
+};
+
+Arrows arrows(const PreviewPane& pane) {
+    return {child<QPushButton>(pane, "previous")->isEnabled(),
+            child<QPushButton>(pane, "next")->isEnabled()};
+}
+
+// The share of pixels whose colour differs by more than anti-aliasing would explain.
+double differing_share(QImage a, QImage b) {
+    a = a.convertToFormat(QImage::Format_RGB888);
+    b = b.convertToFormat(QImage::Format_RGB888);
+    if (a.size() != b.size())
+        return 1;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* ra = a.constScanLine(y);
+        const uchar* rb = b.constScanLine(y);
+        for (int x = 0; x < a.width() * 3; x += 3) {
+            int diff = 0;
+            for (int c = 0; c < 3; ++c)
+                diff = std::max(diff, std::abs(ra[x + c] - rb[x + c]));
+            if (diff > 64)
+                ++differing;
+        }
+    }
+    return double(differing) / (double(a.width()) * a.height());
+}
+
+// How much of the image is not white: tells a stamped page from a blank one.
+int ink(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    int dark = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            if (qGray(rgb.pixel(x, y)) < 128)
+                ++dark;
+    return dark;
+}
+
+} // namespace
+
+class PreviewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<UnhandledErrorLog> unhandled;
+    RecordingPrompts* answers = nullptr;
+
+    QString folder() const { return dir->filePath("set"); }
+    QString file(const QString& name) const { return QDir(folder()).filePath(name); }
+    void put(const QString& name, const fixture::Document& doc) { write_fixture(file(name), doc); }
+
+  private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        QDir().mkpath(folder());
+        redirect_app_dir(dir->path());
+        answers = new RecordingPrompts;
+        set_prompts(answers);
+        unhandled = std::make_unique<UnhandledErrorLog>();
+    }
+    void cleanup() {
+        set_prompts(nullptr);
+        delete answers;
+        unhandled.reset();
+        redirect_app_dir({});
+    }
+
+    void item_texts_data() {
+        QTest::addColumn<bool>("page_numbering");
+        QTest::addColumn<bool>("damaged_between");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("page numbers on")
+            << true << false
+            << QStringList{"a.pdf · Seite 1 · Anhang 1 · fortlaufend 1 (1/5)",
+                           "a.pdf · Seite 2 · Anhang 1 · fortlaufend 2 (2/5)",
+                           "b.pdf · Seite 1 · Anhang 2 · fortlaufend 3 (3/5)",
+                           "b.pdf · Seite 2 · Anhang 2 · fortlaufend 4 (4/5)",
+                           "b.pdf · Seite 3 · Anhang 2 · fortlaufend 5 (5/5)"};
+        QTest::newRow("page numbers off")
+            << false << false
+            << QStringList{"a.pdf · Seite 1 · Anhang 1 (1/5)", "a.pdf · Seite 2 · Anhang 1 (2/5)",
+                           "b.pdf · Seite 1 · Anhang 2 (3/5)", "b.pdf · Seite 2 · Anhang 2 (4/5)",
+                           "b.pdf · Seite 3 · Anhang 2 (5/5)"};
+        // The damaged file keeps its attachment number; page numbers count listed pages.
+        QTest::newRow("damaged file between")
+            << true << true
+            << QStringList{"a.pdf · Seite 1 · Anhang 1 · fortlaufend 1 (1/5)",
+                           "a.pdf · Seite 2 · Anhang 1 · fortlaufend 2 (2/5)",
+                           "b.pdf · Seite 1 · Anhang 3 · fortlaufend 3 (3/5)",
+                           "b.pdf · Seite 2 · Anhang 3 · fortlaufend 4 (4/5)",
+                           "b.pdf · Seite 3 · Anhang 3 · fortlaufend 5 (5/5)"};
+    }
+    void item_texts() {
+        QFETCH(bool, page_numbering);
+        QFETCH(bool, damaged_between);
+        QFETCH(QStringList, expected);
+        put("a.pdf", pages_of(2));
+        put("b.pdf", pages_of(3));
+        write_file(file("damaged.pdf"), "%PDF-1.7\nnothing here\n");
+        QStringList files{"a.pdf", "b.pdf"};
+        if (damaged_between)
+            files.insert(1, "damaged.pdf");
+        Settings s = defaults();
+        s["page_numbering"] = page_numbering;
+
+        PreviewPane pane;
+        pane.load_preview(folder(), files, s);
+        QCOMPARE(selector_items(pane), expected);
+        QCOMPARE(child<QComboBox>(pane, "page_select")->currentIndex(), 0);
+        QVERIFY(!pane.current_image().isNull());
+        // Only the page shown was rendered.
+        QCOMPARE(pane.cached_entries(), QList<int>{0});
+    }
+
+    void arrows_at_the_ends() {
+        put("a.pdf", pages_of(3));
+        put("one.pdf", pages_of(1));
+        PreviewPane pane;
+        QCOMPARE(arrows(pane), (Arrows{false, false}));
+        QVERIFY(!child<QComboBox>(pane, "page_select")->isEnabled());
+
+        pane.load_preview(folder(), {"a.pdf"}, defaults());
+        QCOMPARE(arrows(pane), (Arrows{false, true}));
+        QTest::mouseClick(child<QPushButton>(pane, "next"), Qt::LeftButton);
+        QCOMPARE(arrows(pane), (Arrows{true, true}));
+        QCOMPARE(child<QComboBox>(pane, "page_select")->currentIndex(), 1);
+        child<QComboBox>(pane, "page_select")->setCurrentIndex(2);
+        QCOMPARE(arrows(pane), (Arrows{true, false}));
+        pane.show_page(99);
+        QCOMPARE(child<QComboBox>(pane, "page_select")->currentIndex(), 2);
+        QTest::mouseClick(child<QPushButton>(pane, "previous"), Qt::LeftButton);
+        QCOMPARE(child<QComboBox>(pane, "page_select")->currentIndex(), 1);
+        pane.show_page(-5);
+        QCOMPARE(arrows(pane), (Arrows{false, true}));
+
+        pane.load_preview(folder(), {"one.pdf"}, defaults());
+        QCOMPARE(arrows(pane), (Arrows{false, false}));
+        QVERIFY(child<QComboBox>(pane, "page_select")->isEnabled());
+    }
+
+    void cache_keeps_the_last_eight_shown() {
+        put("ten.pdf", pages_of(10));
+        PreviewPane pane;
+        pane.load_preview(folder(), {"ten.pdf"}, defaults());
+        for (int i = 0; i <= 8; ++i)
+            pane.show_page(i);
+        QCOMPARE(pane.cached_entries(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+        // Cached pages are shown without reading the file again.
+        QVERIFY(QFile::remove(file("ten.pdf")));
+        pane.show_page(1);
+        QVERIFY(!pane.current_image().isNull());
+        QCOMPARE(pane.cached_entries(), (QList<int>{2, 3, 4, 5, 6, 7, 8, 1}));
+
+        put("ten.pdf", pages_of(10));
+        pane.show_page(9);
+        QCOMPARE(pane.cached_entries(), (QList<int>{3, 4, 5, 6, 7, 8, 1, 9}));
+    }
+
+    void label_that_does_not_fit() {
+        put("a.pdf", pages_of(1));
+        fixture::Page tiny = text_page();
+        tiny.media_box = "0 0 40 40";
+        fixture::Document mixed = pages_of(1);
+        mixed.pages.push_back(tiny);
+        mixed.pages.push_back(text_page());
+        put("b.pdf", mixed);
+
+        QWidget window;
+        auto* pane = new PreviewPane(&window);
+        window.resize(500, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        pane->load_preview(folder(), {"a.pdf", "b.pdf"}, defaults());
+        pane->show_page(2);
+        const QString expected = "Vorschau konnte nicht erstellt werden:\n"
+                                 "Text passt mit diesen Einstellungen nicht auf die Seite.";
+        QCOMPARE(label_text(*pane), expected);
+        QVERIFY(pane->current_image().isNull());
+        QCOMPARE(pane->cached_entries(), (QList<int>{0}));
+        QCOMPARE(arrows(*pane), (Arrows{true, true}));
+
+        window.resize(640, 800);
+        QTest::qWait(50);
+        QCOMPARE(label_text(*pane), expected);
+
+        QTest::mouseClick(child<QPushButton>(*pane, "next"), Qt::LeftButton);
+        QVERIFY(!pane->current_image().isNull());
+        QVERIFY(!child<QLabel>(*pane, "image")->pixmap().isNull());
+        QCOMPARE(pane->cached_entries(), (QList<int>{0, 3}));
+    }
+
+    void no_file_opens() {
+        put("a.pdf", pages_of(1));
+        write_file(file("broken.pdf"), "not a pdf");
+        QWidget window;
+        auto* pane = new PreviewPane(&window);
+        window.resize(500, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        pane->load_preview(folder(), {"a.pdf"}, defaults());
+        QVERIFY(!child<QLabel>(*pane, "image")->pixmap().isNull());
+
+        pane->load_preview(folder(), {"broken.pdf", "missing.pdf"}, defaults());
+        QCOMPARE(label_text(*pane), QString("Es konnte keine PDF-Seite geladen werden."));
+        QCOMPARE(arrows(*pane), (Arrows{false, false}));
+        QVERIFY(!child<QComboBox>(*pane, "page_select")->isEnabled());
+        QCOMPARE(child<QComboBox>(*pane, "page_select")->count(), 0);
+        window.resize(700, 900);
+        QTest::qWait(50);
+        QCOMPARE(label_text(*pane), QString("Es konnte keine PDF-Seite geladen werden."));
+        QVERIFY(child<QLabel>(*pane, "image")->pixmap().isNull());
+    }
+
+    void page_is_scaled_into_the_room() {
+        put("a.pdf", pages_of(1));
+        QWidget window;
+        auto* pane = new PreviewPane(&window);
+        window.resize(500, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        pane->load_preview(folder(), {"a.pdf"}, defaults());
+        const QSize full = pane->current_image().size();
+        // A4 at zoom 2.
+        QCOMPARE(full, QSize(1191, 1684));
+        window.resize(450, 500);
+        pane->resize(450, 500);
+        const QSize room = child<QScrollArea>(*pane, "scroll")->viewport()->size() - QSize(24, 24);
+        QTRY_COMPARE(child<QLabel>(*pane, "image")->pixmap().size(),
+                     full.scaled(room, Qt::KeepAspectRatio));
+        QCOMPARE(pane->current_image().size(), full);
+    }
+
+    // What the pane shows is what the run writes: compared with the numbered copy.
+    void pane_shows_what_the_run_writes_data() {
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<bool>("joined_two_lines");
+        QTest::newRow("rotated page") << 90 << false;
+        QTest::newRow("two-line joined label") << 0 << true;
+    }
+    void pane_shows_what_the_run_writes() {
+        QFETCH(int, rotate);
+        QFETCH(bool, joined_two_lines);
+        put("a.pdf", pages_of(2));
+        fixture::Page page = text_page("Seite mit Inhalt");
+        page.rotate = rotate;
+        put("b.pdf", pages_of(2, page));
+        Settings s = defaults();
+        s["prefix"] = "Anlage K";
+        s["start_no"] = 7;
+        s["position"] = "Oben rechts";
+        s["page_numbering"] = true;
+        s["page_position"] = joined_two_lines ? "Oben rechts" : "Unten links";
+        s["separator"] = joined_two_lines ? "Zeilenumbruch" : "Leerzeichen";
+        const QStringList files{"a.pdf", "b.pdf"};
+
+        Worker run(folder(), files, s);
+        run.start();
+        QVERIFY(run.wait(60000));
+        const QString out = QDir(folder()).filePath("PDF_Ausgabe/b.pdf");
+        QVERIFY(QFile::exists(out));
+        PdfDocument numbered = open_pdf(out.toStdString());
+        PdfPage written = page_at(numbered, 1);
+        const QImage expected = render(written);
+
+        PreviewPane pane;
+        pane.load_preview(folder(), files, s);
+        pane.show_page(3);
+        const QImage shown = pane.current_image().toImage();
+        QCOMPARE(shown.size(), expected.size());
+        QVERIFY2(differing_share(shown, expected) < 0.0005,
+                 qPrintable(QString::number(differing_share(shown, expected))));
+        // The label is there at all: the stamped page has more ink than the source page.
+        PdfDocument source = open_pdf(file("b.pdf").toStdString());
+        PdfPage unstamped = page_at(source, 1);
+        QVERIFY(ink(shown) > ink(render(unstamped)) + 50);
+        // The source file was only read.
+        QCOMPARE(read_file(file("b.pdf")),
+                 QByteArray::fromStdString(fixture::pdf_bytes(pages_of(2, page))));
+    }
+
+    void preview_button_and_listing_load_the_pane() {
+        put("Anhang 2.pdf", pages_of(1));
+        put("Anhang 10.pdf", pages_of(2));
+        Settings stored = Settings::object();
+        stored["folder"] = folder().toStdString();
+        write_file(dir->filePath(SETTINGS), QByteArray::fromStdString(settings_text(stored)));
+
+        Main w;
+        auto* pane = w.findChild<PreviewPane*>();
+        QVERIFY(pane);
+        QCOMPARE(selector_items(*pane), (QStringList{"Anhang 2.pdf · Seite 1 · Anhang 1 (1/3)",
+                                                     "Anhang 10.pdf · Seite 1 · Anhang 2 (2/3)",
+                                                     "Anhang 10.pdf · Seite 2 · Anhang 2 (3/3)"}));
+        // Changes of the form reach the pane only through the button.
+        child<QSpinBox>(w, "start")->setValue(5);
+        QCOMPARE(selector_items(*pane).first(), QString("Anhang 2.pdf · Seite 1 · Anhang 1 (1/3)"));
+        QTest::mouseClick(child<QPushButton>(w, "preview_button"), Qt::LeftButton);
+        QCOMPARE(selector_items(*pane).first(), QString("Anhang 2.pdf · Seite 1 · Anhang 5 (1/3)"));
+        QCOMPARE(child<QLabel>(w, "muted")->text(), QString("Vorschau aktualisiert."));
+        QVERIFY(answers->warnings.isEmpty());
+        QVERIFY(unhandled->messages.isEmpty());
+    }
+
+    void preview_button_without_files() {
+        Main w;
+        QTest::mouseClick(child<QPushButton>(w, "preview_button"), Qt::LeftButton);
+        QCOMPARE(answers->warnings,
+                 QStringList{"Lumarek|Bitte zuerst einen Ordner mit PDFs auswählen."});
+        QCOMPARE(child<QLabel>(w, "muted")->text(), QString("Bereit."));
+    }
+
+    // With long names in the set, the dock keeps its share and the form needs no
+    // horizontal scroll bar, down to the window's minimum size.
+    void window_with_a_set_loaded_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("dock_width");
+        QTest::newRow("start size") << QSize(1480, 860) << 621;
+        QTest::newRow("minimum size") << QSize(1100, 700) << 462;
+    }
+    void window_with_a_set_loaded() {
+        QFETCH(QSize, size);
+        QFETCH(int, dock_width);
+        const QString long_name =
+            "Anhang 10 Schriftverkehr mit der Gegenseite vom 12.03.2024 und Anlagen.pdf";
+        put(long_name, pages_of(2));
+        put("Anhang 1.pdf", pages_of(1));
+        Settings stored = Settings::object();
+        stored["folder"] = folder().toStdString();
+        stored["page_numbering"] = true;
+        stored["templates"] = {
+            {QString("Vorlage mit einem sehr langen Namen ").repeated(8).toStdString(),
+             Settings::object()}};
+        write_file(dir->filePath(SETTINGS), QByteArray::fromStdString(settings_text(stored)));
+
+        Main w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.resize(size);
+        auto* dock = child<QDockWidget>(w, "previewDock");
+        QTRY_COMPARE(dock->width(), dock_width);
+        auto* central = qobject_cast<QScrollArea*>(w.centralWidget());
+        QVERIFY(central);
+        QTRY_COMPARE(central->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(central->widget()->minimumSizeHint().width() <= central->viewport()->width());
+    }
+};
+
+int main(int argc, char** argv) {
+    publish_build_version();
+    Application app(argc, argv);
+    apply_look(app);
+    PreviewTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "preview_test.moc"
