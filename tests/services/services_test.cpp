@@ -63,6 +63,7 @@ class ServicesTest : public QObject {
     void sanitize_data();
     void sanitize();
     void sanitize_keeps_12000_code_points();
+    void sanitize_long_log_like_a_short_one();
     void version_keys_data();
     void version_keys();
     void version_comparison_data();
@@ -177,6 +178,20 @@ void ServicesTest::sanitize_keeps_12000_code_points() {
     // The 12000th code point is a surrogate pair: kept whole.
     QCOMPARE(ErrorReporter::_sanitize(QString(11999, u'x') + emoji + "y"),
              QString(11999, u'x') + emoji);
+}
+
+void ServicesTest::sanitize_long_log_like_a_short_one() {
+    // A long text is cleaned only as far as needed; a PDF name whose colon follows on a
+    // later line must still be found where that work stops.
+    const QString path_line = "/" + QString(48, u'a') + "/" + QString(49, u'b') + "\n";
+    const QString shorter_path_line = "/" + QString(46, u'a') + "/" + QString(46, u'b') + "\n";
+    const QString tail =
+        "b.pdf" + QString(20000, u' ') + "\n: z\n" + (QString(99, u'd') + "\n").repeated(2000);
+    const QString log = path_line.repeated(479) + shorter_path_line + tail;
+    QCOMPARE(log.indexOf("b.pdf"), 47995);
+    const QString expected = QStringLiteral("[PFAD]\n").repeated(480) + "[PDF-DATEI]" +
+                             tail.mid(QStringLiteral("b.pdf").size());
+    QCOMPARE(ErrorReporter::_sanitize(log), expected.left(12000));
 }
 
 void ServicesTest::version_keys_data() {
