@@ -41,6 +41,25 @@ void create_reporter() {
     std::_Exit(code);
 }
 
+// Steps after the application object exists: an error there reaches the hook while the
+// object is still there to show the box, and ends the application.
+int run_application(int argc, char** argv) {
+    lumarek::Application app(argc, argv);
+    try {
+        app.setApplicationName(lumarek::APP);
+        // A missing icon file gives an empty icon: the platform's default shows.
+        app.setWindowIcon(QIcon(lumarek::resource_path("assets/app_icon.png")));
+        lumarek::apply_look(app);
+
+        lumarek::Main window;
+        window.show();
+        return app.exec();
+    } catch (...) {
+        lumarek::handle_unhandled_error(std::current_exception());
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -51,15 +70,7 @@ int main(int argc, char** argv) {
 
     int code = 1;
     try {
-        lumarek::Application app(argc, argv);
-        app.setApplicationName(lumarek::APP);
-        // A missing icon file gives an empty icon: the platform's default shows.
-        app.setWindowIcon(QIcon(lumarek::resource_path("assets/app_icon.png")));
-        lumarek::apply_look(app);
-
-        lumarek::Main window;
-        window.show();
-        code = app.exec();
+        code = run_application(argc, argv);
     } catch (...) {
         lumarek::handle_unhandled_error(std::current_exception());
     }
