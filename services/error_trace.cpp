@@ -31,15 +31,19 @@ QString demangled(const char* name) {
 }
 
 #ifdef LUMAREK_HAVE_BACKTRACE
-// "module(symbol+0x1f) [0x...]" becomes "symbol (module)"; the module loses its folder.
+// "folder/module(symbol+0x1f) [0x...]" becomes "symbol (module)"; without a symbol,
+// "? (module+0x1f)", which addr2line resolves against the shipped build.
 QString frame_text(const char* line) {
     const QString text = QString::fromLocal8Bit(line);
     const qsizetype open = text.indexOf(u'(');
     const qsizetype plus = text.indexOf(u'+', open);
+    const qsizetype close = text.indexOf(u')', plus);
     QString module = text.left(open < 0 ? text.size() : open);
     module = module.mid(module.lastIndexOf(u'/') + 1);
-    if (open < 0 || plus <= open + 1)
+    if (open < 0 || plus < 0 || close < 0)
         return QStringLiteral("? (%1)").arg(module);
+    if (plus == open + 1)
+        return QStringLiteral("? (%1%2)").arg(module, text.mid(plus, close - plus));
     const QByteArray symbol = text.mid(open + 1, plus - open - 1).toLocal8Bit();
     return QStringLiteral("%1 (%2)").arg(demangled(symbol.constData()), module);
 }
