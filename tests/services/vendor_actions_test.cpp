@@ -118,6 +118,7 @@ class VendorActionsTest : public QObject {
     void manual_report_cancelled();
     void manual_report_failed();
     void second_manual_report_while_one_is_sent();
+    void closing_while_a_check_and_a_report_run();
     void error_thrown_from_a_slot();
     void output_folder_that_cannot_be_opened();
 };
@@ -305,6 +306,22 @@ void VendorActionsTest::second_manual_report_while_one_is_sent() {
     w.send_error_report();
     QCOMPARE(answers->informations.size(), 1);
     QTRY_COMPARE(status(w)->text(), "Fehlerbericht wurde gesendet.");
+}
+
+void VendorActionsTest::closing_while_a_check_and_a_report_run() {
+    write_file(reporter->log_path, "Fehler\n");
+    server->answer(update_path, 200, R"({"latest_version": "1.0.1"})", 1);
+    server->answer(report_path, 200, "{}", 1);
+    const int before = int(server->requests().size());
+    auto w = std::make_unique<Main>();
+    w->check_update();
+    when_dialog_opens([](ErrorReportDialog* dialog) { dialog->accept(); });
+    w->send_error_report();
+    QTRY_COMPARE(server->requests().size(), before + 2);
+    w.reset(); // both threads still wait for their answers
+    QTest::qWait(1500);
+    QVERIFY(answers->informations.isEmpty());
+    QVERIFY(answers->warnings.isEmpty());
 }
 
 void VendorActionsTest::error_thrown_from_a_slot() {
