@@ -325,14 +325,20 @@ void VendorActionsTest::closing_while_a_check_and_a_report_run() {
 }
 
 void VendorActionsTest::error_thrown_from_a_slot() {
+    // Queued, the slot runs from the event loop, where the window's handlers run. (A
+    // direct call from QTest's click would throw through the test library's own frames.)
     QPushButton button("Fehler");
     int clicks = 0;
-    connect(&button, &QPushButton::clicked, [&] {
-        if (++clicks == 1)
-            throw std::runtime_error("Absichtlich in /home/u/x/y");
-    });
+    connect(
+        &button, &QPushButton::clicked, &button,
+        [&] {
+            if (++clicks == 1)
+                throw std::runtime_error("Absichtlich in /home/u/x/y");
+        },
+        Qt::QueuedConnection);
     const int reports = requests_to(report_path);
     QTest::mouseClick(&button, Qt::LeftButton);
+    QTRY_COMPARE(clicks, 1);
     QCOMPARE(answers->criticals,
              QStringList{"Lumarek|Ein unerwarteter Fehler ist aufgetreten. Details stehen in "
                          "error.log."});
@@ -342,7 +348,7 @@ void VendorActionsTest::error_thrown_from_a_slot() {
              qPrintable(log_text()));
     // The application goes on: the next click is handled as usual.
     QTest::mouseClick(&button, Qt::LeftButton);
-    QCOMPARE(clicks, 2);
+    QTRY_COMPARE(clicks, 2);
     QCOMPARE(answers->criticals.size(), 1);
     QTRY_COMPARE(requests_to(report_path), reports + 1);
     QCOMPARE(json_of(server->requests().last().body)["context"], "Unbehandelter Programmfehler");
