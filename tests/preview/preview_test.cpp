@@ -195,6 +195,21 @@ class PreviewTest : public QObject {
         QCOMPARE(pane.cached_entries(), QList<int>{0});
     }
 
+    // Loading a big set only counts pages: nothing but the page shown is rendered.
+    void big_set_renders_only_the_page_shown() {
+        QStringList files;
+        for (int i = 1; i <= 200; ++i) {
+            files << QStringLiteral("Anhang %1.pdf").arg(i);
+            put(files.last(), pages_of(2));
+        }
+        PreviewPane pane;
+        pane.load_preview(folder(), files, defaults());
+        QCOMPARE(child<QComboBox>(pane, "page_select")->count(), 400);
+        QCOMPARE(selector_items(pane).last(),
+                 QString("Anhang 200.pdf · Seite 2 · Anhang 200 (400/400)"));
+        QCOMPARE(pane.cached_entries(), QList<int>{0});
+    }
+
     void arrows_at_the_ends() {
         put("a.pdf", pages_of(3));
         put("one.pdf", pages_of(1));
