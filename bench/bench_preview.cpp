@@ -3,7 +3,8 @@
 // The latency a user feels on every click in the preview: the pane's path from show_page
 // to the pixmap it holds, for a page not yet cached, against `mutool draw -r 144` of the
 // same page (MuPDF's own tool rendering at the pane's zoom, PNG written) and against a
-// cache hit. Also shows what the PNG round trip would cost on top of the direct path.
+// cache hit, in the same room and after a resize (scaled anew). Also shows what the
+// PNG round trip would cost instead of the direct path.
 // Three pages: an A4 text page, a scanned image page and a heavy vector page. Prints
 // median wall times and their ratios.
 
@@ -144,8 +145,8 @@ int main(int argc, char** argv) {
                                              {"heavy vector page", vector_page()}};
         std::printf("preview of one page: median of %d runs, milliseconds (scan at %d dpi)\n", reps,
                     dpi);
-        std::printf("%-20s %10s %10s %8s %10s %10s %10s\n", "page", "pane", "mutool", "ratio",
-                    "cache hit", "hit/pane", "via PNG");
+        std::printf("%-20s %9s %9s %7s %10s %9s %11s %9s\n", "page", "pane", "mutool", "ratio",
+                    "cache hit", "hit/pane", "hit+resize", "via PNG");
         bool goals_met = true;
         for (std::size_t k = 0; k < samples.size(); ++k) {
             // Page 1 is the page measured; a blank page 0 lets each load start uncached.
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
             pane.resize(600, 820);
             pane.show();
             const Settings s = snapshot();
-            std::vector<double> uncached, hit, floor, png;
+            std::vector<double> uncached, hit, resized_hit, floor, png;
             for (int r = 0; r < reps; ++r) {
                 pane.load_preview(work, {name}, s);
                 uncached.push_back(timed([&] { pane.show_page(1); }));
@@ -168,6 +169,11 @@ int main(int argc, char** argv) {
                     throw std::runtime_error("the pane shows no page");
                 pane.show_page(0);
                 hit.push_back(timed([&] { pane.show_page(1); }));
+                // After a resize the cached page is scaled anew for the new room.
+                pane.show_page(0);
+                pane.resize(r % 2 != 0 ? QSize(600, 820) : QSize(620, 840));
+                QApplication::processEvents();
+                resized_hit.push_back(timed([&] { pane.show_page(1); }));
 
                 const fs::path out = fs::path(work.toStdString()) / "mutool.png";
                 const ChildRun run =
@@ -179,9 +185,9 @@ int main(int argc, char** argv) {
                 png.push_back(timed([&] { through_png(path, s); }));
             }
             const double pane_ms = median(uncached), floor_ms = median(floor), hit_ms = median(hit);
-            std::printf("%-20s %10.1f %10.1f %7.2fx %10.2f %9.3fx %10.1f\n", samples[k].what,
+            std::printf("%-20s %9.1f %9.1f %6.2fx %10.2f %8.3fx %11.2f %9.1f\n", samples[k].what,
                         pane_ms, floor_ms, pane_ms / floor_ms, hit_ms, hit_ms / pane_ms,
-                        median(png));
+                        median(resized_hit), median(png));
             goals_met =
                 goals_met && pane_ms <= kUncachedGoal * floor_ms && hit_ms <= kHitGoal * pane_ms;
         }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPixmap>
+#include <QSize>
 
 #include <optional>
 #include <utility>
@@ -9,25 +10,34 @@
 
 namespace lumarek {
 
+// A page rendered at full size, and its last fit into the visible room. Scaling is
+// the whole cost of showing a cached page, so a fit is kept for the room it was made
+// for; every fit is made from the full-size image.
+struct RenderedPage {
+    QPixmap full;
+    QSize room;
+    QPixmap fitted;
+};
+
 // Rendered pages by their place in the set, from the least to the most recently shown.
 class PageCache {
   public:
     explicit PageCache(std::size_t capacity) : capacity(capacity) {}
 
     // A hit leaves the cache: the caller puts the page back as the most recent.
-    std::optional<QPixmap> take(int index) {
+    std::optional<RenderedPage> take(int index) {
         for (auto it = entries.begin(); it != entries.end(); ++it) {
             if (it->first == index) {
-                QPixmap pixmap = std::move(it->second);
+                RenderedPage page = std::move(it->second);
                 entries.erase(it);
-                return pixmap;
+                return page;
             }
         }
         return std::nullopt;
     }
 
-    void put(int index, QPixmap pixmap) {
-        entries.emplace_back(index, std::move(pixmap));
+    void put(int index, RenderedPage page) {
+        entries.emplace_back(index, std::move(page));
         while (entries.size() > capacity)
             entries.erase(entries.begin());
     }
@@ -43,7 +53,7 @@ class PageCache {
 
   private:
     std::size_t capacity;
-    std::vector<std::pair<int, QPixmap>> entries;
+    std::vector<std::pair<int, RenderedPage>> entries;
 };
 
 } // namespace lumarek

@@ -152,17 +152,18 @@ void PreviewPane::show_page(int requested) {
     const long long pages_before = index - entry.page_index;
 
     try {
-        std::optional<QPixmap> pixmap = render_cache.take(index);
-        if (!pixmap) {
-            pixmap =
+        std::optional<RenderedPage> page = render_cache.take(index);
+        if (!page) {
+            QPixmap full =
                 QPixmap::fromImage(stamped_page(path_in(src, entry.name), settings,
                                                 entry.file_index, entry.page_index, pages_before));
-            if (pixmap->isNull())
+            if (full.isNull())
                 throw PdfError("Die Seite kann nicht dargestellt werden.");
+            page = RenderedPage{std::move(full), {}, {}};
         }
-        render_cache.put(index, *pixmap);
-        rendered_image = std::move(pixmap);
+        rendered_image = std::move(page);
         scale_preview();
+        render_cache.put(index, *rendered_image);
     } catch (const std::exception& error) {
         show_text("Vorschau konnte nicht erstellt werden:\n" + QString::fromUtf8(error.what()));
     }
@@ -174,13 +175,16 @@ void PreviewPane::show_text(const QString& text) {
 }
 
 void PreviewPane::scale_preview() {
-    if (!rendered_image || rendered_image->isNull())
+    if (!rendered_image || rendered_image->full.isNull())
         return;
     const QSize room = scroll->viewport()->size();
-    const int width = std::max(100, room.width() - 24);
-    const int height = std::max(100, room.height() - 24);
-    image->setPixmap(
-        rendered_image->scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QSize fit(std::max(100, room.width() - 24), std::max(100, room.height() - 24));
+    if (rendered_image->fitted.isNull() || rendered_image->room != fit) {
+        rendered_image->fitted =
+            rendered_image->full.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        rendered_image->room = fit;
+    }
+    image->setPixmap(rendered_image->fitted);
 }
 
 void PreviewPane::resizeEvent(QResizeEvent* event) {

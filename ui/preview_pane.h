@@ -35,7 +35,7 @@ class PreviewPane : public QWidget {
     void scale_preview();
 
     // The full-size image of the page shown, or a null pixmap while a text is shown.
-    QPixmap current_image() const { return rendered_image.value_or(QPixmap()); }
+    QPixmap current_image() const { return rendered_image ? rendered_image->full : QPixmap(); }
     // The places of the cached pages, least recently shown first.
     QList<int> cached_entries() const { return render_cache.indices(); }
 
@@ -58,7 +58,7 @@ class PreviewPane : public QWidget {
     Settings settings;
     std::vector<PageEntry> pages;
     int index = 0;
-    std::optional<QPixmap> rendered_image;
+    std::optional<RenderedPage> rendered_image;
     PageCache render_cache{8};
 
     QPushButton* previous = nullptr;
