@@ -3,7 +3,7 @@
 #include "engine/pdf_document.h"
 #include "engine/stamping.h"
 
-#include <memory>
+#include <utility>
 
 namespace lumarek {
 
