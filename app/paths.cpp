@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <filesystem>
 #include <string>
@@ -61,8 +63,22 @@ QString app_dir() {
     QDir().mkpath(dir);
     return dir;
 #else
-    return QDir::toNativeSeparators(executable_dir());
+    return QDir::toNativeSeparators(app_dir_for(executable_dir()));
 #endif
+}
+
+QString app_dir_for(const QString& executable_dir) {
+    // A file really created tells the truth where permission bits do not (Windows ACLs,
+    // read-only mounts).
+    QTemporaryFile probe(executable_dir + "/.lumarek-probe-XXXXXX");
+    if (probe.open())
+        return executable_dir;
+    // Named without the application object, which start-up does not have yet when it
+    // opens error.log; the same folder as the platform's per-user application data.
+    const QString dir =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Korvath/Lumarek";
+    QDir().mkpath(dir);
+    return dir;
 }
 
 void redirect_app_dir(const QString& dir) {

@@ -8,6 +8,12 @@ namespace lumarek {
 // Application Support folder (created on every call). Computed anew at every call.
 QString app_dir();
 
+// The folder app_dir() names for an executable in `executable_dir` outside macOS: that
+// folder while the user may write there (a portable or build-tree copy), otherwise the
+// user's own data folder Korvath/Lumarek (~/.local/share on Linux, %APPDATA% on
+// Windows), created on every call, as an installed system keeps programs read-only.
+QString app_dir_for(const QString& executable_dir);
+
 // Points app_dir() at another directory for the rest of the process; an empty text
 // restores the platform's directory. Lets tests keep their files in a folder of their own.
 void redirect_app_dir(const QString& dir);

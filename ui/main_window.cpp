@@ -2,6 +2,7 @@
 
 #include "app/constants.h"
 #include "app/form_values.h"
+#include "app/paths.h"
 #include "app/settings_file.h"
 #include "app/unhandled_error.h"
 #include "engine/numbering.h"
@@ -333,11 +334,13 @@ Settings Main::settings() const {
 }
 
 void Main::show_about() {
+    // The folder of settings.json and error.log moves to the user's data folder when the
+    // program's own folder is read-only, so the box says where it is.
     prompts().about(this, "Über Lumarek",
                     QStringLiteral("<b>%1</b><br>Version %2<br><br>PDFs mit Kopf- oder "
                                    "Fußzeilen nummerieren.<br><br>© Korvath. Alle Rechte "
-                                   "vorbehalten.")
-                        .arg(APP, app_version()));
+                                   "vorbehalten.<br><br>Einstellungen und Fehlerprotokoll: %3")
+                        .arg(APP, app_version(), app_dir().toHtmlEscaped()));
 }
 
 void Main::closeEvent(QCloseEvent* event) {

@@ -303,6 +303,8 @@ class MainWindowTest : public QObject {
                                  "Fußzeilen nummerieren.<br><br>"),
                  qPrintable(text));
         QVERIFY(!text.endsWith("<br><br>"));
+        QVERIFY2(text.endsWith("Einstellungen und Fehlerprotokoll: " + app_dir().toHtmlEscaped()),
+                 qPrintable(text));
     }
 
     void unknown_members_stay_in_place() {

@@ -236,6 +236,21 @@ class SettingsTest : public QObject {
         QCOMPARE(app_dir(), dir.path());
     }
 
+    void app_dir_falls_back_to_the_users_folder() {
+        QCOMPARE(app_dir_for(dir.path()), dir.path());
+
+        // An installed program's folder that the user cannot write to; a folder that
+        // does not exist stands in for it, as both refuse the probe file.
+        QTemporaryDir data;
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        const QString fallback = app_dir_for(dir.filePath("read-only"));
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(fallback, data.path() + "/Korvath/Lumarek");
+        QVERIFY(QFileInfo(fallback).isDir());
+        // The probe leaves nothing behind in a folder it could write to.
+        QVERIFY(QDir(dir.path()).entryList({".lumarek-probe-*"}, QDir::Hidden).isEmpty());
+    }
+
     void resource_layouts() {
         QTemporaryDir tree;
         const QString root = QDir(tree.path()).canonicalPath();
