@@ -206,17 +206,20 @@ int main(int argc, char** argv) {
     Worker worker(folder, files, snapshot);
     int exit_code = exit_all_numbered;
     ProgressOutput progress(int(files.size()));
-    QObject::connect(&worker, &Worker::progress, [&](int handled, const QString& name) {
+    // Queued to this thread through `app`: a run that ends before exec() starts must
+    // still reach quit() inside the event loop, or the tool would wait forever.
+    QObject::connect(&worker, &Worker::progress, &app, [&](int handled, const QString& name) {
         progress.file_handled(handled, name);
     });
-    QObject::connect(&worker, &Worker::done, [&](const QString& out, const QStringList& errors) {
-        progress.finish();
-        for (const QString& line : errors)
-            print(stderr, QStringLiteral("Fehler: ") + line);
-        print(stdout, QStringLiteral("Ausgabe: ") + QDir::toNativeSeparators(out));
-        exit_code = errors.isEmpty() ? exit_all_numbered : exit_some_failed;
-        app.quit();
-    });
+    QObject::connect(&worker, &Worker::done, &app,
+                     [&](const QString& out, const QStringList& errors) {
+                         progress.finish();
+                         for (const QString& line : errors)
+                             print(stderr, QStringLiteral("Fehler: ") + line);
+                         print(stdout, QStringLiteral("Ausgabe: ") + QDir::toNativeSeparators(out));
+                         exit_code = errors.isEmpty() ? exit_all_numbered : exit_some_failed;
+                         app.quit();
+                     });
     worker.start();
     app.exec();
     worker.wait();
