@@ -68,11 +68,12 @@ QStringList call_chain() {
 }
 #endif
 
-} // namespace
-
+// As the source names it, e.g. "std::runtime_error".
 QString error_type_name(const std::exception& error) {
     return demangled(typeid(error).name());
 }
+
+} // namespace
 
 QString exception_trace(const std::exception& error) {
     QString trace =

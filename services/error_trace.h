@@ -6,9 +6,6 @@
 
 namespace lumarek {
 
-// The error's type as the source names it, e.g. "std::runtime_error".
-QString error_type_name(const std::exception& error);
-
 // Where an error arose, as far as the platform tells: its type and message, then the
 // calls that led to the place where it is being reported, innermost first. Ends with a
 // line feed.
