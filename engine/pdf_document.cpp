@@ -1,5 +1,6 @@
 #include "engine/pdf_document.h"
 
+#include "engine/duplicate_objects.h"
 #include "engine/graft_annotations.h"
 #include "engine/mupdf_context.h"
 
@@ -236,9 +237,9 @@ void delete_pages_shim(fz_context* ctx, pdf_document* doc, int first, int end, F
     }
 }
 
-void save_shim(fz_context* ctx, pdf_document* doc, const char* path, Failure& failure) {
+void save_shim(fz_context* ctx, pdf_document* doc, const char* path,
+               mupdf::DuplicateCounts& duplicates, Failure& failure) {
     pdf_write_options options = pdf_default_write_options;
-    options.do_garbage = 4;
     options.do_compress = 1;
     options.do_compress_fonts = 1;
     options.do_compress_images = 1;
@@ -247,6 +248,11 @@ void save_shim(fz_context* ctx, pdf_document* doc, const char* path, Failure& fa
     // printable and copyable. The owner's restrictions do not carry over.
     options.do_encrypt = PDF_ENCRYPT_NONE;
     fz_try(ctx) {
+        // Duplicates are merged here in time proportional to the document; MuPDF's own
+        // search (level 4) compares every pair of objects, which grows with the square of
+        // the pages. Level 2 then only drops and renumbers.
+        const int searched = mupdf::merge_duplicate_objects(ctx, doc, &duplicates);
+        options.do_garbage = searched ? 2 : 4;
         pdf_save_document(ctx, doc, path, &options);
     }
     fz_catch(ctx) {
@@ -438,7 +444,9 @@ void save_pdf(PdfDocument& doc, const std::string& path) {
     const fs::path temporary = temporary_beside(target);
     Failure failure;
     doc.state()->saved = true;
-    save_shim(mupdf::context(), doc.raw(), utf8_string(temporary).c_str(), failure);
+    mupdf::DuplicateCounts duplicates{};
+    save_shim(mupdf::context(), doc.raw(), utf8_string(temporary).c_str(), duplicates, failure);
+    doc.state()->duplicate_search = {duplicates.objects, duplicates.comparisons, duplicates.merged};
     std::error_code ignored;
     if (failure.failed()) {
         fs::remove(temporary, ignored);

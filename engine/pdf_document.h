@@ -34,12 +34,21 @@ struct FontMetrics {
 
 enum class TextAlign { Left, Centre, Right };
 
+// What the save's search for objects equal to others did. Only objects that look alike
+// are compared in full, so the work grows with the document rather than its square.
+struct DuplicateSearch {
+    long long objects = 0;     // objects reachable from the trailer
+    long long comparisons = 0; // pairs of objects compared in full
+    long long merged = 0;      // objects left out as equal to an earlier one
+};
+
 // What a document's pages share while they are stamped.
 struct DocumentState {
     int opening_fence = 0; // object number of the fence all labels share; 0 until the first
     // Saving renumbers and merges the document's objects in memory. A saved document is
     // finished: it is neither stamped, nor grafted from, nor saved again.
     bool saved = false;
+    DuplicateSearch duplicate_search; // of the save
 };
 
 class PdfDocument {

@@ -313,6 +313,67 @@ class PdfLayerTest : public QObject {
         QCOMPARE(internal_targets, QStringList({"1", "2", "0"}));
     }
 
+    // A save leaves out every object equal to another, as MuPDF's most thorough clean-up
+    // does (here an image per page and a label per page, all alike), yet compares only
+    // objects that look alike: comparing every pair grows with the square of the pages.
+    void save_merges_equal_objects_comparing_only_look_alikes() {
+        constexpr int pages = 150;
+        fixture::Document doc;
+        for (int i = 0; i < pages; ++i) {
+            fixture::Page page = text_page(QString("Seite %1").arg(i + 1));
+            page.image_width = 32;
+            page.image_height = 32;
+            page.content += fixture::image_content(50, 50, 100, 100);
+            doc.pages.push_back(page);
+        }
+        write_fixture(path("alike.pdf"), doc);
+        PdfDocument source = open_pdf(utf8(path("alike.pdf")));
+        for (int i = 0; i < pages; ++i) {
+            PdfPage page = page_at(source, i);
+            add_page_numbering(page, stamp_settings(), 0, i);
+        }
+        PdfDocument merged = new_pdf();
+        append_pages(merged, source);
+        save_pdf(source, utf8(path("alike-copy.pdf")));
+        save_pdf(merged, utf8(path("alike-merged.pdf")));
+
+        for (const PdfDocument* saved : {&source, &merged}) {
+            const DuplicateSearch& search = saved->state()->duplicate_search;
+            QVERIFY(search.merged >= 2 * (pages - 1));
+            QVERIFY2(search.comparisons <= search.objects,
+                     qPrintable(QString("%1 comparisons for %2 objects")
+                                    .arg(search.comparisons)
+                                    .arg(search.objects)));
+        }
+        for (const QString name : {"alike-copy.pdf", "alike-merged.pdf"}) {
+            const QString file = path(name);
+            QCOMPARE(qpdf_problems(file), QString());
+            QCOMPARE(poppler_page_count(file), pages);
+            QCOMPARE(text_on_page(file, pages - 1), QString("Seite 150 Anlage 1"));
+            // MuPDF's own clean-up finds nothing left to merge.
+            QCOMPARE(run_tool("mutool", {"clean", "-gggg", file, path("again.pdf")}).exit_code, 0);
+            QCOMPARE(qpdf_objects(path("again.pdf")).objects.size(),
+                     qpdf_objects(file).objects.size());
+        }
+    }
+
+    // A file that repeats a page, as `qpdf --pages` writes it, holds two page objects
+    // alike in every entry; merging them would leave one page twice in the page tree.
+    void save_keeps_equal_pages_apart() {
+        write_fixture(path("once.pdf"), one_page(text_page("Einmal")));
+        QCOMPARE(run_tool("qpdf", {"--empty", "--pages", path("once.pdf"), path("once.pdf"), "--",
+                                   path("twice.pdf")})
+                     .exit_code,
+                 0);
+        PdfDocument doc = open_pdf(utf8(path("twice.pdf")));
+        save_pdf(doc, utf8(path("twice-copy.pdf")));
+        QCOMPARE(qpdf_problems(path("twice-copy.pdf")), QString());
+        const QStringList pages = qpdf_objects(path("twice-copy.pdf")).pages;
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(pages[0] != pages[1]);
+        QCOMPARE(text_on_page(path("twice-copy.pdf"), 1), QString("Einmal"));
+    }
+
     void render_is_twice_the_page_size_without_alpha() {
         fixture::Page page = text_page();
         page.media_box = "0 0 300 200";
