@@ -3,6 +3,7 @@
 #include "engine/duplicate_objects.h"
 #include "engine/graft_annotations.h"
 #include "engine/mupdf_context.h"
+#include "engine/page_tree.h"
 
 #include <atomic>
 #include <filesystem>
@@ -47,6 +48,18 @@ int needs_password_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
         capture(ctx, failure);
     }
     return needs;
+}
+
+int split_page_tree_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
+    int split = 0;
+    fz_var(split);
+    fz_try(ctx) {
+        split = mupdf::split_flat_page_tree(ctx, doc);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
+    return split;
 }
 
 // MuPDF repairs a damaged file when it first meets an object it cannot read, which may be
@@ -216,7 +229,7 @@ void graft_shim(fz_context* ctx, pdf_document* target, pdf_document* source, int
         // One map for the whole source, so that objects its pages share are copied once.
         map = pdf_new_graft_map(ctx, target);
         for (int i = first; i < end; ++i)
-            pdf_graft_mapped_page(ctx, map, -1, source, i);
+            mupdf::graft_page_to_end(ctx, map, target, pdf_lookup_page_obj(ctx, source, i));
         mupdf::graft_annotations(ctx, map, source, first, end, target, first_new_page);
         share_label_font(ctx, map, target, source, first_new_page, label_font);
     }
@@ -237,7 +250,7 @@ void delete_pages_shim(fz_context* ctx, pdf_document* doc, int first, int end, F
     }
 }
 
-void save_shim(fz_context* ctx, pdf_document* doc, const char* path,
+void save_shim(fz_context* ctx, pdf_document* doc, const char* path, bool join_pages,
                mupdf::DuplicateCounts& duplicates, Failure& failure) {
     pdf_write_options options = pdf_default_write_options;
     options.do_compress = 1;
@@ -248,6 +261,8 @@ void save_shim(fz_context* ctx, pdf_document* doc, const char* path,
     // printable and copyable. The owner's restrictions do not carry over.
     options.do_encrypt = PDF_ENCRYPT_NONE;
     fz_try(ctx) {
+        if (join_pages)
+            mupdf::join_page_tree(ctx, doc);
         // Duplicates are merged here in time proportional to the document; MuPDF's own
         // search (level 4) compares every pair of objects, which grows with the square of
         // the pages. Level 2 then only drops and renumbers.
@@ -370,6 +385,9 @@ PdfDocument open_pdf(const std::string& path) {
     throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
     if (pages <= 0)
         throw PdfError("Die Datei enthält keine lesbaren Seiten.");
+    // Everything below visits every page: a look-up must not pass all pages before it.
+    doc.state()->pages_in_nodes = split_page_tree_shim(ctx, doc.raw(), failure);
+    throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
     // Numbering what the repair kept would hand out blank pages as a numbered copy.
     const Damage damage = damage_shim(ctx, doc.raw(), failure);
     throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
@@ -425,6 +443,7 @@ void append_pages(PdfDocument& target, PdfDocument& source, std::optional<int> p
     fz_context* ctx = mupdf::context();
     fz_font* label_font = mupdf::helvetica(ctx);
     Failure failure;
+    target.state()->pages_in_nodes = true;
     graft_shim(ctx, target.raw(), source.raw(), first, end, label_font, failure);
     throw_if_failed(failure, "Die Seiten können nicht übernommen werden");
 }
@@ -445,7 +464,8 @@ void save_pdf(PdfDocument& doc, const std::string& path) {
     Failure failure;
     doc.state()->saved = true;
     mupdf::DuplicateCounts duplicates{};
-    save_shim(mupdf::context(), doc.raw(), utf8_string(temporary).c_str(), duplicates, failure);
+    save_shim(mupdf::context(), doc.raw(), utf8_string(temporary).c_str(),
+              doc.state()->pages_in_nodes, duplicates, failure);
     doc.state()->duplicate_search = {duplicates.objects, duplicates.comparisons, duplicates.merged};
     std::error_code ignored;
     if (failure.failed()) {

@@ -49,6 +49,9 @@ struct DocumentState {
     // finished: it is neither stamped, nor grafted from, nor saved again.
     bool saved = false;
     DuplicateSearch duplicate_search; // of the save
+    // Pages hang below intermediate nodes while the document is worked on, for quick
+    // look-ups; the tree is made flat again when it is saved.
+    bool pages_in_nodes = false;
 };
 
 class PdfDocument {

@@ -374,6 +374,51 @@ class PdfLayerTest : public QObject {
         QCOMPARE(text_on_page(path("twice-copy.pdf"), 1), QString("Einmal"));
     }
 
+    // While a long document is worked on its pages hang below intermediate nodes, so that
+    // finding a page does not pass every page before it; the files are written with a
+    // flat page tree as before, every page in its place and every link on its target.
+    void long_documents_keep_page_order_links_and_flat_tree() {
+        constexpr int pages = 300;
+        fixture::Document doc;
+        for (int i = 0; i < pages; ++i) {
+            fixture::Page page = text_page(QString("Seite %1").arg(i + 1));
+            page.link_to_page = (i + 131) % pages;
+            doc.pages.push_back(page);
+        }
+        write_fixture(path("long.pdf"), doc);
+        PdfDocument source = open_pdf(utf8(path("long.pdf")));
+        for (int i = 0; i < pages; ++i) {
+            PdfPage page = page_at(source, i);
+            add_page_numbering(page, stamp_settings(), 0, i);
+        }
+        PdfDocument merged = new_pdf();
+        append_pages(merged, source);
+        truncate_pages(merged, 200);
+        append_pages(merged, source, 250);
+        save_pdf(source, utf8(path("long-copy.pdf")));
+        save_pdf(merged, utf8(path("long-merged.pdf")));
+
+        // The merged file: pages 1 to 200, then page 251 once more.
+        const QList<std::pair<QString, int>> files = {{"long-copy.pdf", pages},
+                                                      {"long-merged.pdf", 201}};
+        for (const auto& [name, count] : files) {
+            const QString file = path(name);
+            QCOMPARE(qpdf_problems(file), QString());
+            const PdfObjects objects = qpdf_objects(file);
+            QCOMPARE(objects.pages.size(), count);
+            for (int p = 0; p < count; ++p) {
+                const int source_page = count < pages && p >= 200 ? 250 : p;
+                if (p == 0 || p == 128 || p == count - 1)
+                    QCOMPARE(text_on_page(file, p),
+                             QString("Seite %1 Anlage 1").arg(source_page + 1));
+                QCOMPARE(objects.dict(objects.pages[p])["/Parent"],
+                         objects.dict(objects.pages[0])["/Parent"]);
+            }
+            const QJsonArray dest = objects.annotations(0).value(0)["/Dest"].toArray();
+            QCOMPARE(dest.first().toString(), objects.pages[131]);
+        }
+    }
+
     void render_is_twice_the_page_size_without_alpha() {
         fixture::Page page = text_page();
         page.media_box = "0 0 300 200";
