@@ -1,14 +1,24 @@
-// lumarek-bench-batch [--files N] [--pages P] [--reps R] [--batch PATH] [--workdir DIR]
-//                     [--floor-only] [--keep]
+// lumarek-bench-batch [--files N] [--pages P] [--long-pages LIST] [--reps R] [--batch PATH]
+//                     [--workdir DIR] [--no-set] [--no-long] [--floor-only] [--keep]
 //
-// Compares a numbering run with merging on against the floor that MuPDF's own tool sets:
-// `mutool clean -gggg -z` of every file plus `mutool merge` of the cleaned files. Both run
-// over the same generated sample set, interleaved, several times; prints median wall times,
-// peak memory and their ratios.
+// Times numbering runs (merging and running page numbers on) against the floors MuPDF
+// sets for the same job, in two scenarios, each side several times, interleaved:
+//  - a folder of attachments (default 40 files, 2000 pages);
+//  - one long file, a case record joined with `qpdf --empty --pages` from generated
+//    volumes, at each page count of LIST (default 50,500,4000), so that the cost per page
+//    shows whether it stays flat as files grow.
+// The floors:
+//  - one process: `mutool run` of a script that opens each file, saves it with
+//    garbage=4,compress, grafts its pages into the merged document with one graft map
+//    and, at the end, saves that with garbage=4,compress;
+//  - for the folder also `mutool clean -gggg -z` of every file plus `mutool merge`.
+// Prints median wall and CPU time, peak memory and their ratios, and the load average
+// of the machine before and after, since other work on it stretches the wall times.
 //
 // A child's ru_maxrss starts from the RSS of the process that spawned it, so this driver
-// stays small: the sample set is written by lumarek-make-sample-set in a process of its own,
-// and the figure for an empty child is printed as the baseline of every memory figure.
+// stays small: the sample files are written by lumarek-make-sample-set in a process of
+// its own, and the figure for an empty child is printed as the baseline of every memory
+// figure.
 
 #include "bench/child_process.h"
 #include "bench/cli_args.h"
@@ -21,6 +31,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -29,15 +40,30 @@ using namespace lumarek::bench;
 
 namespace {
 
-constexpr double kTimeGoal = 1.2;
+constexpr double kTimeGoal = 1.3;
 constexpr double kMemoryGoal = 1.5;
 const char* const kMergedName = "Alle_Anhänge_nummeriert.pdf";
 
-struct Measurement {
+// The one-process floor; scriptArgs: OUTDIR MERGED FILE...
+const char* const kFloorScript = R"(var out = scriptArgs[0];
+var merged = new PDFDocument();
+for (var i = 2; i < scriptArgs.length; ++i) {
+    var path = scriptArgs[i];
+    var doc = new PDFDocument(path);
+    doc.save(out + "/" + path.substring(path.lastIndexOf("/") + 1), "garbage=4,compress");
+    var map = merged.newGraftMap();
+    var pages = doc.countPages();
+    for (var p = 0; p < pages; ++p)
+        map.graftPage(-1, doc, p);
+}
+merged.save(scriptArgs[1], "garbage=4,compress");
+)";
+
+struct Side {
+    std::string name;
     std::vector<double> seconds;
     std::vector<double> cpu_seconds;
-    long peak_kib = 0;       // of the batch run, or of the merge step of the floor
-    long clean_peak_kib = 0; // floor only: the largest `mutool clean`
+    long peak_kib = 0;
 };
 
 double median(std::vector<double> values) {
@@ -169,98 +195,198 @@ int page_count(const fs::path& pdf, const fs::path& log) {
     return count;
 }
 
-class Bench {
-  public:
-    Bench(fs::path work, std::vector<std::string> files, int total_pages)
-        : work_(std::move(work)), src_(work_ / "Anlagen"), files_(std::move(files)),
-          total_pages_(total_pages) {}
+std::string load_average() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
 
-    void floor(Measurement& m) {
-        const fs::path scratch = work_ / "floor";
-        fs::remove_all(scratch);
-        fs::create_directories(scratch);
-        settle();
-        std::vector<std::string> merge = {"mutool", "merge", "-o",
-                                          (scratch / "merged.pdf").string()};
-        double seconds = 0;
-        double cpu_seconds = 0;
+// One set of source files and the runs over it.
+class Scenario {
+  public:
+    // with_clean_floor: also measure `mutool clean` of every file plus `mutool merge`.
+    // judged: the goals apply (the folder and the longest file; a short file's figures
+    // are dominated by the start of the process).
+    Scenario(std::string title, fs::path dir, const fs::path& work, bool with_clean_floor,
+             bool judged)
+        : title_(std::move(title)), dir_(std::move(dir)), src_(dir_ / "Anlagen"),
+          logs_(work / "logs"), with_clean_floor_(with_clean_floor), judged_(judged) {}
+
+    const std::string& title() const { return title_; }
+    bool with_clean_floor() const { return with_clean_floor_; }
+    bool judged() const { return judged_; }
+    int pages() const { return pages_; }
+    const std::vector<Side>& sides() const { return sides_; }
+
+    // Reads the file list and page count once the source folder is written.
+    void scan() {
+        files_ = pdf_names(src_);
+        pages_ = 0;
         for (const std::string& name : files_) {
-            const ChildRun run = checked_run({"mutool", "clean", "-gggg", "-z",
-                                              (src_ / name).string(), (scratch / name).string()},
-                                             log("clean"));
-            seconds += run.seconds;
-            cpu_seconds += run.cpu_seconds;
-            m.clean_peak_kib = std::max(m.clean_peak_kib, run.peak_kib);
-            merge.push_back((scratch / name).string());
+            pages_ += page_count(src_ / name, logs_ / "count.log");
         }
-        const ChildRun run = checked_run(merge, log("merge"));
-        m.seconds.push_back(seconds + run.seconds);
-        m.cpu_seconds.push_back(cpu_seconds + run.cpu_seconds);
-        m.peak_kib = std::max(m.peak_kib, run.peak_kib);
-        expect_pages(scratch / "merged.pdf");
     }
 
-    void batch(Measurement& m, const fs::path& tool) {
+    void batch(const fs::path& tool, const fs::path& settings) {
         const fs::path out = src_ / "PDF_Ausgabe";
         fs::remove_all(out);
-        const fs::path settings = work_ / "settings.json";
-        std::ofstream(settings) << "{\"merge\": true}\n";
         settle();
-        const ChildRun run = checked_run(
-            {tool.string(), src_.string(), "--settings", settings.string()}, log("batch"));
-        m.seconds.push_back(run.seconds);
-        m.cpu_seconds.push_back(run.cpu_seconds);
-        m.peak_kib = std::max(m.peak_kib, run.peak_kib);
+        record("lumarek-batch",
+               checked_run({tool.string(), src_.string(), "--settings", settings.string()},
+                           logs_ / "batch.log"));
         for (const std::string& name : files_) {
             if (!fs::exists(out / name)) {
                 throw std::runtime_error("lumarek-batch wrote no copy of " + name);
             }
         }
         expect_pages(out / kMergedName);
+        fs::remove_all(out);
+    }
+
+    void one_process_floor(const fs::path& script) {
+        const fs::path out = fresh("floor");
+        std::vector<std::string> argv = {"mutool", "run", script.string(), out.string(),
+                                         (out / "merged.pdf").string()};
+        for (const std::string& name : files_) {
+            argv.push_back((src_ / name).string());
+        }
+        settle();
+        record("floor: one process (mutool run)", checked_run(argv, logs_ / "floor.log"));
+        expect_pages(out / "merged.pdf");
+        fs::remove_all(out);
+    }
+
+    void clean_and_merge_floor() {
+        const fs::path out = fresh("clean");
+        settle();
+        ChildRun total;
+        std::vector<std::string> merge = {"mutool", "merge", "-o", (out / "merged.pdf").string()};
+        for (const std::string& name : files_) {
+            add(total, checked_run({"mutool", "clean", "-gggg", "-z", (src_ / name).string(),
+                                    (out / name).string()},
+                                   logs_ / "clean.log"));
+            merge.push_back((out / name).string());
+        }
+        add(total, checked_run(merge, logs_ / "merge.log"));
+        record("floor: mutool clean + merge", total);
+        expect_pages(out / "merged.pdf");
+        fs::remove_all(out);
     }
 
   private:
     // Flush what earlier steps wrote, so that no step pays for another one's writeback.
     static void settle() { sync(); }
 
-    fs::path log(const std::string& step) const { return work_ / "logs" / (step + ".log"); }
+    // Times add up; the peak is the largest single process.
+    static void add(ChildRun& total, const ChildRun& run) {
+        total.seconds += run.seconds;
+        total.cpu_seconds += run.cpu_seconds;
+        total.peak_kib = std::max(total.peak_kib, run.peak_kib);
+    }
+
+    fs::path fresh(const std::string& name) const {
+        const fs::path out = dir_ / name;
+        fs::remove_all(out);
+        fs::create_directories(out);
+        return out;
+    }
+
+    void record(const std::string& side, const ChildRun& run) {
+        auto it = std::find_if(sides_.begin(), sides_.end(),
+                               [&](const Side& s) { return s.name == side; });
+        if (it == sides_.end()) {
+            sides_.push_back({side, {}, {}, 0});
+            it = sides_.end() - 1;
+        }
+        it->seconds.push_back(run.seconds);
+        it->cpu_seconds.push_back(run.cpu_seconds);
+        it->peak_kib = std::max(it->peak_kib, run.peak_kib);
+    }
 
     void expect_pages(const fs::path& merged) {
-        const int pages = page_count(merged, log("count"));
-        if (pages != total_pages_) {
+        const int pages = page_count(merged, logs_ / "count.log");
+        if (pages != pages_) {
             throw std::runtime_error(merged.string() + " has " + std::to_string(pages) +
-                                     " pages, expected " + std::to_string(total_pages_));
+                                     " pages, expected " + std::to_string(pages_));
         }
     }
 
-    fs::path work_;
+    std::string title_;
+    fs::path dir_;
     fs::path src_;
+    fs::path logs_;
+    bool with_clean_floor_;
+    bool judged_;
     std::vector<std::string> files_;
-    int total_pages_ = 0;
+    int pages_ = 0;
+    std::vector<Side> sides_;
 };
 
-void print_report(const Measurement& floor, const std::optional<Measurement>& batch,
-                  long baseline_kib) {
-    const double floor_wall = median(floor.seconds);
-    const double floor_cpu = median(floor.cpu_seconds);
-    std::printf("\n%-30s %9s %9s   %s\n", "median of the repetitions", "wall", "cpu", "peak RSS");
-    std::printf("%-30s %7.2f s %7.2f s   merge %s (largest clean %s)\n",
-                "floor: mutool clean + merge", floor_wall, floor_cpu, mib(floor.peak_kib).c_str(),
-                mib(floor.clean_peak_kib).c_str());
-    if (batch) {
-        const double wall_ratio = median(batch->seconds) / floor_wall;
-        const double memory_ratio = static_cast<double>(batch->peak_kib) / floor.peak_kib;
-        std::printf("%-30s %7.2f s %7.2f s   %s\n", "lumarek-batch, merge on",
-                    median(batch->seconds), median(batch->cpu_seconds),
-                    mib(batch->peak_kib).c_str());
-        std::printf("%-30s %7.2f x %7.2f x   %.2f x\n", "batch / floor", wall_ratio,
-                    median(batch->cpu_seconds) / floor_cpu, memory_ratio);
-        std::printf("goal: wall within %.1f x (%s), peak memory within %.1f x of the merge (%s)\n",
-                    kTimeGoal, wall_ratio <= kTimeGoal ? "met" : "MISSED", kMemoryGoal,
-                    memory_ratio <= kMemoryGoal ? "met" : "MISSED");
+const Side* side_named(const Scenario& scenario, const std::string& prefix) {
+    for (const Side& side : scenario.sides()) {
+        if (side.name.rfind(prefix, 0) == 0) {
+            return &side;
+        }
     }
-    std::printf("peak RSS of an empty child, included in every figure: %s\n",
-                mib(baseline_kib).c_str());
+    return nullptr;
+}
+
+void print_report(const Scenario& scenario) {
+    const double pages = scenario.pages();
+    std::printf("\n%s\n", scenario.title().c_str());
+    std::printf("  %-34s %9s %9s %10s %10s %10s\n", "median of the repetitions", "wall", "cpu",
+                "peak RSS", "wall/page", "cpu/page");
+    for (const Side& side : scenario.sides()) {
+        const double wall = median(side.seconds);
+        const double cpu = median(side.cpu_seconds);
+        std::printf("  %-34s %7.2f s %7.2f s %10s %7.2f ms %7.2f ms\n", side.name.c_str(), wall,
+                    cpu, mib(side.peak_kib).c_str(), wall / pages * 1000, cpu / pages * 1000);
+    }
+    const Side* batch = side_named(scenario, "lumarek-batch");
+    const Side* floor = side_named(scenario, "floor: one process");
+    if (batch == nullptr || floor == nullptr) {
+        return;
+    }
+    const double wall_ratio = median(batch->seconds) / median(floor->seconds);
+    const double cpu_ratio = median(batch->cpu_seconds) / median(floor->cpu_seconds);
+    const double memory_ratio = static_cast<double>(batch->peak_kib) / floor->peak_kib;
+    std::printf("  %-34s %7.2f x %7.2f x %8.2f x\n", "batch / one-process floor", wall_ratio,
+                cpu_ratio, memory_ratio);
+    if (!scenario.judged()) {
+        return;
+    }
+    std::printf("  goal: wall within %.1f x (%s), peak memory within %.1f x (%s)\n", kTimeGoal,
+                wall_ratio <= kTimeGoal ? "met" : "MISSED", kMemoryGoal,
+                memory_ratio <= kMemoryGoal ? "met" : "MISSED");
+}
+
+std::vector<int> page_counts(const std::string& list) {
+    std::vector<int> counts;
+    std::stringstream in(list);
+    for (std::string item; std::getline(in, item, ',');) {
+        std::size_t used = 0;
+        int value = 0;
+        try {
+            value = std::stoi(item, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != item.size() || value < 1) {
+            throw std::invalid_argument("--long-pages needs page counts such as 50,500,4000");
+        }
+        counts.push_back(value);
+    }
+    return counts;
+}
+
+// The generator's summary line: "N files, P pages (S scanned), M MiB in DIR".
+std::string generated_summary(const fs::path& log) {
+    std::ifstream in(log);
+    std::string line;
+    std::getline(in, line);
+    const std::size_t in_dir = line.rfind(" in ");
+    return in_dir == std::string::npos ? line : line.substr(0, in_dir);
 }
 
 } // namespace
@@ -268,19 +394,27 @@ void print_report(const Measurement& floor, const std::optional<Measurement>& ba
 int main(int argc, char** argv) {
     fs::path work;
     try {
-        const CliArgs args(argc, argv, {"--files", "--pages", "--reps", "--batch", "--workdir"},
-                           {"--floor-only", "--keep"});
+        const CliArgs args(argc, argv,
+                           {"--files", "--pages", "--long-pages", "--reps", "--batch", "--workdir"},
+                           {"--no-set", "--no-long", "--floor-only", "--keep"});
         if (!args.positional().empty()) {
             throw std::invalid_argument("unexpected argument " + args.positional().front());
         }
-        if (!on_path("mutool")) {
-            throw std::runtime_error(
-                "mutool not found on PATH (Debian: apt-get install mupdf-tools)");
+        for (const char* program : {"mutool", "qpdf"}) {
+            if (!on_path(program)) {
+                throw std::runtime_error(std::string(program) +
+                                         " not found on PATH (Debian: apt-get install "
+                                         "mupdf-tools qpdf)");
+            }
         }
+        const std::vector<int> long_pages = page_counts(args.text("--long-pages", "50,500,4000"));
+        const int reps = args.number("--reps", 5);
         const fs::path self_dir = fs::canonical("/proc/self/exe").parent_path();
+        const fs::path generator = find_sibling("lumarek-make-sample-set", self_dir);
         std::optional<fs::path> tool;
         if (!args.flag("--floor-only")) {
             tool = find_batch_tool(args, self_dir);
+            std::cout << "Tool under test: " << tool->string() << std::endl;
         }
 
         work = args.text("--workdir");
@@ -291,49 +425,80 @@ int main(int argc, char** argv) {
             }
             work = pattern;
         }
+        const fs::path logs = work / "logs";
+        fs::create_directories(logs);
+        const fs::path script = work / "floor.js";
+        std::ofstream(script) << kFloorScript;
+        const fs::path settings = work / "settings.json";
+        std::ofstream(settings) << "{\"merge\": true, \"page_numbering\": true}\n";
 
-        const fs::path src = work / "Anlagen";
-        fs::create_directories(work / "logs");
-        std::cout << "Writing the sample set into " << src.string() << " ..." << std::endl;
-        checked_run({find_sibling("lumarek-make-sample-set", self_dir).string(), src.string(),
-                     "--files", std::to_string(args.number("--files", 40)), "--pages",
-                     std::to_string(args.number("--pages", 2000))},
-                    work / "logs" / "generate.log");
-        std::cout << std::ifstream(work / "logs" / "generate.log").rdbuf();
-        const std::vector<std::string> files = pdf_names(src);
-        int pages = 0;
-        for (const std::string& name : files) {
-            pages += page_count(src / name, work / "logs" / "count.log");
+        std::vector<Scenario> scenarios;
+        if (!args.flag("--no-set")) {
+            const fs::path dir = work / "set";
+            checked_run({generator.string(), (dir / "Anlagen").string(), "--files",
+                         std::to_string(args.number("--files", 40)), "--pages",
+                         std::to_string(args.number("--pages", 2000))},
+                        logs / "generate.log");
+            scenarios.emplace_back("folder of attachments: " +
+                                       generated_summary(logs / "generate.log"),
+                                   dir, work, true, true);
         }
-        if (tool) {
-            std::cout << "Tool under test: " << tool->string() << std::endl;
+        if (!args.flag("--no-long")) {
+            for (const int pages : long_pages) {
+                const fs::path dir = work / ("long-" + std::to_string(pages));
+                const fs::path volumes = dir / "volumes";
+                checked_run({generator.string(), volumes.string(), "--volumes", "--pages",
+                             std::to_string(pages)},
+                            logs / "generate.log");
+                const std::string summary = generated_summary(logs / "generate.log");
+                std::vector<std::string> join = {"qpdf", "--empty", "--pages"};
+                for (const std::string& name : pdf_names(volumes)) {
+                    join.push_back((volumes / name).string());
+                }
+                fs::create_directories(dir / "Anlagen");
+                join.insert(join.end(), {"--", (dir / "Anlagen" / "Akte.pdf").string()});
+                checked_run(join, logs / "join.log");
+                fs::remove_all(volumes);
+                scenarios.emplace_back(
+                    "one long file joined by qpdf from " + summary, dir, work, false,
+                    pages == *std::max_element(long_pages.begin(), long_pages.end()));
+            }
         }
-        const long baseline_kib = run_child({"true"}, work / "logs" / "baseline.log").peak_kib;
+        for (Scenario& scenario : scenarios) {
+            scenario.scan();
+        }
+        const long baseline_kib = run_child({"true"}, logs / "baseline.log").peak_kib;
+        std::cout << "load average before: " << load_average() << std::endl;
 
-        Bench bench(work, files, pages);
-        Measurement floor;
-        std::optional<Measurement> batch;
-        if (tool) {
-            batch.emplace();
+        for (Scenario& scenario : scenarios) {
+            std::cout << scenario.title() << std::endl;
+            for (int rep = 1; rep <= reps; ++rep) {
+                // Alternate which side goes first, so neither always finds the cache warmer.
+                if (tool && rep % 2 == 0) {
+                    scenario.batch(*tool, settings);
+                }
+                scenario.one_process_floor(script);
+                if (scenario.with_clean_floor()) {
+                    scenario.clean_and_merge_floor();
+                }
+                if (tool && rep % 2 != 0) {
+                    scenario.batch(*tool, settings);
+                }
+                std::printf("  repetition %d/%d:", rep, reps);
+                for (const Side& side : scenario.sides()) {
+                    std::printf("  %s %.2f s", side.name.c_str(), side.seconds.back());
+                }
+                std::printf("\n");
+                std::fflush(stdout);
+            }
         }
-        const int reps = args.number("--reps", 5);
-        for (int rep = 1; rep <= reps; ++rep) {
-            // Alternate which side goes first, so neither always finds the cache warmer.
-            if (tool && rep % 2 == 0) {
-                bench.batch(*batch, *tool);
-            }
-            bench.floor(floor);
-            if (tool && rep % 2 != 0) {
-                bench.batch(*batch, *tool);
-            }
-            std::printf("repetition %d/%d: floor %.2f s", rep, reps, floor.seconds.back());
-            if (tool) {
-                std::printf(", batch %.2f s", batch->seconds.back());
-            }
-            std::printf("\n");
-            std::fflush(stdout);
+
+        for (const Scenario& scenario : scenarios) {
+            print_report(scenario);
         }
-        print_report(floor, batch, baseline_kib);
+        std::printf("\nload average after: %s\n", load_average().c_str());
+        std::printf("peak RSS of an empty child, included in every figure: %s\n",
+                    mib(baseline_kib).c_str());
 
         if (!args.flag("--keep") && args.text("--workdir").empty()) {
             fs::remove_all(work);

@@ -1,5 +1,6 @@
-// lumarek-make-sample-set OUTDIR [--files N] [--pages P]
-// Writes the benchmark's folder of attachments (default 40 files, 2000 pages).
+// lumarek-make-sample-set OUTDIR [--files N] [--pages P] [--volumes]
+// Writes the benchmark's folder of attachments (default 40 files, 2000 pages), or with
+// --volumes the volumes of one long case record (P pages in files of up to 400 pages).
 
 #include "bench/cli_args.h"
 #include "bench/sample_set.h"
@@ -10,15 +11,19 @@
 
 int main(int argc, char** argv) {
     try {
-        const lumarek::bench::CliArgs args(argc, argv, {"--files", "--pages"});
+        const lumarek::bench::CliArgs args(argc, argv, {"--files", "--pages"}, {"--volumes"});
         if (args.positional().size() != 1) {
-            std::cerr << "usage: lumarek-make-sample-set OUTDIR [--files N] [--pages P]\n";
+            std::cerr << "usage: lumarek-make-sample-set OUTDIR [--files N] [--pages P] "
+                         "[--volumes]\n";
             return 2;
         }
         const std::filesystem::path dir = args.positional().front();
         std::filesystem::create_directories(dir);
-        const auto files = lumarek::bench::write_sample_set(
-            dir.string(), args.number("--files", 40), args.number("--pages", 2000));
+        const auto files =
+            args.flag("--volumes")
+                ? lumarek::bench::write_volumes(dir.string(), args.number("--pages", 4000))
+                : lumarek::bench::write_sample_set(dir.string(), args.number("--files", 40),
+                                                   args.number("--pages", 2000));
 
         int pages = 0;
         int image_pages = 0;

@@ -184,4 +184,28 @@ std::vector<SampleFile> write_sample_set(const std::string& dir, int files, int 
     return written;
 }
 
+std::vector<SampleFile> write_volumes(const std::string& dir, int pages) {
+    constexpr int kVolumePages = 400;
+    Rng rng(20240612);
+    std::vector<SampleFile> written;
+    unsigned image_seed = 1;
+    for (int first = 0; first < pages; first += kVolumePages) {
+        SampleFile file{"Band " + std::to_string(written.size() + 1) + ".pdf",
+                        std::min(kVolumePages, pages - first), 0};
+        fixture::Document doc;
+        for (int p = 0; p < file.pages; ++p) {
+            const bool image = rng.chance(2);
+            const std::string title = "Blatt " + std::to_string(first + p + 1) + " der Akte";
+            doc.pages.push_back(image ? scan_page(image_seed++) : text_page(rng, title, p + 1));
+            file.image_pages += image ? 1 : 0;
+        }
+        for (int p = 0; p < file.pages; p += 25) {
+            doc.outline.push_back({"Schriftsatz " + std::to_string(first + p + 1), p});
+        }
+        fixture::write_pdf(dir + "/" + file.name, doc);
+        written.push_back(file);
+    }
+    return written;
+}
+
 } // namespace lumarek::bench

@@ -20,4 +20,9 @@ struct SampleFile {
 // pages cannot be spread that way and std::runtime_error when a file cannot be written.
 std::vector<SampleFile> write_sample_set(const std::string& dir, int files, int pages);
 
+// Writes the volumes of one long case record ("Band 1.pdf", …, at most 400 pages each,
+// `pages` in total) into dir, mostly text with a scanned page now and then, each page
+// with content of its own; they are joined into one file by the caller.
+std::vector<SampleFile> write_volumes(const std::string& dir, int pages);
+
 } // namespace lumarek::bench
