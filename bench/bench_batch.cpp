@@ -64,7 +64,18 @@ struct Side {
     std::vector<double> seconds;
     std::vector<double> cpu_seconds;
     long peak_kib = 0;
+    std::uintmax_t output_bytes = 0; // copies and merged file, of the last repetition
 };
+
+std::uintmax_t folder_bytes(const fs::path& dir) {
+    std::uintmax_t bytes = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        if (entry.is_regular_file()) {
+            bytes += entry.file_size();
+        }
+    }
+    return bytes;
+}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -232,15 +243,17 @@ class Scenario {
         const fs::path out = src_ / "PDF_Ausgabe";
         fs::remove_all(out);
         settle();
-        record("lumarek-batch",
-               checked_run({tool.string(), src_.string(), "--settings", settings.string()},
-                           logs_ / "batch.log"));
+        Side& side =
+            record("lumarek-batch",
+                   checked_run({tool.string(), src_.string(), "--settings", settings.string()},
+                               logs_ / "batch.log"));
         for (const std::string& name : files_) {
             if (!fs::exists(out / name)) {
                 throw std::runtime_error("lumarek-batch wrote no copy of " + name);
             }
         }
         expect_pages(out / kMergedName);
+        side.output_bytes = folder_bytes(out);
         fs::remove_all(out);
     }
 
@@ -252,8 +265,10 @@ class Scenario {
             argv.push_back((src_ / name).string());
         }
         settle();
-        record("floor: one process (mutool run)", checked_run(argv, logs_ / "floor.log"));
+        Side& side =
+            record("floor: one process (mutool run)", checked_run(argv, logs_ / "floor.log"));
         expect_pages(out / "merged.pdf");
+        side.output_bytes = folder_bytes(out);
         fs::remove_all(out);
     }
 
@@ -269,8 +284,9 @@ class Scenario {
             merge.push_back((out / name).string());
         }
         add(total, checked_run(merge, logs_ / "merge.log"));
-        record("floor: mutool clean + merge", total);
+        Side& side = record("floor: mutool clean + merge", total);
         expect_pages(out / "merged.pdf");
+        side.output_bytes = folder_bytes(out);
         fs::remove_all(out);
     }
 
@@ -292,7 +308,7 @@ class Scenario {
         return out;
     }
 
-    void record(const std::string& side, const ChildRun& run) {
+    Side& record(const std::string& side, const ChildRun& run) {
         auto it = std::find_if(sides_.begin(), sides_.end(),
                                [&](const Side& s) { return s.name == side; });
         if (it == sides_.end()) {
@@ -302,6 +318,7 @@ class Scenario {
         it->seconds.push_back(run.seconds);
         it->cpu_seconds.push_back(run.cpu_seconds);
         it->peak_kib = std::max(it->peak_kib, run.peak_kib);
+        return *it;
     }
 
     void expect_pages(const fs::path& merged) {
@@ -335,13 +352,14 @@ const Side* side_named(const Scenario& scenario, const std::string& prefix) {
 void print_report(const Scenario& scenario) {
     const double pages = scenario.pages();
     std::printf("\n%s\n", scenario.title().c_str());
-    std::printf("  %-34s %9s %9s %10s %10s %10s\n", "median of the repetitions", "wall", "cpu",
-                "peak RSS", "wall/page", "cpu/page");
+    std::printf("  %-34s %9s %9s %10s %10s %10s %14s\n", "median of the repetitions", "wall", "cpu",
+                "peak RSS", "wall/page", "cpu/page", "output bytes");
     for (const Side& side : scenario.sides()) {
         const double wall = median(side.seconds);
         const double cpu = median(side.cpu_seconds);
-        std::printf("  %-34s %7.2f s %7.2f s %10s %7.2f ms %7.2f ms\n", side.name.c_str(), wall,
-                    cpu, mib(side.peak_kib).c_str(), wall / pages * 1000, cpu / pages * 1000);
+        std::printf("  %-34s %7.2f s %7.2f s %10s %7.2f ms %7.2f ms %14ju\n", side.name.c_str(),
+                    wall, cpu, mib(side.peak_kib).c_str(), wall / pages * 1000, cpu / pages * 1000,
+                    side.output_bytes);
     }
     const Side* batch = side_named(scenario, "lumarek-batch");
     const Side* floor = side_named(scenario, "floor: one process");
