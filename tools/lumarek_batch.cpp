@@ -2,6 +2,9 @@
 // same engine, order and settings rules as the window.
 
 #include "app/form_values.h"
+#include "app/numbering_templates.h"
+#include "app/paths.h"
+#include "app/settings_file.h"
 #include "engine/pdf_listing.h"
 #include "engine/worker.h"
 
@@ -28,7 +31,7 @@ constexpr int exit_some_failed = 1;
 constexpr int exit_usage = 2;
 
 const char* const help_text =
-    "Aufruf: lumarek-batch ORDNER [--settings DATEI] [--files NAME…]\n"
+    "Aufruf: lumarek-batch ORDNER [--settings DATEI] [--template NAME] [--files NAME…]\n"
     "\n"
     "Nummeriert alle PDF-Dateien in ORDNER als Anhänge und schreibt die nummerierten\n"
     "Kopien nach ORDNER/PDF_Ausgabe. Die Dateien werden wie im Programmfenster in\n"
@@ -40,6 +43,9 @@ const char* const help_text =
     "                    page_position, merge). Fehlende Werte nehmen die Vorgaben des\n"
     "                    Fensters an: Startnummer 1, \"Unten rechts\", Schriftgröße 10,\n"
     "                    Ränder 8,5 mm.\n"
+    "  --template NAME   Nimmt die Werte der gespeicherten Nummerierungsvorlage NAME aus\n"
+    "                    der Einstellungsdatei (ohne --settings aus der settings.json des\n"
+    "                    Programms).\n"
     "  --files NAME…     Nummeriert nur diese PDF-Dateien aus ORDNER, in dieser\n"
     "                    Reihenfolge (Namen ohne Ordner, bis zur nächsten Option).\n"
     "  --help            Zeigt diese Hilfe.\n"
@@ -62,7 +68,8 @@ int usage_error(const QString& message) {
 struct Arguments {
     QString folder;
     QString settings_file;
-    QStringList files; // empty: every PDF of the folder
+    QString template_name; // empty: none
+    QStringList files;     // empty: every PDF of the folder
 };
 
 // Empty error text on success.
@@ -77,6 +84,10 @@ QString parse_arguments(const QStringList& args, Arguments& parsed, bool& help) 
             parsed.settings_file = args[i];
         } else if (arg.startsWith("--settings=")) {
             parsed.settings_file = arg.mid(11);
+        } else if (arg == "--template") {
+            if (++i == args.size() || args[i].trimmed().isEmpty())
+                return QStringLiteral("Nach --template fehlt der Name der Nummerierungsvorlage.");
+            parsed.template_name = args[i].trimmed();
         } else if (arg == "--files") {
             while (i + 1 < args.size() && !args[i + 1].startsWith("--"))
                 parsed.files << args[++i];
@@ -112,6 +123,23 @@ QString read_settings(const QString& path, Settings& stored) {
     }
     if (!stored.is_object())
         return QStringLiteral("Die Einstellungsdatei „%1“ enthält kein JSON-Objekt.").arg(path);
+    return {};
+}
+
+// The snapshot a window showing `stored` would run with after loading the template
+// `name` (names are stored trimmed, as the window saves them). Empty error text on success.
+QString apply_template(const Settings& stored, const QString& name, Settings& snapshot) {
+    const Settings templates = templates_in(stored);
+    const auto entry = templates.find(name.toStdString());
+    if (entry == templates.end() || !entry->is_object() || entry->empty()) {
+        const QStringList names = sorted_template_names(templates);
+        return names.isEmpty()
+                   ? QStringLiteral("Es ist keine Nummerierungsvorlage gespeichert.")
+                   : QStringLiteral("Die Nummerierungsvorlage „%1“ gibt es nicht. Gespeichert "
+                                    "sind: %2")
+                         .arg(name, names.join(", "));
+    }
+    snapshot = snapshot_of(stored, template_form_values(*entry, form_values(stored)));
     return {};
 }
 
@@ -178,13 +206,21 @@ int main(int argc, char** argv) {
         return usage_error(QStringLiteral("„%1“ ist kein Ordner.").arg(args.folder));
 
     Settings stored;
-    if (const QString error = read_settings(args.settings_file, stored); !error.isEmpty()) {
+    if (args.settings_file.isEmpty() && !args.template_name.isEmpty()) {
+        // Templates are saved in the window, so without --settings they come from its file.
+        stored = load_settings();
+    } else if (const QString error = read_settings(args.settings_file, stored); !error.isEmpty()) {
         print(stderr, error);
         return exit_usage;
     }
     // The values a freshly opened window would show for these settings, exactly as its
     // run would hand them to the engine.
-    const Settings snapshot = snapshot_of(stored, form_values(stored));
+    Settings snapshot = snapshot_of(stored, form_values(stored));
+    if (!args.template_name.isEmpty()) {
+        if (const QString error = apply_template(stored, args.template_name, snapshot);
+            !error.isEmpty())
+            return usage_error(error);
+    }
 
     QStringList files;
     try {

@@ -48,6 +48,10 @@ class CliTest : public QObject {
             << QStringList{".", "--files", "a.pdf", "fehlt.pdf"} << QByteArray();
         QTest::newRow("file outside the folder")
             << QStringList{".", "--files", "../a.pdf"} << QByteArray();
+        QTest::newRow("template without name") << QStringList{".", "--template"} << QByteArray();
+        QTest::newRow("template not stored")
+            << QStringList{".", "--template", "Fehlt"}
+            << QByteArray(R"({"templates": {"Gericht": {"start_no": 4}}})");
         QTest::newRow("file given twice")
             << QStringList{".", "--files", "a.pdf", "b.pdf", "a.pdf"} << QByteArray();
     }

@@ -12,8 +12,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,6 +66,16 @@ void when_dialog_opens(std::function<void(FolderDialog*)> answer) {
             qFatal("the folder dialog did not open");
         answer(dialog);
     });
+}
+
+// The bytes of the stream that holds the page's labels: the last of its content streams.
+QByteArray label_stream(const QString& pdf, int page) {
+    const QJsonObject json =
+        QJsonDocument::fromJson(run_tool("qpdf", {"--json=2", "--json-key=pages", pdf}).out)
+            .object();
+    const QJsonArray contents = json["pages"][page]["contents"].toArray();
+    const QString stream = contents.last().toString().section(' ', 0, 0);
+    return run_tool("qpdf", {"--show-object=" + stream, "--filtered-stream-data", pdf}).out;
 }
 
 } // namespace
@@ -190,6 +204,45 @@ class RunActionsTest : public QObject {
     }
 
     // The run keeps the order, numbers and folder it started with.
+    // A template loaded in the window and the same template named to lumarek-batch give
+    // the same label content, byte for byte.
+    void window_and_tool_stamp_the_same_labels() {
+        const QString src = make_folder("src", {"a.pdf", "b.pdf"});
+        Settings s = Settings::object();
+        s["folder"] = src.toStdString();
+        s["templates"]["Gericht"] = {{"start_no", 3},
+                                     {"prefix", "Anlage K"},
+                                     {"separator", "Zeilenumbruch"},
+                                     {"position", "Oben rechts"},
+                                     {"font_size", 12},
+                                     {"margin_x_mm", 15},
+                                     {"margin_y_mm", 10.5},
+                                     {"page_numbering", true},
+                                     {"page_start_no", 5},
+                                     {"page_number_mode", "Pro Anhang neu beginnen"},
+                                     {"page_position", "Unten mittig"},
+                                     {"merge", false}};
+        save_settings(s);
+        {
+            Main w;
+            child<QComboBox>(w, "template")->setCurrentText("Gericht");
+            w.load_template();
+            run_to_the_end(w);
+        }
+        QVERIFY(QDir().rename(src + "/PDF_Ausgabe", path("window")));
+
+        const ToolRun tool =
+            run_tool(LUMAREK_BATCH, {src, "--settings", settings_path(), "--template", "Gericht"});
+        QCOMPARE(tool.exit_code, 0);
+        for (const QString name : {"a.pdf", "b.pdf"}) {
+            const QString by_tool = src + "/PDF_Ausgabe/" + name;
+            const QByteArray labels = label_stream(by_tool, 0);
+            QVERIFY(!labels.isEmpty());
+            QCOMPARE(label_stream(path("window/") + name, 0), labels);
+        }
+        QCOMPARE(text_on_page(src + "/PDF_Ausgabe/b.pdf", 0), QString("Anlage K 4 b 5"));
+    }
+
     void changes_during_a_run_do_not_reach_it() {
         const QString first = make_folder("src", {"a.pdf", "b.pdf", "c.pdf"});
         const QString second = make_folder("other", {"x.pdf"});
