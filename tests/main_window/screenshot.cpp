@@ -29,8 +29,21 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString folder = dir.filePath("Klage Müller gegen Schmidt");
     QDir().mkpath(folder);
+    // Pages that look like a letter, so that the preview shows a label beside real text.
     fixture::Document doc;
-    doc.pages.resize(2);
+    for (int page = 1; page <= 2; ++page) {
+        fixture::Page letter;
+        letter.content = fixture::text_content({"Kanzlei Beispiel & Partner"}, 72, 770, 14) +
+                         fixture::text_content(
+                             {"An das Amtsgericht Musterstadt", "Gerichtsstraße 1",
+                              "12345 Musterstadt", "", "Az. 12 C 345/26", "",
+                              "In dem Rechtsstreit Müller gegen Schmidt wird auf die beigefügten",
+                              "Unterlagen Bezug genommen. Die Rechnung vom 12.03.2024 ist bis",
+                              "heute nicht beglichen; die Mahnung blieb ohne Antwort.", "",
+                              "Seite " + std::to_string(page) + " von 2"},
+                             72, 720, 11, 15);
+        doc.pages.push_back(letter);
+    }
     const std::string bytes = fixture::pdf_bytes(doc);
     for (const char* name : {"Anhang 1 Vertrag.pdf", "Anhang 2 Rechnung.pdf",
                              "Anhang 10 Schriftverkehr mit der Gegenseite vom 12.03.2024.pdf",
