@@ -284,6 +284,8 @@ int merge_duplicate_objects(fz_context* ctx, pdf_document* doc, DuplicateCounts*
     memset(counts, 0, sizeof *counts);
     int done = 0;
     fz_var(done);
+    // The arrays are allocated inside fz_try and freed in fz_always.
+    fz_var(s);
     fz_try(ctx) {
         s.used = (unsigned char*)fz_calloc(ctx, (size_t)s.len, 1);
         s.pending = (int*)fz_malloc(ctx, sizeof(int) * (size_t)s.len);
