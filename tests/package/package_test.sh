@@ -5,7 +5,8 @@
 set -eu
 build=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The unpacked program folder is made read-only below; give it back before removing it.
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 
 fail() {
     echo "$*"
