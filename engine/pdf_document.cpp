@@ -66,7 +66,6 @@ int split_page_tree_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
 // long after opening: a repair in the middle of stamping rebuilds the object table under
 // the objects stamping has added. Reading every object once at opening lets any repair
 // happen before anything is changed. Objects that cannot be read stay unread.
-// Reads one object; one that cannot be read is left alone.
 void read_object(fz_context* ctx, pdf_document* doc, int num) {
     pdf_obj* obj = nullptr;
     fz_var(obj);
