@@ -1,8 +1,8 @@
 #include "app/form_values.h"
 
 #include "app/constants.h"
-#include "engine/numbering.h"
-#include "engine/settings_access.h"
+#include "engine/numbering_options.h"
+#include "engine/option_table.h"
 
 #include <QRegularExpression>
 
@@ -16,43 +16,53 @@ namespace lumarek {
 
 namespace {
 
-const Settings* member(const Settings& s, const char* key) {
+// The one margin in points of older settings files.
+constexpr const char* legacy_margin_key = "margin";
+
+const Settings* member(const Settings& s, std::string_view key) {
     if (!s.is_object())
         return nullptr;
     const auto it = s.find(key);
     return it == s.end() ? nullptr : &*it;
 }
 
-std::optional<double> integer_member(const Settings& s, const char* key) {
-    const Settings* value = member(s, key);
+std::optional<double> integer_member(const Settings& s, const OptionKey& option) {
+    const Settings* value = member(s, option.key);
     return value ? stored_integer(*value) : std::nullopt;
 }
 
-std::optional<double> number_member(const Settings& s, const char* key) {
+std::optional<double> number_member(const Settings& s, std::string_view key) {
     const Settings* value = member(s, key);
     return value ? stored_number(*value) : std::nullopt;
-}
-
-QString text_member(const Settings& s, const char* key, const QString& fallback) {
-    const Settings* value = member(s, key);
-    return value ? stored_text(*value).value_or(fallback) : fallback;
-}
-
-bool flag_member(const Settings& s, const char* key) {
-    const Settings* value = member(s, key);
-    return value && is_truthy(*value);
 }
 
 QString item_text(std::string_view item) {
     return QString::fromUtf8(item.data(), qsizetype(item.size()));
 }
 
-QString one_of(const QString& text, std::span<const std::string_view> items) {
+QString text_member(const Settings& s, const OptionKey& option) {
+    const QString fallback = item_text(option.text);
+    const Settings* value = member(s, option.key);
+    return value ? stored_text(*value).value_or(fallback) : fallback;
+}
+
+bool flag_member(const Settings& s, const OptionKey& option) {
+    const Settings* value = member(s, option.key);
+    return value && is_truthy(*value);
+}
+
+// A text that is none of the option's items becomes its first item.
+QString choice_member(const Settings& s, const OptionKey& option) {
+    const QString text = text_member(s, option);
     const std::string wanted = text.toStdString();
-    for (std::string_view item : items)
+    for (std::string_view item : option.choices)
         if (item == wanted)
             return text;
-    return item_text(items.front());
+    return item_text(option.choices.front());
+}
+
+void put(Settings& out, const OptionKey& option, Settings value) {
+    out[option.key] = std::move(value);
 }
 
 std::optional<double> parse_decimal(std::string_view text) {
@@ -65,10 +75,10 @@ std::optional<double> parse_decimal(std::string_view text) {
     return out;
 }
 
-double margin_mm(const Settings& s, const char* mm_key, const char* pt_key, double legacy_pt) {
-    if (const auto mm = number_member(s, mm_key))
-        return *mm;
-    return number_member(s, pt_key).value_or(legacy_pt) / MM_TO_PT;
+double margin_mm(const Settings& s, const OptionKey& mm, const OptionKey& pt, double legacy_pt) {
+    if (const auto millimetres = number_member(s, mm.key))
+        return *millimetres;
+    return number_member(s, pt.key).value_or(legacy_pt) / MM_TO_PT;
 }
 
 } // namespace
@@ -122,50 +132,53 @@ double shown_decimal(double value, double min, double max, int decimals) {
 
 FormValues form_values(const Settings& stored) {
     FormValues v;
-    v.folder = text_member(stored, "folder", {});
-    v.start_no = shown_integer(integer_member(stored, "start_no").value_or(1));
-    v.prefix = text_member(stored, "prefix", {});
-    v.separator =
-        one_of(text_member(stored, "separator", item_text(separator_names[0])), separator_names);
-    v.position =
-        one_of(text_member(stored, "position", item_text(position_names[5])), position_names);
-    v.font_size = shown_decimal(number_member(stored, "font_size").value_or(10), font_size_min,
-                                font_size_max, font_size_decimals);
-    const double legacy_pt = number_member(stored, "margin").value_or(default_margin_pt);
-    v.margin_x_mm = shown_decimal(margin_mm(stored, "margin_x_mm", "margin_x", legacy_pt),
-                                  margin_min_mm, margin_max_mm, margin_decimals);
-    v.margin_y_mm = shown_decimal(margin_mm(stored, "margin_y_mm", "margin_y", legacy_pt),
-                                  margin_min_mm, margin_max_mm, margin_decimals);
-    v.page_numbering = flag_member(stored, "page_numbering");
-    v.page_start_no = shown_integer(integer_member(stored, "page_start_no").value_or(1));
-    v.page_number_mode = one_of(text_member(stored, "page_number_mode", item_text(mode_continuous)),
-                                page_number_modes);
-    v.page_position =
-        one_of(text_member(stored, "page_position", item_text(position_names[4])), position_names);
-    v.merge = flag_member(stored, "merge");
+    v.folder = text_member(stored, option::folder);
+    v.start_no =
+        shown_integer(integer_member(stored, option::start_no).value_or(option::start_no.number));
+    v.prefix = text_member(stored, option::prefix);
+    v.separator = choice_member(stored, option::separator);
+    v.position = choice_member(stored, option::position);
+    v.font_size = shown_decimal(
+        number_member(stored, option::font_size.key).value_or(option::font_size.number),
+        font_size_min, font_size_max, font_size_decimals);
+    const double legacy_pt =
+        number_member(stored, legacy_margin_key).value_or(option::margin_x.number);
+    v.margin_x_mm =
+        shown_decimal(margin_mm(stored, option::margin_x_mm, option::margin_x, legacy_pt),
+                      margin_min_mm, margin_max_mm, margin_decimals);
+    v.margin_y_mm =
+        shown_decimal(margin_mm(stored, option::margin_y_mm, option::margin_y, legacy_pt),
+                      margin_min_mm, margin_max_mm, margin_decimals);
+    v.page_numbering = flag_member(stored, option::page_numbering);
+    v.page_start_no = shown_integer(
+        integer_member(stored, option::page_start_no).value_or(option::page_start_no.number));
+    v.page_number_mode = choice_member(stored, option::page_number_mode);
+    v.page_position = choice_member(stored, option::page_position);
+    v.merge = flag_member(stored, option::merge);
     return v;
 }
 
 Settings snapshot_of(const Settings& base, const FormValues& values) {
     Settings out = base.is_object() ? base : Settings::object();
-    out.erase("margin");
+    out.erase(legacy_margin_key);
     out.erase("error_url");
-    out["folder"] = values.folder.toStdString();
-    out["start_no"] = values.start_no;
-    out["prefix"] = values.prefix.toStdString();
-    out["separator"] = values.separator.isEmpty() ? std::string(separator_names[0])
-                                                  : values.separator.toStdString();
-    out["position"] = values.position.toStdString();
-    out["font_size"] = values.font_size;
-    out["margin_x_mm"] = values.margin_x_mm;
-    out["margin_y_mm"] = values.margin_y_mm;
-    out["margin_x"] = values.margin_x_mm * MM_TO_PT;
-    out["margin_y"] = values.margin_y_mm * MM_TO_PT;
-    out["page_numbering"] = values.page_numbering;
-    out["page_start_no"] = values.page_start_no;
-    out["page_number_mode"] = values.page_number_mode.toStdString();
-    out["page_position"] = values.page_position.toStdString();
-    out["merge"] = values.merge;
+    put(out, option::folder, values.folder.toStdString());
+    put(out, option::start_no, values.start_no);
+    put(out, option::prefix, values.prefix.toStdString());
+    put(out, option::separator,
+        values.separator.isEmpty() ? std::string(option::separator.text)
+                                   : values.separator.toStdString());
+    put(out, option::position, values.position.toStdString());
+    put(out, option::font_size, values.font_size);
+    put(out, option::margin_x_mm, values.margin_x_mm);
+    put(out, option::margin_y_mm, values.margin_y_mm);
+    put(out, option::margin_x, values.margin_x_mm * MM_TO_PT);
+    put(out, option::margin_y, values.margin_y_mm * MM_TO_PT);
+    put(out, option::page_numbering, values.page_numbering);
+    put(out, option::page_start_no, values.page_start_no);
+    put(out, option::page_number_mode, values.page_number_mode.toStdString());
+    put(out, option::page_position, values.page_position.toStdString());
+    put(out, option::merge, values.merge);
     return out;
 }
 

@@ -18,8 +18,6 @@ inline constexpr double margin_min_mm = 0;
 inline constexpr double margin_max_mm = 70;
 inline constexpr int margin_decimals = 1;
 inline constexpr double margin_step_mm = 0.5;
-// Both margins, in points, when the settings hold no margin at all.
-inline constexpr double default_margin_pt = 24;
 
 // What the numbering form holds, member by member, as the controls show it.
 struct FormValues {

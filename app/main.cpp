@@ -1,7 +1,6 @@
 #include "app/constants.h"
 #include "app/paths.h"
 #include "app/unhandled_error.h"
-#include "engine/exception_reporter.h"
 #include "services/error_reporter.h"
 #include "services/transport.h"
 #include "ui/application.h"
@@ -24,7 +23,6 @@ void create_reporter() {
     const QString log_path = QDir(lumarek::app_dir()).filePath(QStringLiteral("error.log"));
     try {
         lumarek::REPORTER = new lumarek::ErrorReporter(log_path);
-        lumarek::install_exception_reporter(lumarek::REPORTER);
     } catch (const std::exception& error) {
         std::fprintf(stderr,
                      "%s kann nicht geöffnet werden (%s): Fehler werden nicht "

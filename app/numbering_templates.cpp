@@ -1,7 +1,7 @@
 #include "app/numbering_templates.h"
 
 #include "engine/natural_key.h"
-#include "engine/numbering.h"
+#include "engine/option_table.h"
 
 #include <algorithm>
 #include <span>
@@ -15,22 +15,30 @@ namespace {
 
 // A stored text that is none of the items leaves the selector as it was; a missing
 // member or one that is no text gives the default `converted` already holds.
-QString selector_value(const Settings& entry, const char* key,
-                       std::span<const std::string_view> items, const QString& converted,
+QString selector_value(const Settings& entry, const OptionKey& option, const QString& converted,
                        const QString& current) {
-    const auto it = entry.find(key);
+    const auto it = entry.find(option.key);
     if (it == entry.end() || !it->is_string())
         return converted;
     const std::string text = it->get<std::string>();
+    const auto& items = option.choices;
     const bool known = std::find(items.begin(), items.end(), text) != items.end();
     return known ? converted : current;
 }
 
 } // namespace
 
+std::vector<std::string_view> template_keys() {
+    std::vector<std::string_view> keys;
+    for (const OptionKey* option : option_table)
+        if (option->in_template)
+            keys.push_back(option->key);
+    return keys;
+}
+
 Settings template_of(const Settings& snapshot) {
     Settings out = Settings::object();
-    for (const char* key : template_keys)
+    for (std::string_view key : template_keys())
         out[key] = snapshot.at(key);
     return out;
 }
@@ -65,13 +73,12 @@ FormValues template_form_values(const Settings& entry, const FormValues& current
     source.erase("margin");
     FormValues v = form_values(source);
     v.folder = current.folder;
-    v.separator =
-        selector_value(source, "separator", separator_names, v.separator, current.separator);
-    v.position = selector_value(source, "position", position_names, v.position, current.position);
-    v.page_number_mode = selector_value(source, "page_number_mode", page_number_modes,
-                                        v.page_number_mode, current.page_number_mode);
-    v.page_position = selector_value(source, "page_position", position_names, v.page_position,
-                                     current.page_position);
+    v.separator = selector_value(source, option::separator, v.separator, current.separator);
+    v.position = selector_value(source, option::position, v.position, current.position);
+    v.page_number_mode = selector_value(source, option::page_number_mode, v.page_number_mode,
+                                        current.page_number_mode);
+    v.page_position =
+        selector_value(source, option::page_position, v.page_position, current.page_position);
     return v;
 }
 

@@ -6,15 +6,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
+#include <string_view>
+#include <vector>
 
 namespace lumarek {
 
 // The members of a numbering template, in the order they are written.
-inline constexpr std::array<const char*, 12> template_keys = {
-    "start_no",      "prefix",           "separator",     "position",
-    "font_size",     "margin_x_mm",      "margin_y_mm",   "page_numbering",
-    "page_start_no", "page_number_mode", "page_position", "merge"};
+std::vector<std::string_view> template_keys();
 
 // The template members of a settings snapshot.
 Settings template_of(const Settings& snapshot);

@@ -119,7 +119,7 @@ QPixmap through_png(const std::string& path, const Settings& s) {
     PdfDocument copy = new_pdf();
     append_pages(copy, source, 1);
     PdfPage page = page_at(copy, 0);
-    add_page_numbering(page, s, 0, 1, 1);
+    add_page_numbering(page, numbering_options(s), 0, 1, 1);
     const std::vector<unsigned char> png = render_png(page);
     QPixmap pixmap;
     pixmap.loadFromData(png.data(), uint(png.size()), "PNG");

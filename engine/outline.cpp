@@ -2,6 +2,7 @@
 
 #include "engine/mupdf_context.h"
 #include "engine/pdf_document.h"
+#include "engine/pdf_handles.h"
 
 namespace lumarek {
 
@@ -151,7 +152,7 @@ void write_outline_shim(fz_context* ctx, pdf_document* doc, const FlatItem* item
 std::vector<OutlineEntry> read_outline(PdfDocument& doc) {
     Failure failure;
     const std::unique_ptr<fz_outline, DropOutline> outline(
-        load_outline_shim(mupdf::context(), doc.raw(), failure));
+        load_outline_shim(mupdf::context(), raw(doc), failure));
     std::vector<OutlineEntry> entries;
     if (!failure.failed())
         append_entries(outline.get(), 0, entries);
@@ -177,7 +178,7 @@ void write_outline(PdfDocument& doc, const std::vector<OutlineEntry>& entries) {
     FlatOutline flat;
     flat.count = flatten(entries, -1, flat, flat.first, flat.last);
     Failure failure;
-    write_outline_shim(mupdf::context(), doc.raw(), flat.items.data(), int(flat.items.size()),
+    write_outline_shim(mupdf::context(), raw(doc), flat.items.data(), int(flat.items.size()),
                        flat.first, flat.last, flat.count, failure);
     throw_if_failed(failure, "Die Lesezeichen können nicht angelegt werden");
 }

@@ -4,6 +4,7 @@
 #include "engine/graft_annotations.h"
 #include "engine/mupdf_context.h"
 #include "engine/page_tree.h"
+#include "engine/pdf_handles.h"
 
 #include <atomic>
 #include <filesystem>
@@ -292,18 +293,6 @@ fz_buffer* render_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
     return png;
 }
 
-fz_pixmap* render_pixmap_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
-    fz_pixmap* pixmap = nullptr;
-    fz_var(pixmap);
-    fz_try(ctx) {
-        pixmap = fz_new_pixmap_from_page(ctx, &page->super, fz_scale(2, 2), fz_device_rgb(ctx), 0);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
-    return pixmap;
-}
-
 void metrics_shim(fz_context* ctx, fz_font* font, float& ascender, float& descender,
                   Failure& failure) {
     fz_try(ctx) {
@@ -343,24 +332,31 @@ fs::path temporary_beside(const fs::path& target) {
 } // namespace
 
 // Releasing must not throw: without a context for this thread the object is left alone.
-void PdfDocument::Drop::operator()(pdf_document* doc) const {
+void PdfDocument::Drop::operator()(void* doc) const {
     if (fz_context* ctx = mupdf::context_if_available())
-        pdf_drop_document(ctx, doc);
+        pdf_drop_document(ctx, static_cast<pdf_document*>(doc));
 }
 
-void PdfPage::Drop::operator()(pdf_page* page) const {
+void PdfPage::Drop::operator()(void* page) const {
     if (fz_context* ctx = mupdf::context_if_available())
-        fz_drop_page(ctx, &page->super);
+        fz_drop_page(ctx, &static_cast<pdf_page*>(page)->super);
+}
+
+void* document_handle(const PdfDocument& doc) {
+    return doc.doc_.get();
+}
+
+void* page_handle(const PdfPage& page) {
+    return page.page_.get();
 }
 
 PdfDocument::PdfDocument() = default;
-PdfDocument::PdfDocument(pdf_document* doc)
-    : doc_(doc), state_(std::make_shared<DocumentState>()) {}
+PdfDocument::PdfDocument(void* doc) : doc_(doc), state_(std::make_shared<DocumentState>()) {}
 PdfDocument::PdfDocument(PdfDocument&&) noexcept = default;
 PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
 PdfDocument::~PdfDocument() = default;
 
-PdfPage::PdfPage(pdf_page* page, std::shared_ptr<DocumentState> state)
+PdfPage::PdfPage(void* page, std::shared_ptr<DocumentState> state)
     : page_(page), state_(std::move(state)) {}
 PdfPage::PdfPage(PdfPage&&) noexcept = default;
 PdfPage& PdfPage::operator=(PdfPage&&) noexcept = default;
@@ -371,24 +367,24 @@ PdfDocument open_pdf(const std::string& path) {
     Failure failure;
     PdfDocument doc(open_shim(ctx, path.c_str(), failure));
     throw_if_failed(failure, "Die Datei kann nicht als PDF geöffnet werden");
-    const int needs_password = needs_password_shim(ctx, doc.raw(), failure);
+    const int needs_password = needs_password_shim(ctx, raw(doc), failure);
     throw_if_failed(failure, "Die Datei kann nicht als PDF geöffnet werden");
     if (needs_password)
         throw PdfError(
             "Die Datei ist durch ein Kennwort geschützt und kann nicht geöffnet werden.");
-    read_every_object_shim(ctx, doc.raw(), failure);
+    read_every_object_shim(ctx, raw(doc), failure);
     throw_if_failed(failure, "Die Datei kann nicht gelesen werden");
     // A damaged file can come back from MuPDF's repair without a single page; numbering
     // it would report success for an empty copy.
-    const int pages = count_shim(ctx, doc.raw(), failure);
+    const int pages = count_shim(ctx, raw(doc), failure);
     throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
     if (pages <= 0)
         throw PdfError("Die Datei enthält keine lesbaren Seiten.");
     // Everything below visits every page: a look-up must not pass all pages before it.
-    doc.state()->pages_in_nodes = split_page_tree_shim(ctx, doc.raw(), failure);
+    doc.state()->pages_in_nodes = split_page_tree_shim(ctx, raw(doc), failure);
     throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
     // Numbering what the repair kept would hand out blank pages as a numbered copy.
-    const Damage damage = damage_shim(ctx, doc.raw(), failure);
+    const Damage damage = damage_shim(ctx, raw(doc), failure);
     throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
     if (damage.unreadable_page >= 0)
         throw PdfError("Die Datei ist beschädigt: Seite " +
@@ -410,7 +406,7 @@ PdfDocument new_pdf() {
 
 int count_pages(const PdfDocument& doc) {
     Failure failure;
-    const int count = count_shim(mupdf::context(), doc.raw(), failure);
+    const int count = count_shim(mupdf::context(), raw(doc), failure);
     throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
     return count;
 }
@@ -419,14 +415,14 @@ PdfPage page_at(PdfDocument& doc, int index) {
     if (index < 0 || index >= count_pages(doc))
         throw PdfError("Seite " + std::to_string(index + 1) + " gibt es in der Datei nicht.");
     Failure failure;
-    PdfPage page(load_page_shim(mupdf::context(), doc.raw(), index, failure), doc.state());
+    PdfPage page(load_page_shim(mupdf::context(), raw(doc), index, failure), doc.state());
     throw_if_failed(failure, "Seite " + std::to_string(index + 1) + " kann nicht gelesen werden");
     return page;
 }
 
 PageSize page_size(const PdfPage& page) {
     Failure failure;
-    const fz_rect rect = bound_shim(mupdf::context(), page.raw(), failure);
+    const fz_rect rect = bound_shim(mupdf::context(), raw(page), failure);
     throw_if_failed(failure, "Die Seitengröße kann nicht bestimmt werden");
     return {rect.x1 - rect.x0, rect.y1 - rect.y0};
 }
@@ -443,7 +439,7 @@ void append_pages(PdfDocument& target, PdfDocument& source, std::optional<int> p
     fz_font* label_font = mupdf::helvetica(ctx);
     Failure failure;
     target.state()->pages_in_nodes = true;
-    graft_shim(ctx, target.raw(), source.raw(), first, end, label_font, failure);
+    graft_shim(ctx, raw(target), raw(source), first, end, label_font, failure);
     throw_if_failed(failure, "Die Seiten können nicht übernommen werden");
 }
 
@@ -452,7 +448,7 @@ void truncate_pages(PdfDocument& doc, int first) {
     if (first >= count)
         return;
     Failure failure;
-    delete_pages_shim(mupdf::context(), doc.raw(), first, count, failure);
+    delete_pages_shim(mupdf::context(), raw(doc), first, count, failure);
     throw_if_failed(failure, "Seiten können nicht entfernt werden");
 }
 
@@ -463,7 +459,7 @@ void save_pdf(PdfDocument& doc, const std::string& path) {
     Failure failure;
     doc.state()->saved = true;
     mupdf::DuplicateCounts duplicates{};
-    save_shim(mupdf::context(), doc.raw(), utf8_string(temporary).c_str(),
+    save_shim(mupdf::context(), raw(doc), utf8_string(temporary).c_str(),
               doc.state()->pages_in_nodes, duplicates, failure);
     doc.state()->duplicate_search = {duplicates.objects, duplicates.comparisons, duplicates.merged};
     std::error_code ignored;
@@ -501,7 +497,7 @@ FontMetrics helvetica_metrics() {
 std::vector<unsigned char> render_png(PdfPage& page) {
     fz_context* ctx = mupdf::context();
     Failure failure;
-    fz_buffer* png = render_shim(ctx, page.raw(), failure);
+    fz_buffer* png = render_shim(ctx, raw(page), failure);
     throw_if_failed(failure, "Die Seite kann nicht dargestellt werden");
     unsigned char* data = nullptr;
     const size_t size = fz_buffer_storage(ctx, png, &data);
@@ -514,22 +510,6 @@ std::vector<unsigned char> render_png(PdfPage& page) {
     }
     fz_drop_buffer(ctx, png);
     return bytes;
-}
-
-PageImage render_image(PdfPage& page) {
-    fz_context* ctx = mupdf::context();
-    Failure failure;
-    auto drop = [ctx](fz_pixmap* pixmap) { fz_drop_pixmap(ctx, pixmap); };
-    std::unique_ptr<fz_pixmap, decltype(drop)> pixmap(render_pixmap_shim(ctx, page.raw(), failure),
-                                                      drop);
-    throw_if_failed(failure, "Die Seite kann nicht dargestellt werden");
-    PageImage image;
-    image.width = fz_pixmap_width(ctx, pixmap.get());
-    image.height = fz_pixmap_height(ctx, pixmap.get());
-    image.stride = int(fz_pixmap_stride(ctx, pixmap.get()));
-    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap.get());
-    image.samples.assign(samples, samples + size_t(image.stride) * size_t(image.height));
-    return image;
 }
 
 } // namespace lumarek

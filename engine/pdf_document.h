@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-struct pdf_document;
-struct pdf_page;
-
 namespace lumarek {
 
 // Every failure of the PDF layer; the message is shown to the user as it is.
@@ -62,19 +59,20 @@ class PdfDocument {
     ~PdfDocument();
 
     bool is_open() const { return doc_ != nullptr; }
-    pdf_document* raw() const { return doc_.get(); }
     const std::shared_ptr<DocumentState>& state() const { return state_; }
 
   private:
+    // MuPDF's document, opaque outside the engine's own sources.
     struct Drop {
-        void operator()(pdf_document* doc) const;
+        void operator()(void* doc) const;
     };
-    explicit PdfDocument(pdf_document* doc);
-    std::unique_ptr<pdf_document, Drop> doc_;
+    explicit PdfDocument(void* doc);
+    std::unique_ptr<void, Drop> doc_;
     std::shared_ptr<DocumentState> state_;
 
     friend PdfDocument open_pdf(const std::string&);
     friend PdfDocument new_pdf();
+    friend void* document_handle(const PdfDocument&);
 };
 
 // Valid while its document is open.
@@ -83,8 +81,6 @@ class PdfPage {
     PdfPage(PdfPage&&) noexcept;
     PdfPage& operator=(PdfPage&&) noexcept;
     ~PdfPage();
-
-    pdf_page* raw() const { return page_.get(); }
 
     // The labels written on this page so far: they all go into one content stream.
     struct Labels {
@@ -96,13 +92,14 @@ class PdfPage {
 
   private:
     struct Drop {
-        void operator()(pdf_page* page) const;
+        void operator()(void* page) const;
     };
-    PdfPage(pdf_page* page, std::shared_ptr<DocumentState> state);
-    std::unique_ptr<pdf_page, Drop> page_;
+    PdfPage(void* page, std::shared_ptr<DocumentState> state);
+    std::unique_ptr<void, Drop> page_;
     std::shared_ptr<DocumentState> state_;
 
     friend PdfPage page_at(PdfDocument&, int);
+    friend void* page_handle(const PdfPage&);
 };
 
 // Paths are UTF-8.
@@ -127,15 +124,5 @@ double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text
                       TextAlign align);
 // The page at zoom 2 as an RGB PNG without alpha.
 std::vector<unsigned char> render_png(PdfPage& page);
-
-// The pixels render_png encodes: 8-bit RGB samples, rows `stride` bytes apart.
-struct PageImage {
-    int width = 0;
-    int height = 0;
-    int stride = 0;
-    std::vector<unsigned char> samples;
-};
-// The same render without the PNG round trip, for showing it at once.
-PageImage render_image(PdfPage& page);
 
 } // namespace lumarek

@@ -1,7 +1,6 @@
 #include "engine/stamping.h"
 
 #include "engine/numbering.h"
-#include "engine/settings_access.h"
 
 #include <algorithm>
 
@@ -23,53 +22,55 @@ TextAlign text_align(Align align) {
 
 } // namespace
 
-LabelBox label_box(PageSize page, const std::string& position, int lines, double font_size,
-                   double margin_x, double margin_y, FontMetrics metrics) {
+LabelStyle label_style(const NumberingOptions& options) {
+    return {options.font_size.get(), options.margin_x.get(), options.margin_y.get()};
+}
+
+LabelBox label_box(PageSize page, Placement placement, int lines, const LabelStyle& style,
+                   FontMetrics metrics) {
+    const double font_size = style.font_size;
     const double glyph_height = font_size * (metrics.ascender - metrics.descender);
     const double visible_height = glyph_height + (lines - 1) * glyph_height * 1.075;
     const double h = std::max(font_size * lines * 1.5 + 6, visible_height + 6);
-    const Placement placement = read_position(position);
     // A top label starts on the top margin line; a bottom label's last line ends on the
     // bottom margin line, and its box reaches further down from there.
-    const double top =
-        placement.band == Band::Top ? margin_y : page.height - margin_y - visible_height;
-    return {{margin_x, top, page.width - margin_x, top + h}, text_align(placement.align)};
+    const double top = placement.band == Band::Top ? style.margin_y
+                                                   : page.height - style.margin_y - visible_height;
+    return {{style.margin_x, top, page.width - style.margin_x, top + h},
+            text_align(placement.align)};
 }
 
-void add_number(PdfPage& page, const std::string& label, const Settings& s,
-                const std::string& position) {
-    const PageSize size = page_size(page);
-    const double font_size = required_number(s, "font_size");
-    const double margin_x = required_number(s, "margin_x");
-    const double margin_y = required_number(s, "margin_y");
-    const std::string where = position.empty() ? required_text(s, "position") : position;
+void add_number(PdfPage& page, const std::string& label, const LabelStyle& style,
+                Placement placement) {
     const int lines = int(std::count(label.begin(), label.end(), '\n')) + 1;
-
     const LabelBox placed =
-        label_box(size, where, lines, font_size, margin_x, margin_y, helvetica_metrics());
+        label_box(page_size(page), placement, lines, style, helvetica_metrics());
     const PdfRect& box = placed.box;
     if (box.right - box.left <= 0 || box.bottom - box.top <= 0)
         throw PdfError(text_does_not_fit);
-    if (write_text_box(page, box, label, font_size, placed.align) < 0)
+    if (write_text_box(page, box, label, style.font_size, placed.align) < 0)
         throw PdfError(text_does_not_fit);
 }
 
-StampedNumbers add_page_numbering(PdfPage& page, const Settings& s, long long file_index,
-                                  long long page_offset, long long pages_before) {
-    const long long attachment = attachment_number(s, file_index);
-    const std::string label = number_label(s, attachment);
-    std::optional<long long> page_no;
-    if (flag(s, "page_numbering"))
-        page_no = page_number(s, page_offset, pages_before);
-    const std::string position = required_text(s, "position");
-    const std::string page_position = text_or(s, "page_position", "Unten mittig");
+StampedNumbers add_page_numbering(PdfPage& page, const NumberingOptions& options,
+                                  long long file_index, long long page_offset,
+                                  long long pages_before) {
+    const long long attachment = attachment_number(options, file_index);
+    const std::string label = number_label(options, attachment);
+    const Placement position = options.position.get();
+    const LabelStyle style = label_style(options);
+    const std::optional<PageNumbering>& numbering = options.page_numbering;
+    if (!numbering) {
+        add_number(page, label, style, position);
+        return {attachment, std::nullopt};
+    }
 
-    if (page_no && page_position == position) {
-        add_number(page, label + "    " + std::to_string(*page_no), s, position);
+    const long long page_no = page_number(*numbering, page_offset, pages_before);
+    if (numbering->joined) {
+        add_number(page, label + "    " + std::to_string(page_no), style, position);
     } else {
-        add_number(page, label, s, position);
-        if (page_no)
-            add_number(page, std::to_string(*page_no), s, page_position);
+        add_number(page, label, style, position);
+        add_number(page, std::to_string(page_no), style, numbering->placement);
     }
     return {attachment, page_no};
 }

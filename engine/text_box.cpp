@@ -1,6 +1,7 @@
 #include "engine/mupdf_context.h"
 #include "engine/page_content.h"
 #include "engine/pdf_document.h"
+#include "engine/pdf_handles.h"
 
 #include <QString>
 
@@ -198,26 +199,26 @@ double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text
         return left_over;
 
     Failure failure;
-    const fz_matrix to_user_space = user_space_shim(ctx, page.raw(), failure);
+    const fz_matrix to_user_space = user_space_shim(ctx, raw(page), failure);
     throw_if_failed(failure, "Die Seitengeometrie kann nicht gelesen werden");
     char font_name[24] = {};
-    bind_font_shim(ctx, page.raw(), font, font_name, failure);
+    bind_font_shim(ctx, raw(page), font, font_name, failure);
     throw_if_failed(failure, "Die Schrift kann nicht in die Seite eingebunden werden");
     const std::string label =
         label_operators(to_user_space, font_name, lines, box, font_size, align, metrics);
 
     PdfPage::Labels& labels = page.labels;
     if (labels.stream == 0) {
-        const int open_states = mupdf::settle_page_content(ctx, page.raw(), failure);
+        const int open_states = mupdf::settle_page_content(ctx, raw(page), failure);
         throw_if_failed(failure, "Der Seiteninhalt kann nicht gelesen werden");
         const std::string content = closing_fence(open_states) + label;
-        mupdf::fence_page_content(ctx, page.raw(), page.document_state().opening_fence,
+        mupdf::fence_page_content(ctx, raw(page), page.document_state().opening_fence,
                                   content.data(), content.size(), labels.stream, failure);
         throw_if_failed(failure, "Der Text kann nicht auf die Seite geschrieben werden");
         labels.content = content;
     } else {
         const std::string content = labels.content + label;
-        mupdf::rewrite_label_stream(ctx, page.raw(), labels.stream, content.data(), content.size(),
+        mupdf::rewrite_label_stream(ctx, raw(page), labels.stream, content.data(), content.size(),
                                     failure);
         throw_if_failed(failure, "Der Text kann nicht auf die Seite geschrieben werden");
         labels.content = content;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/batch_run.h"
 #include "engine/settings_object.h"
 
 #include <QString>
@@ -8,30 +9,24 @@
 
 namespace lumarek {
 
-inline constexpr const char* output_folder_name = "PDF_Ausgabe";
-inline constexpr const char* merged_file_name = "Alle_Anhänge_nummeriert.pdf";
-
-// One batch numbering run over a folder's files, on a thread of its own.
+// A batch run on a thread of its own, for the window.
 class Worker : public QThread {
     Q_OBJECT
   public:
-    Worker(QString src, QStringList files, Settings s);
+    Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report = {});
     // Waits for a run that is still going, so the thread never outlives its object.
     ~Worker() override;
 
   signals:
     void progress(int handled, const QString& name);
-    void done(const QString& out, const QStringList& errors);
+    void done(const QString& out, const QStringList& errors, const QStringList& hints);
 
   protected:
     void run() override;
 
   private:
-    QStringList number_files(const QString& out);
-
-    const QString src;
-    const QStringList files;
-    const Settings s;
+    const BatchJob job;
+    const ErrorSink report;
 };
 
 } // namespace lumarek

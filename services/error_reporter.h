@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/exception_reporter.h"
-
 #include <nlohmann/json.hpp>
 
 #include <QString>
@@ -15,12 +13,12 @@ class ErrorLog;
 
 // Writes every error the application records, cleaned of local paths and PDF file names,
 // to error.log and sends it to the vendor's server in the background.
-class ErrorReporter : public ExceptionReporter {
+class ErrorReporter {
   public:
     // Opens the log for appending (creating it); throws std::runtime_error with the file
     // system's description when it cannot.
     explicit ErrorReporter(const QString& log_path);
-    ~ErrorReporter() override;
+    ~ErrorReporter();
     ErrorReporter(const ErrorReporter&) = delete;
     ErrorReporter& operator=(const ErrorReporter&) = delete;
 
@@ -42,7 +40,7 @@ class ErrorReporter : public ExceptionReporter {
     void report(const QString& context, const QString& error, const QString& details = {});
     void report(const QString& context, const std::exception& error, const QString& details = {});
     // report() with the error's trace as details. Called from any thread.
-    void report_exception(const QString& context, const std::exception& error) override;
+    void report_exception(const QString& context, const std::exception& error);
 
     // Sends the log text as one report and waits for the server's answer, which it
     // returns. Throws when the endpoint is not HTTPS or the request fails; logs nothing.

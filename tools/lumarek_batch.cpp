@@ -5,14 +5,16 @@
 #include "app/numbering_templates.h"
 #include "app/paths.h"
 #include "app/settings_file.h"
+#include "engine/batch_run.h"
 #include "engine/pdf_listing.h"
-#include "engine/worker.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #ifdef _WIN32
 #include <io.h>
@@ -50,8 +52,11 @@ const char* const help_text =
     "                    Reihenfolge (Namen ohne Ordner, bis zur nächsten Option).\n"
     "  --help            Zeigt diese Hilfe.\n"
     "\n"
+    "Strg+C beendet den Lauf nach der Datei, die gerade nummeriert wird.\n"
+    "\n"
     "Rückgabewert: 0, wenn alle Dateien nummeriert wurden; 1, wenn einzelne Dateien\n"
-    "fehlschlugen; 2 bei falschem Aufruf oder unlesbarer Einstellungsdatei.\n";
+    "fehlschlugen oder der Lauf abgebrochen wurde; 2 bei falschem Aufruf oder unlesbarer\n"
+    "Einstellungsdatei.\n";
 
 void print(FILE* stream, const QString& line) {
     std::fputs(line.toUtf8().constData(), stream);
@@ -189,6 +194,13 @@ class ProgressOutput {
     bool line_open = false;
 };
 
+// Ctrl+C ends the run after the file at hand, so that no copy is left half-written.
+std::atomic_bool interrupted{false};
+
+extern "C" void on_interrupt(int) {
+    interrupted.store(true);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -239,25 +251,24 @@ int main(int argc, char** argv) {
         return exit_all_numbered;
     }
 
-    Worker worker(folder, files, snapshot);
-    int exit_code = exit_all_numbered;
     ProgressOutput progress(int(files.size()));
-    // Queued to this thread through `app`: a run that ends before exec() starts must
-    // still reach quit() inside the event loop, or the tool would wait forever.
-    QObject::connect(&worker, &Worker::progress, &app, [&](int handled, const QString& name) {
+    BatchCallbacks callbacks;
+    callbacks.progress = [&](int handled, const QString& name) {
         progress.file_handled(handled, name);
-    });
-    QObject::connect(&worker, &Worker::done, &app,
-                     [&](const QString& out, const QStringList& errors) {
-                         progress.finish();
-                         for (const QString& line : errors)
-                             print(stderr, QStringLiteral("Fehler: ") + line);
-                         print(stdout, QStringLiteral("Ausgabe: ") + QDir::toNativeSeparators(out));
-                         exit_code = errors.isEmpty() ? exit_all_numbered : exit_some_failed;
-                         app.quit();
-                     });
-    worker.start();
-    app.exec();
-    worker.wait();
-    return exit_code;
+    };
+    callbacks.stop = &interrupted;
+    std::signal(SIGINT, on_interrupt);
+    std::signal(SIGTERM, on_interrupt);
+    const BatchResult result = run_batch({folder, files, numbering_options(snapshot)}, callbacks);
+    progress.finish();
+
+    for (const QString& line : result.errors)
+        print(stderr, QStringLiteral("Fehler: ") + line);
+    for (const QString& line : result.hints)
+        print(stderr, QStringLiteral("Hinweis: ") + line);
+    if (result.stopped)
+        print(stderr, QStringLiteral("Abgebrochen: Die übrigen Dateien wurden nicht nummeriert, "
+                                     "die zusammengeführte Datei nicht geschrieben."));
+    print(stdout, QStringLiteral("Ausgabe: ") + QDir::toNativeSeparators(result.out));
+    return result.errors.isEmpty() && !result.stopped ? exit_all_numbered : exit_some_failed;
 }

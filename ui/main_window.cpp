@@ -5,7 +5,7 @@
 #include "app/paths.h"
 #include "app/settings_file.h"
 #include "app/unhandled_error.h"
-#include "engine/numbering.h"
+#include "engine/option_table.h"
 #include "engine/worker.h"
 #include "ui/eliding_combo_box.h"
 #include "ui/step_control.h"

@@ -2,9 +2,8 @@
 
 #include "engine/numbering.h"
 #include "engine/pdf_document.h"
-#include "engine/settings_access.h"
+#include "engine/stamped_page.h"
 #include "ui/eliding_combo_box.h"
-#include "ui/stamped_page.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -28,6 +27,19 @@ constexpr int selector_max_chars = 60;
 
 QString path_in(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
+}
+
+// The image takes over the samples without copying them.
+QPixmap pixmap_of(PageImage rendered) {
+    auto* held = new PageImage(std::move(rendered));
+    const QImage image(
+        held->samples.data(), held->width, held->height, held->stride, QImage::Format_RGB888,
+        [](void* data) { delete static_cast<PageImage*>(data); }, held);
+    if (image.isNull()) {
+        delete held;
+        return {};
+    }
+    return QPixmap::fromImage(image);
 }
 
 } // namespace
@@ -84,7 +96,7 @@ void PreviewPane::load_preview(const QString& src, const QStringList& files,
                                const Settings& settings) {
     this->src = src;
     this->files = files;
-    this->settings = settings;
+    options = numbering_options(settings);
     pages.clear();
     index = 0;
     render_cache.clear();
@@ -121,7 +133,6 @@ void PreviewPane::list_pages() {
 void PreviewPane::fill_selector() {
     const QSignalBlocker blocker(page_select);
     page_select->clear();
-    const bool page_numbers = flag(settings, "page_numbering");
     const int total = int(pages.size());
     for (int absolute_index = 0; absolute_index < total; ++absolute_index) {
         const PageEntry& entry = pages[size_t(absolute_index)];
@@ -129,10 +140,10 @@ void PreviewPane::fill_selector() {
         QString text = QStringLiteral("%1 · Seite %2 · Anhang %3")
                            .arg(entry.name)
                            .arg(entry.page_index + 1)
-                           .arg(attachment_number(settings, entry.file_index));
-        if (page_numbers)
+                           .arg(attachment_number(options, entry.file_index));
+        if (options.page_numbering)
             text += QStringLiteral(" · fortlaufend %1")
-                        .arg(page_number(settings, entry.page_index, pages_before));
+                        .arg(page_number(*options.page_numbering, entry.page_index, pages_before));
         text += QStringLiteral(" (%1/%2)").arg(absolute_index + 1).arg(total);
         page_select->addItem(text);
     }
@@ -151,22 +162,25 @@ void PreviewPane::show_page(int requested) {
     next->setEnabled(index < int(pages.size()) - 1);
     const long long pages_before = index - entry.page_index;
 
-    try {
-        std::optional<RenderedPage> page = render_cache.take(index);
-        if (!page) {
-            QPixmap full =
-                QPixmap::fromImage(stamped_page(path_in(src, entry.name), settings,
-                                                entry.file_index, entry.page_index, pages_before));
-            if (full.isNull())
-                throw PdfError("Die Seite kann nicht dargestellt werden.");
-            page = RenderedPage{std::move(full), {}, {}};
+    std::optional<RenderedPage> page = render_cache.take(index);
+    if (!page) {
+        auto rendered = render_stamped_page({path_in(src, entry.name).toStdString(), &options,
+                                             entry.file_index, entry.page_index, pages_before});
+        if (auto* error = std::get_if<std::string>(&rendered)) {
+            show_text("Vorschau konnte nicht erstellt werden:\n" + QString::fromStdString(*error));
+            return;
         }
-        rendered_image = std::move(page);
-        scale_preview();
-        render_cache.put(index, *rendered_image);
-    } catch (const std::exception& error) {
-        show_text("Vorschau konnte nicht erstellt werden:\n" + QString::fromUtf8(error.what()));
+        QPixmap full = pixmap_of(std::move(std::get<PageImage>(rendered)));
+        if (full.isNull()) {
+            show_text("Vorschau konnte nicht erstellt werden:\nDie Seite kann nicht dargestellt "
+                      "werden.");
+            return;
+        }
+        page = RenderedPage{std::move(full), {}, {}};
     }
+    rendered_image = std::move(page);
+    scale_preview();
+    render_cache.put(index, *rendered_image);
 }
 
 void PreviewPane::show_text(const QString& text) {

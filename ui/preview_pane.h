@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/numbering_options.h"
 #include "engine/settings_object.h"
 #include "ui/page_cache.h"
 
@@ -55,7 +56,7 @@ class PreviewPane : public QWidget {
 
     QString src;
     QStringList files;
-    Settings settings;
+    NumberingOptions options = numbering_options(Settings::object());
     std::vector<PageEntry> pages;
     int index = 0;
     std::optional<RenderedPage> rendered_image;

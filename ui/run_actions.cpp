@@ -2,6 +2,7 @@
 #include "app/settings_file.h"
 #include "app/unhandled_error.h"
 #include "engine/worker.h"
+#include "services/error_reporter.h"
 #include "ui/main_window.h"
 #include "ui/user_prompts.h"
 
@@ -35,7 +36,11 @@ void Main::process() {
 
     // The run gets copies of the folder, the order and the settings: nothing the user
     // changes from now on reaches it.
-    worker = std::make_unique<Worker>(folder->text(), files, snapshot);
+    worker = std::make_unique<Worker>(
+        folder->text(), files, snapshot, [](const char* context, const std::exception& error) {
+            if (REPORTER)
+                REPORTER->report_exception(QString::fromUtf8(context), error);
+        });
     connect(worker.get(), &Worker::progress, this, &Main::on_progress);
     connect(worker.get(), &Worker::done, this, &Main::on_done);
     worker->start();
@@ -46,7 +51,7 @@ void Main::on_progress(int n, const QString& name) {
     status->setText("Bearbeitet: " + name);
 }
 
-void Main::on_done(const QString& out, const QStringList& errors) {
+void Main::on_done(const QString& out, const QStringList& errors, const QStringList&) {
     run->setEnabled(true);
     if (!errors.isEmpty()) {
         prompts().critical(this, APP,

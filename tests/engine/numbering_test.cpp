@@ -1,5 +1,5 @@
 #include "engine/numbering.h"
-#include "engine/settings_access.h"
+#include "engine/numbering_options.h"
 #include "engine/stamping.h"
 
 #include <QtTest>
@@ -8,8 +8,12 @@ using namespace lumarek;
 
 namespace {
 
+NumberingOptions options_of(const Settings& s) {
+    return numbering_options(s);
+}
+
 Settings pages_settings(const char* mode, int start) {
-    Settings s = {{"start_no", 1}, {"page_start_no", start}};
+    Settings s = {{"start_no", 1}, {"page_numbering", true}, {"page_start_no", start}};
     if (mode)
         s["page_number_mode"] = mode;
     return s;
@@ -17,12 +21,13 @@ Settings pages_settings(const char* mode, int start) {
 
 // Page numbers of three files of 2, 3 and 1 pages, as a batch run counts them.
 QString numbers_of_three_files(const Settings& s) {
+    const PageNumbering numbering = *options_of(s).page_numbering;
     QStringList files;
     long long before = 0;
     for (int pages : {2, 3, 1}) {
         QStringList numbers;
         for (int offset = 0; offset < pages; ++offset)
-            numbers << QString::number(page_number(s, offset, before));
+            numbers << QString::number(page_number(numbering, offset, before));
         files << numbers.join(' ');
         before += pages;
     }
@@ -35,10 +40,20 @@ class NumberingTest : public QObject {
     Q_OBJECT
   private slots:
     void attachment_numbers() {
-        QCOMPARE(attachment_number({{"start_no", 5}}, 0), 5);
-        QCOMPARE(attachment_number({{"start_no", 5}}, 2), 7);
-        QCOMPARE(attachment_number({{"start_no", 0}}, 0), 0);
-        QVERIFY_THROWS_EXCEPTION(SettingsError, attachment_number(Settings::object(), 0));
+        QCOMPARE(attachment_number(options_of({{"start_no", 5}}), 0), 5);
+        QCOMPARE(attachment_number(options_of({{"start_no", 5}}), 2), 7);
+        QCOMPARE(attachment_number(options_of({{"start_no", 0}}), 0), 0);
+        QCOMPARE(attachment_number(options_of({{"start_no", 5.9}}), 0), 5);
+        for (const Settings& unreadable : {Settings::object(), Settings{{"start_no", "5"}}}) {
+            const NumberingOptions options = options_of(unreadable);
+            try {
+                attachment_number(options, 0);
+                QFAIL("a missing start number must fail");
+            } catch (const SettingsError& error) {
+                QCOMPARE(QString::fromUtf8(error.what()),
+                         QString("Die Einstellung „start_no“ fehlt oder ist ungültig."));
+            }
+        }
     }
 
     void page_numbers_data() {
@@ -62,7 +77,33 @@ class NumberingTest : public QObject {
             expected);
     }
 
-    void page_start_defaults_to_one() { QCOMPARE(page_number(Settings::object(), 0, 4), 5); }
+    void page_start_defaults_to_one() {
+        QCOMPARE(page_number(*options_of({{"page_numbering", true}}).page_numbering, 0, 4), 5);
+    }
+
+    // Page numbering is on for any true value, and off for the rest, as stored values read.
+    void page_numbering_follows_truthiness() {
+        for (const char* on : {"true", "1", "\"false\"", "[0]"})
+            QVERIFY2(options_of({{"page_numbering", Settings::parse(on)}}).page_numbering, on);
+        for (const char* off : {"false", "0", "\"\"", "null", "{}"})
+            QVERIFY2(!options_of({{"page_numbering", Settings::parse(off)}}).page_numbering, off);
+    }
+
+    // The page number joins the label only when both positions name the same text.
+    void page_number_joins_the_label_at_the_same_position() {
+        const auto joined = [](const char* label, const char* page) {
+            return options_of(
+                       {{"position", label}, {"page_numbering", true}, {"page_position", page}})
+                .page_numbering->joined;
+        };
+        QVERIFY(joined("Unten rechts", "Unten rechts"));
+        QVERIFY(!joined("Unten rechts", "Unten mittig"));
+        // Both read as bottom right, but they are not the same name.
+        QVERIFY(!joined("Unten rechts", "unten rechts"));
+        // An absent page position is "Unten mittig".
+        QVERIFY(options_of({{"position", "Unten mittig"}, {"page_numbering", true}})
+                    .page_numbering->joined);
+    }
 
     void labels_data() {
         QTest::addColumn<QString>("settings");
@@ -83,7 +124,7 @@ class NumberingTest : public QObject {
         QFETCH(int, number);
         QFETCH(QString, label);
         const Settings s = Settings::parse(settings.toStdString());
-        QCOMPARE(QString::fromStdString(number_label(s, number)), label);
+        QCOMPARE(QString::fromStdString(number_label(options_of(s), number)), label);
     }
 
     void positions_data() {
@@ -139,8 +180,8 @@ class NumberingTest : public QObject {
         QFETCH(int, align);
         const FontMetrics metrics{1.075, -0.299};
         const double d = 1.075 + 0.299;
-        const LabelBox placed =
-            label_box({595.28, 841.89}, position.toStdString(), lines, 10, 28.35, 28.35, metrics);
+        const LabelBox placed = label_box({595.28, 841.89}, read_position(position.toStdString()),
+                                          lines, {10, 28.35, 28.35}, metrics);
         const double visible = lines == 1 ? 10 * d : 20.75 * d;
         const double h = lines == 1 ? 21 : 36;
         const double top = position.startsWith("Oben") ? 28.35 : 813.54 - visible;

@@ -137,7 +137,7 @@ class PdfLayerTest : public QObject {
         PdfDocument protected_doc = open_pdf(utf8(path("protected.pdf")));
         for (int i = 0; i < 3; ++i) {
             PdfPage page = page_at(protected_doc, i);
-            add_page_numbering(page, stamp_settings(), 0, i);
+            add_page_numbering(page, numbering_options(stamp_settings()), 0, i);
         }
         append_pages(merged, protected_doc);
         save_pdf(protected_doc, utf8(path("protected-copy.pdf")));
@@ -200,7 +200,7 @@ class PdfLayerTest : public QObject {
         write_fixture(path("long.pdf"), one_page(page));
         PdfDocument doc = open_pdf(utf8(path("long.pdf")));
         PdfPage first = page_at(doc, 0);
-        add_page_numbering(first, stamp_settings(), 0, 0);
+        add_page_numbering(first, numbering_options(stamp_settings()), 0, 0);
         save_pdf(doc, utf8(path("long-copy.pdf")));
         QCOMPARE(text_on_page(path("long-copy.pdf"), 0), QString(400, 'x') + " Anlage 1");
     }
@@ -232,7 +232,8 @@ class PdfLayerTest : public QObject {
         PdfPage page = page_at(doc, 0);
         PdfDocument merged = new_pdf();
         save_pdf(doc, utf8(path("copy.pdf")));
-        QVERIFY_THROWS_EXCEPTION(PdfError, add_page_numbering(page, stamp_settings(), 0, 0));
+        QVERIFY_THROWS_EXCEPTION(
+            PdfError, add_page_numbering(page, numbering_options(stamp_settings()), 0, 0));
         QVERIFY_THROWS_EXCEPTION(PdfError, append_pages(merged, doc));
         QVERIFY_THROWS_EXCEPTION(PdfError, save_pdf(doc, utf8(path("copy-2.pdf"))));
         QCOMPARE(text_on_page(path("copy.pdf"), 0), QString("Inhalt"));
@@ -330,7 +331,7 @@ class PdfLayerTest : public QObject {
         PdfDocument source = open_pdf(utf8(path("alike.pdf")));
         for (int i = 0; i < pages; ++i) {
             PdfPage page = page_at(source, i);
-            add_page_numbering(page, stamp_settings(), 0, i);
+            add_page_numbering(page, numbering_options(stamp_settings()), 0, i);
         }
         PdfDocument merged = new_pdf();
         append_pages(merged, source);
@@ -389,7 +390,7 @@ class PdfLayerTest : public QObject {
         PdfDocument source = open_pdf(utf8(path("long.pdf")));
         for (int i = 0; i < pages; ++i) {
             PdfPage page = page_at(source, i);
-            add_page_numbering(page, stamp_settings(), 0, i);
+            add_page_numbering(page, numbering_options(stamp_settings()), 0, i);
         }
         PdfDocument merged = new_pdf();
         append_pages(merged, source);
@@ -446,7 +447,7 @@ class PdfLayerTest : public QObject {
                     PdfDocument copy = open_pdf(source);
                     for (int i = 0; i < count_pages(copy); ++i) {
                         PdfPage page = page_at(copy, i);
-                        add_page_numbering(page, stamp_settings(), 0, i);
+                        add_page_numbering(page, numbering_options(stamp_settings()), 0, i);
                     }
                     save_pdf(copy, utf8(path(QString("round-%1.pdf").arg(round))));
                 } catch (const std::exception&) {
@@ -459,7 +460,7 @@ class PdfLayerTest : public QObject {
                 try {
                     PdfDocument view = open_pdf(source);
                     PdfPage page = page_at(view, round % 4);
-                    add_page_numbering(page, stamp_settings(), 0, round % 4);
+                    add_page_numbering(page, numbering_options(stamp_settings()), 0, round % 4);
                     if (render_png(page).size() < 1000)
                         ++failures;
                 } catch (const std::exception&) {

@@ -37,7 +37,7 @@ void stamp_file(const QString& in, const QString& out, const Settings& s) {
     PdfDocument doc = open_pdf(in.toStdString());
     for (int i = 0; i < count_pages(doc); ++i) {
         PdfPage page = page_at(doc, i);
-        add_page_numbering(page, s, 0, i);
+        add_page_numbering(page, numbering_options(s), 0, i);
     }
     save_pdf(doc, out.toStdString());
 }
@@ -200,7 +200,8 @@ class StampingTest : public QObject {
         PdfDocument doc = open_pdf(path("in.pdf").toStdString());
         PdfPage page = page_at(doc, 0);
         try {
-            add_page_numbering(page, settings_with({{"prefix", "Anlage 漢"}}), 0, 0);
+            add_page_numbering(page, numbering_options(settings_with({{"prefix", "Anlage 漢"}})), 0,
+                               0);
             QFAIL("a character the font cannot show was accepted");
         } catch (const PdfError& error) {
             QVERIFY(QString::fromUtf8(error.what()).contains("U+6F22"));
@@ -223,7 +224,7 @@ class StampingTest : public QObject {
             {
                 PdfPage page = page_at(doc, 0);
                 try {
-                    add_page_numbering(page, c.s, 0, 0);
+                    add_page_numbering(page, numbering_options(c.s), 0, 0);
                     QFAIL(c.what);
                 } catch (const PdfError& error) {
                     QCOMPARE(QString::fromUtf8(error.what()), QString(text_does_not_fit));
@@ -232,19 +233,6 @@ class StampingTest : public QObject {
             save_pdf(doc, path("narrow-out.pdf").toStdString());
             QCOMPARE(text_on_page(path("narrow-out.pdf"), 0), QString("Inhalt"));
         }
-    }
-
-    void empty_position_argument_uses_the_settings() {
-        write_fixture(path("in.pdf"), one_page(text_page()));
-        PdfDocument doc = open_pdf(path("in.pdf").toStdString());
-        {
-            PdfPage page = page_at(doc, 0);
-            add_number(page, "X", settings_with({{"position", "Oben mittig"}}));
-        }
-        save_pdf(doc, path("out.pdf").toStdString());
-        const QRectF x = box_of(words_on_page(path("out.pdf"), 0), "X");
-        QVERIFY(near(x.top(), margin));
-        QVERIFY(near(x.center().x(), 595.28 / 2));
     }
 
     // Whatever state the page's own content leaves behind, the label keeps its place,

@@ -1,4 +1,4 @@
-#include "engine/exception_reporter.h"
+#include "engine/batch_run.h"
 #include "engine/pdf_document.h"
 #include "engine/worker.h"
 #include "tests/engine/readback.h"
@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <mutex>
 
 using namespace lumarek;
@@ -39,35 +40,36 @@ struct Outcome {
     QList<QPair<int, QString>> progress;
     QString out;
     QStringList errors;
+    bool stopped = false;
     int done_count = 0;
 };
 
-Outcome run_worker(const QString& src, const QStringList& files, const Settings& s) {
-    Worker worker(src, files, s);
-    Outcome outcome;
-    QObject::connect(&worker, &Worker::progress, [&](int n, const QString& name) {
-        outcome.progress.push_back({n, name});
-    });
-    QObject::connect(&worker, &Worker::done, [&](const QString& out, const QStringList& errors) {
-        outcome.out = out;
-        outcome.errors = errors;
-        ++outcome.done_count;
-    });
-    worker.start();
-    worker.wait();
-    QCoreApplication::sendPostedEvents();
-    return outcome;
-}
-
-class RecordingReporter : public ExceptionReporter {
-  public:
-    void report_exception(const QString& context, const std::exception& error) override {
-        std::lock_guard lock(mutex);
-        reports << context + ": " + QString::fromUtf8(error.what());
+// Reports arrive from the run's threads.
+struct RecordingReporter {
+    ErrorSink sink() {
+        return [this](const char* context, const std::exception& error) {
+            std::lock_guard lock(mutex);
+            reports << QString::fromUtf8(context) + ": " + QString::fromUtf8(error.what());
+        };
     }
     std::mutex mutex;
     QStringList reports;
 };
+
+Outcome run_worker(const QString& src, const QStringList& files, const Settings& s,
+                   ErrorSink report = {}, const std::atomic_bool* stop = nullptr) {
+    Outcome outcome;
+    BatchCallbacks callbacks;
+    callbacks.progress = [&](int n, const QString& name) { outcome.progress.push_back({n, name}); };
+    callbacks.report = std::move(report);
+    callbacks.stop = stop;
+    const BatchResult result = run_batch({src, files, numbering_options(s)}, callbacks);
+    outcome.out = result.out;
+    outcome.errors = result.errors;
+    outcome.stopped = result.stopped;
+    ++outcome.done_count;
+    return outcome;
+}
 
 } // namespace
 
@@ -95,10 +97,8 @@ class WorkerTest : public QObject {
         write_file(file("b.pdf"), "%PDF-1.7\nkaputt");
         write_fixture(file("c.pdf"), pages("c", 1));
         RecordingReporter reporter;
-        install_exception_reporter(&reporter);
-        const Outcome o =
-            run_worker(src(), {"a.pdf", "b.pdf", "c.pdf"}, run_settings({{"merge", true}}));
-        install_exception_reporter(nullptr);
+        const Outcome o = run_worker(src(), {"a.pdf", "b.pdf", "c.pdf"},
+                                     run_settings({{"merge", true}}), reporter.sink());
 
         QCOMPARE(o.done_count, 1);
         QCOMPARE(o.out, file("PDF_Ausgabe"));
@@ -250,14 +250,39 @@ class WorkerTest : public QObject {
         QCOMPARE(qpdf_problems(merged), QString());
     }
 
-    void destroying_a_running_worker_waits_for_it() {
+    // A stop ends the run before the next file; the merged file would miss files, so
+    // it is not written.
+    void stop_ends_the_run_before_the_next_file() {
+        write_fixture(file("a.pdf"), pages("a", 1));
+        write_fixture(file("b.pdf"), pages("b", 1));
+        std::atomic_bool stop{false};
+        BatchCallbacks callbacks;
+        callbacks.progress = [&](int, const QString&) { stop = true; };
+        callbacks.stop = &stop;
+        const BatchResult result = run_batch(
+            {src(), {"a.pdf", "b.pdf"}, numbering_options(run_settings({{"merge", true}}))},
+            callbacks);
+        QVERIFY(result.stopped);
+        QVERIFY(result.errors.isEmpty());
+        QVERIFY(QFile::exists(output("a.pdf")));
+        QVERIFY(!QFile::exists(output("b.pdf")));
+        QVERIFY(!QFile::exists(output(merged_file_name)));
+    }
+
+    // The window's thread: progress and the result arrive as signals, and destroying a
+    // running worker waits for it.
+    void worker_signals_and_waits_when_destroyed() {
         for (int i = 0; i < 4; ++i)
             write_fixture(file(QString("%1.pdf").arg(i)), pages("x", 30));
         auto* worker = new Worker(src(), {"0.pdf", "1.pdf", "2.pdf", "3.pdf"}, run_settings());
+        QSignalSpy progress(worker, &Worker::progress);
         QSignalSpy done(worker, &Worker::done);
         worker->start();
         delete worker;
+        QCOMPARE(progress.size(), 4);
         QCOMPARE(done.size(), 1);
+        QCOMPARE(done[0][0].toString(), file("PDF_Ausgabe"));
+        QVERIFY(done[0][1].toStringList().isEmpty());
         QVERIFY(QFile::exists(output("3.pdf")));
     }
 };
