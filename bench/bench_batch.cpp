@@ -11,6 +11,7 @@
 //  - one process: `mutool run` of a script that opens each file, saves it with
 //    garbage=4,compress, grafts its pages into the merged document with one graft map
 //    and, at the end, saves that with garbage=4,compress;
+//  - the same with garbage=compact,compress: no search for duplicate objects at all;
 //  - for the folder also `mutool clean -gggg -z` of every file plus `mutool merge`.
 // Prints median wall and CPU time, peak memory and their ratios, and the load average
 // of the machine before and after, since other work on it stretches the wall times.
@@ -34,6 +35,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace lumarek::bench;
@@ -41,23 +43,30 @@ using namespace lumarek::bench;
 namespace {
 
 constexpr double kTimeGoal = 1.3;
+constexpr double kCompactionGoal = 1.0;
 constexpr double kMemoryGoal = 1.5;
 const char* const kMergedName = "Alle_Anhänge_nummeriert.pdf";
 
-// The one-process floor; scriptArgs: OUTDIR MERGED FILE...
-const char* const kFloorScript = R"(var out = scriptArgs[0];
+// The one-process floor; scriptArgs: GARBAGE OUTDIR MERGED FILE... GARBAGE is MuPDF's
+// garbage option: "4" merges duplicate objects as our run does, "compact" only drops
+// unused objects and renumbers, which is strictly less work than ours.
+const char* const kFloorScript = R"(var garbage = "garbage=" + scriptArgs[0] + ",compress";
+var out = scriptArgs[1];
 var merged = new PDFDocument();
-for (var i = 2; i < scriptArgs.length; ++i) {
+for (var i = 3; i < scriptArgs.length; ++i) {
     var path = scriptArgs[i];
     var doc = new PDFDocument(path);
-    doc.save(out + "/" + path.substring(path.lastIndexOf("/") + 1), "garbage=4,compress");
+    doc.save(out + "/" + path.substring(path.lastIndexOf("/") + 1), garbage);
     var map = merged.newGraftMap();
     var pages = doc.countPages();
     for (var p = 0; p < pages; ++p)
         map.graftPage(-1, doc, p);
 }
-merged.save(scriptArgs[1], "garbage=4,compress");
+merged.save(scriptArgs[2], garbage);
 )";
+
+const char* const kFloorName = "floor: one process (mutool run)";
+const char* const kCompactionFloorName = "floor: compaction only (mutool run)";
 
 struct Side {
     std::string name;
@@ -257,16 +266,16 @@ class Scenario {
         fs::remove_all(out);
     }
 
-    void one_process_floor(const fs::path& script) {
+    void one_process_floor(const fs::path& script, const std::string& garbage,
+                           const std::string& side_name) {
         const fs::path out = fresh("floor");
-        std::vector<std::string> argv = {"mutool", "run", script.string(), out.string(),
-                                         (out / "merged.pdf").string()};
+        std::vector<std::string> argv = {"mutool", "run",        script.string(),
+                                         garbage,  out.string(), (out / "merged.pdf").string()};
         for (const std::string& name : files_) {
             argv.push_back((src_ / name).string());
         }
         settle();
-        Side& side =
-            record("floor: one process (mutool run)", checked_run(argv, logs_ / "floor.log"));
+        Side& side = record(side_name, checked_run(argv, logs_ / "floor.log"));
         expect_pages(out / "merged.pdf");
         side.output_bytes = folder_bytes(out);
         fs::remove_all(out);
@@ -362,20 +371,27 @@ void print_report(const Scenario& scenario) {
                     side.output_bytes);
     }
     const Side* batch = side_named(scenario, "lumarek-batch");
-    const Side* floor = side_named(scenario, "floor: one process");
-    if (batch == nullptr || floor == nullptr) {
+    const Side* floor = side_named(scenario, kFloorName);
+    const Side* compaction = side_named(scenario, kCompactionFloorName);
+    if (batch == nullptr || floor == nullptr || compaction == nullptr) {
         return;
     }
-    const double wall_ratio = median(batch->seconds) / median(floor->seconds);
-    const double cpu_ratio = median(batch->cpu_seconds) / median(floor->cpu_seconds);
-    const double memory_ratio = static_cast<double>(batch->peak_kib) / floor->peak_kib;
-    std::printf("  %-34s %7.2f x %7.2f x %8.2f x\n", "batch / one-process floor", wall_ratio,
-                cpu_ratio, memory_ratio);
+    const auto ratios = [&](const char* label, const Side& against) {
+        const double wall = median(batch->seconds) / median(against.seconds);
+        const double cpu = median(batch->cpu_seconds) / median(against.cpu_seconds);
+        const double memory = static_cast<double>(batch->peak_kib) / against.peak_kib;
+        std::printf("  %-34s %7.2f x %7.2f x %8.2f x\n", label, wall, cpu, memory);
+        return std::pair(wall, memory);
+    };
+    const auto [wall_ratio, memory_ratio] = ratios("batch / one-process floor", *floor);
+    const double compaction_ratio = ratios("batch / compaction floor", *compaction).first;
     if (!scenario.judged()) {
         return;
     }
-    std::printf("  goal: wall within %.1f x (%s), peak memory within %.1f x (%s)\n", kTimeGoal,
-                wall_ratio <= kTimeGoal ? "met" : "MISSED", kMemoryGoal,
+    std::printf("  goal: wall within %.1f x of the floor (%s) and %.1f x of the compaction "
+                "floor (%s), peak memory within %.1f x (%s)\n",
+                kTimeGoal, wall_ratio <= kTimeGoal ? "met" : "MISSED", kCompactionGoal,
+                compaction_ratio <= kCompactionGoal ? "met" : "MISSED", kMemoryGoal,
                 memory_ratio <= kMemoryGoal ? "met" : "MISSED");
 }
 
@@ -495,7 +511,8 @@ int main(int argc, char** argv) {
                 if (tool && rep % 2 == 0) {
                     scenario.batch(*tool, settings);
                 }
-                scenario.one_process_floor(script);
+                scenario.one_process_floor(script, "4", kFloorName);
+                scenario.one_process_floor(script, "compact", kCompactionFloorName);
                 if (scenario.with_clean_floor()) {
                     scenario.clean_and_merge_floor();
                 }

@@ -8,14 +8,28 @@
 #include <QDir>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace lumarek {
 
 namespace {
 
-QString message_of(const std::exception& error) {
-    return QString::fromUtf8(error.what());
+// Saving is most of a run's work; beyond a few threads the files' stamping, which goes
+// in list order, and the disk set the pace.
+constexpr unsigned max_threads = 4;
+
+QString message_of(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Unbekannter Fehler.");
+    }
 }
 
 std::string path_in(const QString& folder, const QString& name) {
@@ -34,11 +48,16 @@ OutlineEntry attachment_bookmark(const NumberingOptions& options, int idx, const
     return {label + " – " + title.toStdString(), first_page, false, std::move(own)};
 }
 
+// Files are stamped and grafted into the merged document one at a time in list order,
+// and their copies saved on several threads at once. A file counts only once its copy
+// is saved: when a save fails, the files after it were stamped with page numbers that
+// counted its pages and grafted behind them, so they are numbered again.
 class Run {
   public:
     Run(const BatchJob& job, const BatchCallbacks& callbacks)
         : job(job), callbacks(callbacks),
-          out(QDir(job.src).filePath(QString::fromUtf8(output_folder_name))) {}
+          out(QDir(job.src).filePath(QString::fromUtf8(output_folder_name))),
+          files(std::size_t(job.files.size())) {}
 
     BatchResult result() {
         BatchResult result{out, {}, {}, false};
@@ -46,22 +65,45 @@ class Run {
             number_files(result);
         } catch (const std::exception& error) {
             result.errors.push_back(QString::fromUtf8(output_folder_name) + ": " +
-                                    message_of(error));
+                                    QString::fromUtf8(error.what()));
         }
         return result;
     }
 
   private:
+    struct FileState {
+        int attempt = 0; // counts the times the file was set back to be numbered again
+        bool final = false;
+        std::exception_ptr failure;
+        long long pages_before = 0; // what its page numbers were counted from
+        int pages = 0;
+        int merged_first = 0; // its first page in the merged document
+        std::optional<OutlineEntry> bookmark;
+    };
+
+    // One file on its way from stamping to its saved copy.
+    struct Attempt {
+        int idx = 0;
+        int attempt = 0;
+        std::optional<PdfDocument> doc; // stamped, not yet saved
+        std::exception_ptr failure;
+        bool stamped = false;
+    };
+
     // A reporter that fails must not cut the run short.
-    void report(const char* context, const std::exception& error) const noexcept {
+    void report(const char* context, const std::exception_ptr& failure) const noexcept {
+        if (!callbacks.report)
+            return;
         try {
-            if (callbacks.report)
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            try {
                 callbacks.report(context, error);
+            } catch (...) {
+            }
         } catch (...) {
         }
     }
-
-    bool stop_requested() const { return callbacks.stop && callbacks.stop->load(); }
 
     void number_files(BatchResult& result) {
         if (!QDir().mkpath(out)) {
@@ -73,62 +115,176 @@ class Run {
         if (job.options.merge)
             merged = new_pdf();
 
-        for (int idx = 0; idx < job.files.size(); ++idx) {
-            if (stop_requested()) {
-                result.stopped = true;
-                break;
-            }
-            const QString& name = job.files[idx];
-            try {
-                number_file(idx, name);
-            } catch (const std::exception& error) {
-                result.errors.push_back(name + ": " + message_of(error));
-                report("PDF-Verarbeitung", error);
-            }
-            if (callbacks.progress)
-                callbacks.progress(idx + 1, name);
-        }
+        const unsigned wanted = std::clamp(std::thread::hardware_concurrency(), 1u, max_threads);
+        const unsigned helpers = std::max(1u, std::min(unsigned(job.files.size()), wanted)) - 1;
+        std::vector<std::thread> threads;
+        for (unsigned i = 0; i < helpers; ++i)
+            threads.emplace_back([this] { work(); });
+        work();
+        for (std::thread& thread : threads)
+            thread.join();
 
+        result.errors = errors;
+        result.stopped = stopped;
         if (merged) {
-            if (!result.stopped)
+            if (!stopped)
                 save_merged(result);
             close_pdf(*merged);
         }
     }
 
-    void number_file(int idx, const QString& name) {
-        PdfDocument doc = open_pdf(path_in(job.src, name));
-        const int pages = count_pages(doc);
-        for (int offset = 0; offset < pages; ++offset) {
-            PdfPage page = page_at(doc, offset);
-            add_page_numbering(page, job.options, idx, offset, pages_before);
+    void work() noexcept {
+        for (;;) {
+            Attempt attempt;
+            {
+                std::lock_guard order(order_mutex);
+                if (!claim(attempt))
+                    return;
+                stamp(attempt);
+            }
+            if (attempt.doc)
+                save_copy(attempt);
+            settle(attempt);
         }
-        // Pages go into the merged document before the copy is saved: saving renumbers
-        // the document's objects, and the merged file must hold only files that were
-        // saved, so a failed save takes its pages back out.
-        const int merged_before = merged ? count_pages(*merged) : 0;
-        // Read before saving, which renumbers the document's objects.
-        std::vector<OutlineEntry> own;
-        if (merged)
-            own = moved_outline(read_outline(doc), pages, merged_before);
+    }
+
+    // Under the order lock.
+    bool claim(Attempt& attempt) {
+        std::lock_guard state(state_mutex);
+        if (callbacks.stop && callbacks.stop->load())
+            stopped = true;
+        if (stopped || next >= int(files.size()))
+            return false;
+        attempt.idx = next++;
+        FileState& file = files[std::size_t(attempt.idx)];
+        attempt.attempt = file.attempt;
+        file.pages_before = pages_before;
+        ++in_flight;
+        return true;
+    }
+
+    // Under the order lock: opens and stamps the file and grafts its pages.
+    void stamp(Attempt& attempt) noexcept {
+        FileState& file = files[std::size_t(attempt.idx)];
+        const QString& name = job.files[attempt.idx];
         try {
-            if (merged)
-                append_pages(*merged, doc);
-            save_pdf(doc, path_in(out, name));
-        } catch (const std::exception&) {
+            PdfDocument doc = open_pdf(path_in(job.src, name));
+            const int pages = count_pages(doc);
+            for (int offset = 0; offset < pages; ++offset) {
+                PdfPage page = page_at(doc, offset);
+                add_page_numbering(page, job.options, attempt.idx, offset, file.pages_before);
+            }
+            // The merged document takes the pages before the copy is saved, since saving
+            // renumbers the document's objects; so does reading the bookmarks.
+            std::optional<OutlineEntry> bookmark;
             if (merged) {
+                file.merged_first = count_pages(*merged);
+                std::vector<OutlineEntry> own =
+                    moved_outline(read_outline(doc), pages, file.merged_first);
+                bookmark = attachment_bookmark(job.options, attempt.idx, name, file.merged_first,
+                                               std::move(own));
                 try {
-                    truncate_pages(*merged, merged_before);
-                } catch (const std::exception& error) {
-                    merged_spoiled = error.what();
+                    append_pages(*merged, doc);
+                } catch (const std::exception&) {
+                    take_back_merged_pages(file.merged_first);
+                    throw;
                 }
             }
-            throw;
+            std::lock_guard state(state_mutex);
+            file.pages = pages;
+            file.bookmark = std::move(bookmark);
+            pages_before += pages;
+            attempt.doc = std::move(doc);
+            attempt.stamped = true;
+        } catch (...) {
+            attempt.failure = std::current_exception();
         }
+    }
+
+    void save_copy(Attempt& attempt) noexcept {
+        try {
+            save_pdf(*attempt.doc, path_in(out, job.files[attempt.idx]));
+        } catch (...) {
+            attempt.failure = std::current_exception();
+        }
+        // Closed on the thread that worked on it.
+        attempt.doc.reset();
+    }
+
+    void settle(Attempt& attempt) noexcept {
+        std::unique_lock state(state_mutex);
+        --in_flight;
+        in_flight_changed.notify_all();
+        if (files[std::size_t(attempt.idx)].attempt != attempt.attempt)
+            return; // set back meanwhile: it is numbered again
+        const bool later_files_depend = merged || counts_pages_across_files();
+        if (attempt.stamped && attempt.failure && later_files_depend) {
+            // Lock order: the order lock before the state lock.
+            state.unlock();
+            std::lock_guard order(order_mutex);
+            state.lock();
+            if (files[std::size_t(attempt.idx)].attempt != attempt.attempt)
+                return;
+            number_again_after(attempt.idx, state);
+        }
+        FileState& file = files[std::size_t(attempt.idx)];
+        file.final = true;
+        file.failure = attempt.failure;
+        if (attempt.failure)
+            file.bookmark.reset();
+        commit_finished();
+    }
+
+    bool counts_pages_across_files() const {
+        const auto& numbering = job.options.page_numbering;
+        return numbering && numbering->mode == PageNumberMode::Continuous;
+    }
+
+    // Under both locks: the file at `idx` failed after it was stamped and grafted.
+    void number_again_after(int idx, std::unique_lock<std::mutex>& state) {
+        const FileState& failed = files[std::size_t(idx)];
+        pages_before = failed.pages_before;
         if (merged)
-            bookmarks.push_back(
-                attachment_bookmark(job.options, idx, name, merged_before, std::move(own)));
-        pages_before += pages;
+            take_back_merged_pages(failed.merged_first);
+        for (std::size_t later = std::size_t(idx) + 1; later < files.size(); ++later) {
+            FileState& file = files[later];
+            const int attempt = file.attempt + 1;
+            file = FileState();
+            file.attempt = attempt;
+        }
+        next = idx + 1;
+        // A copy of a later file still being saved must not land after its new one.
+        in_flight_changed.wait(state, [this] { return in_flight == 0; });
+    }
+
+    // Once pages cannot be taken back out, the merged document must not be written.
+    void take_back_merged_pages(int first) noexcept {
+        try {
+            truncate_pages(*merged, first);
+        } catch (const std::exception& error) {
+            merged_spoiled = error.what();
+        } catch (...) {
+            merged_spoiled = "Seiten können nicht entfernt werden.";
+        }
+    }
+
+    // Under the state lock: errors and progress in list order, each file once.
+    void commit_finished() noexcept {
+        while (committed < int(files.size()) && files[std::size_t(committed)].final) {
+            const FileState& file = files[std::size_t(committed)];
+            const QString& name = job.files[committed];
+            if (file.failure) {
+                errors.push_back(name + ": " + message_of(file.failure));
+                report("PDF-Verarbeitung", file.failure);
+            }
+            ++committed;
+            if (callbacks.progress) {
+                try {
+                    callbacks.progress(committed, name);
+                } catch (...) {
+                }
+            }
+        }
     }
 
     void save_merged(BatchResult& result) {
@@ -136,12 +292,17 @@ class Run {
             if (merged_spoiled)
                 throw PdfError(*merged_spoiled);
             if (count_pages(*merged) > 0) {
+                std::vector<OutlineEntry> bookmarks;
+                for (FileState& file : files)
+                    if (file.final && !file.failure && file.bookmark)
+                        bookmarks.push_back(std::move(*file.bookmark));
                 write_outline(*merged, bookmarks);
                 save_pdf(*merged, path_in(out, QString::fromUtf8(merged_file_name)));
             }
         } catch (const std::exception& error) {
-            result.errors.push_back(QStringLiteral("Zusammengeführte PDF: ") + message_of(error));
-            report("PDF-Zusammenführung", error);
+            result.errors.push_back(QStringLiteral("Zusammengeführte PDF: ") +
+                                    QString::fromUtf8(error.what()));
+            report("PDF-Zusammenführung", std::current_exception());
         }
     }
 
@@ -153,8 +314,19 @@ class Run {
     // Set when pages of a failed file could not be taken back out of the merged
     // document; it then must not be written.
     std::optional<std::string> merged_spoiled;
-    std::vector<OutlineEntry> bookmarks;
+
+    // Held while a file is stamped and grafted, so that this happens in list order.
+    std::mutex order_mutex;
+    // Guards everything below; taken after the order lock where both are needed.
+    std::mutex state_mutex;
+    std::condition_variable in_flight_changed;
+    std::vector<FileState> files;
+    int next = 0;
+    int in_flight = 0;
+    int committed = 0;
     long long pages_before = 0;
+    bool stopped = false;
+    QStringList errors;
 };
 
 } // namespace

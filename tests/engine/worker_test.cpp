@@ -150,6 +150,37 @@ class WorkerTest : public QObject {
         QCOMPARE(text_on_page(merged, 2), QString("3 c-1 3"));
     }
 
+    // Later files are stamped while an earlier copy is still being saved. When that save
+    // fails, they were counted after its pages: their copies and merged pages must come
+    // out as if it had failed before them.
+    void failed_save_renumbers_the_files_after_it() {
+        write_fixture(file("a.pdf"), pages("a", 300));
+        for (const char* name : {"b", "c", "d"})
+            write_fixture(file(QString(name) + ".pdf"), pages(name, 1));
+        QDir().mkpath(output("a.pdf/belegt"));
+        const Outcome o = run_worker(src(), {"a.pdf", "b.pdf", "c.pdf", "d.pdf"},
+                                     run_settings({{"merge", true}}));
+        QCOMPARE(o.errors.size(), 1);
+        QVERIFY(o.errors[0].startsWith("a.pdf: "));
+        QCOMPARE(o.progress, (QList<QPair<int, QString>>{
+                                 {1, "a.pdf"}, {2, "b.pdf"}, {3, "c.pdf"}, {4, "d.pdf"}}));
+        const QString merged = output(merged_file_name);
+        QCOMPARE(poppler_page_count(merged), 3);
+        int page = 0;
+        for (const char* name : {"b", "c", "d"}) {
+            const QString expected = QString("%1 %2-1 %3").arg(page + 1).arg(name).arg(page + 2);
+            QCOMPARE(text_on_page(output(QString(name) + ".pdf"), 0), expected);
+            QCOMPARE(text_on_page(merged, page), expected);
+            ++page;
+        }
+        const QJsonArray outline =
+            QJsonDocument::fromJson(
+                run_tool("qpdf", {"--json=2", "--json-key=outlines", merged}).out)["outlines"]
+                .toArray();
+        QCOMPARE(outline.size(), 3);
+        QCOMPARE(outline[2]["destpageposfrom1"].toInt(), 3);
+    }
+
     void second_run_replaces_its_files_and_leaves_others() {
         write_fixture(file("a.pdf"), pages("a", 1));
         QDir().mkpath(file("PDF_Ausgabe"));
