@@ -127,12 +127,13 @@ void capture(fz_context* ctx, Failure& failure) {
     std::strncpy(failure.message, message ? message : "", sizeof failure.message - 1);
 }
 
-void throw_if_failed(const Failure& failure, const std::string& what) {
+void throw_if_failed(const Failure& failure, std::string_view what) {
     if (!failure.failed())
         return;
+    std::string text(what);
     if (failure.message[0] == '\0')
-        throw PdfError(what + ".");
-    throw PdfError(what + " (" + failure.message + ").");
+        throw PdfError(text + ".");
+    throw PdfError(text + " (" + failure.message + ").");
 }
 
 } // namespace lumarek::mupdf

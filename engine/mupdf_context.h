@@ -7,7 +7,8 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
-#include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace lumarek::mupdf {
 
@@ -33,7 +34,39 @@ void capture(fz_context* ctx, Failure& failure);
 inline constexpr const char* already_saved =
     "Das Dokument wurde bereits gespeichert und kann nicht weiter bearbeitet werden.";
 
-// Throws PdfError("<what>: <MuPDF's message>") when the failure is set.
-void throw_if_failed(const Failure& failure, const std::string& what);
+// Throws PdfError("<what> (<MuPDF's message>).") when the failure is set: the one place
+// where MuPDF's errors become the engine's.
+void throw_if_failed(const Failure& failure, std::string_view what);
+
+// Runs `op()` inside fz_try and throws after the block when MuPDF raised an error. MuPDF's
+// error jump skips the frames of `op` and what it calls, so `op` is a lambda that holds
+// plain data only: no string, container or other object with a destructor.
+template <typename Op>
+auto guarded(fz_context* ctx, std::string_view what, Op op) -> decltype(op()) {
+    static_assert(std::is_trivially_destructible_v<Op>);
+    using Result = decltype(op());
+    Failure failure;
+    if constexpr (std::is_void_v<Result>) {
+        fz_try(ctx) {
+            op();
+        }
+        fz_catch(ctx) {
+            capture(ctx, failure);
+        }
+        throw_if_failed(failure, what);
+    } else {
+        static_assert(std::is_trivially_copyable_v<Result>);
+        Result result{};
+        fz_var(result);
+        fz_try(ctx) {
+            result = op();
+        }
+        fz_catch(ctx) {
+            capture(ctx, failure);
+        }
+        throw_if_failed(failure, what);
+        return result;
+    }
+}
 
 } // namespace lumarek::mupdf

@@ -6,27 +6,13 @@
 
 namespace lumarek {
 
-using mupdf::capture;
-using mupdf::Failure;
-using mupdf::throw_if_failed;
+using mupdf::guarded;
 
 namespace {
 
 // Outlines nest as deep as a file says; past this depth entries are flattened into
 // their parent's level rather than followed further.
 constexpr int deepest_level = 32;
-
-fz_outline* load_outline_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
-    fz_outline* outline = nullptr;
-    fz_var(outline);
-    fz_try(ctx) {
-        outline = fz_load_outline(ctx, &doc->super);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
-    return outline;
-}
 
 struct DropOutline {
     void operator()(fz_outline* outline) const {
@@ -95,8 +81,8 @@ int flatten(const std::vector<OutlineEntry>& entries, int parent, FlatOutline& f
     return shown;
 }
 
-void write_outline_shim(fz_context* ctx, pdf_document* doc, const FlatItem* items, int count,
-                        int first, int last, int shown, Failure& failure) {
+void write_flat_outline(fz_context* ctx, pdf_document* doc, const FlatItem* items, int count,
+                        int first, int last, int shown) {
     pdf_obj** objects = nullptr;
     pdf_obj* root = nullptr;
     fz_var(objects);
@@ -143,19 +129,23 @@ void write_outline_shim(fz_context* ctx, pdf_document* doc, const FlatItem* item
         pdf_drop_obj(ctx, root);
     }
     fz_catch(ctx) {
-        capture(ctx, failure);
+        fz_rethrow(ctx);
     }
 }
 
 } // namespace
 
 std::vector<OutlineEntry> read_outline(PdfDocument& doc) {
-    Failure failure;
-    const std::unique_ptr<fz_outline, DropOutline> outline(
-        load_outline_shim(mupdf::context(), raw(doc), failure));
+    fz_context* ctx = mupdf::context();
+    fz_document* d = &raw(doc)->super;
+    std::unique_ptr<fz_outline, DropOutline> outline;
+    try {
+        outline.reset(guarded(ctx, "", [&] { return fz_load_outline(ctx, d); }));
+    } catch (const PdfError&) {
+        return {};
+    }
     std::vector<OutlineEntry> entries;
-    if (!failure.failed())
-        append_entries(outline.get(), 0, entries);
+    append_entries(outline.get(), 0, entries);
     return entries;
 }
 
@@ -177,10 +167,12 @@ std::vector<OutlineEntry> moved_outline(const std::vector<OutlineEntry>& entries
 void write_outline(PdfDocument& doc, const std::vector<OutlineEntry>& entries) {
     FlatOutline flat;
     flat.count = flatten(entries, -1, flat, flat.first, flat.last);
-    Failure failure;
-    write_outline_shim(mupdf::context(), raw(doc), flat.items.data(), int(flat.items.size()),
-                       flat.first, flat.last, flat.count, failure);
-    throw_if_failed(failure, "Die Lesezeichen können nicht angelegt werden");
+    fz_context* ctx = mupdf::context();
+    pdf_document* d = raw(doc);
+    const FlatItem* items = flat.items.data();
+    const int count = int(flat.items.size());
+    guarded(ctx, "Die Lesezeichen können nicht angelegt werden",
+            [&] { write_flat_outline(ctx, d, items, count, flat.first, flat.last, flat.count); });
 }
 
 } // namespace lumarek

@@ -224,30 +224,17 @@ void fence(fz_context* ctx, pdf_page* page, int* opening_fence, const char* data
 
 } // namespace
 
-int settle_page_content(fz_context* ctx, pdf_page* page, Failure& failure) {
-    int depth = 0;
-    fz_var(depth);
-    fz_try(ctx) {
-        depth = settle(ctx, page);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
-    return depth;
+int settle_page_content(fz_context* ctx, pdf_page* page) {
+    return settle(ctx, page);
 }
 
-void fence_page_content(fz_context* ctx, pdf_page* page, int& opening_fence, const char* data,
-                        size_t size, int& label_stream, Failure& failure) {
-    fz_try(ctx) {
-        fence(ctx, page, &opening_fence, data, size, &label_stream);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
+void fence_page_content(fz_context* ctx, pdf_page* page, int* opening_fence, const char* data,
+                        size_t size, int* label_stream) {
+    fence(ctx, page, opening_fence, data, size, label_stream);
 }
 
 void rewrite_label_stream(fz_context* ctx, pdf_page* page, int label_stream, const char* data,
-                          size_t size, Failure& failure) {
+                          size_t size) {
     fz_buffer* buffer = NULL;
     pdf_obj* ref = NULL;
     fz_var(buffer);
@@ -262,7 +249,7 @@ void rewrite_label_stream(fz_context* ctx, pdf_page* page, int label_stream, con
         pdf_drop_obj(ctx, ref);
     }
     fz_catch(ctx) {
-        capture(ctx, failure);
+        fz_rethrow(ctx);
     }
 }
 

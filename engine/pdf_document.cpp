@@ -14,54 +14,14 @@
 
 namespace lumarek {
 
-using mupdf::capture;
-using mupdf::Failure;
-using mupdf::throw_if_failed;
+using mupdf::guarded;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Each shim runs one MuPDF operation inside fz_try and only records a failure; the
-// C++ exception is thrown by the caller once the fz_try block has been left.
-
-pdf_document* open_shim(fz_context* ctx, const char* path, Failure& failure) {
-    pdf_document* doc = nullptr;
-    fz_var(doc);
-    fz_try(ctx) {
-        doc = pdf_open_document(ctx, path);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
-    return doc;
-}
-
-int needs_password_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
-    int needs = 0;
-    fz_var(needs);
-    fz_try(ctx) {
-        needs = pdf_needs_password(ctx, doc);
-        if (needs && pdf_authenticate_password(ctx, doc, ""))
-            needs = 0;
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
-    return needs;
-}
-
-int split_page_tree_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
-    int split = 0;
-    fz_var(split);
-    fz_try(ctx) {
-        split = mupdf::split_flat_page_tree(ctx, doc);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
-    return split;
-}
+// The functions below may raise MuPDF's errors: they are called only inside
+// mupdf::guarded, or inside an fz_try of their own.
 
 // MuPDF repairs a damaged file when it first meets an object it cannot read, which may be
 // long after opening: a repair in the middle of stamping rebuilds the object table under
@@ -82,15 +42,15 @@ void read_object(fz_context* ctx, pdf_document* doc, int num) {
     }
 }
 
-void read_every_object_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
-    fz_try(ctx) {
-        // The table can grow while it is read: a repair finds objects it did not list.
-        for (int num = 1; num < pdf_xref_len(ctx, doc); ++num)
-            read_object(ctx, doc, num);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
+void read_every_object(fz_context* ctx, pdf_document* doc) {
+    // The table can grow while it is read: a repair finds objects it did not list.
+    for (int num = 1; num < pdf_xref_len(ctx, doc); ++num)
+        read_object(ctx, doc, num);
+}
+
+// A password of its own keeps the file shut; an owner password alone does not.
+int needs_password(fz_context* ctx, pdf_document* doc) {
+    return pdf_needs_password(ctx, doc) && !pdf_authenticate_password(ctx, doc, "");
 }
 
 // What a damaged file lost, found once every object has been read.
@@ -99,81 +59,27 @@ struct Damage {
     int lost_content = -1;    // index of the first page whose content the file no longer holds
 };
 
-Damage damage_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
+Damage find_damage(fz_context* ctx, pdf_document* doc) {
     Damage damage;
-    fz_var(damage);
-    fz_try(ctx) {
-        const int count = pdf_count_pages(ctx, doc);
-        for (int i = 0; i < count && damage.unreadable_page < 0; ++i)
-            if (!pdf_is_dict(ctx, pdf_lookup_page_obj(ctx, doc, i)))
-                damage.unreadable_page = i;
-        // A download cut short: the page is there, its content refers to missing data.
-        if (pdf_was_repaired(ctx, doc)) {
-            for (int i = 0; i < count && damage.lost_content < 0; ++i) {
-                pdf_obj* contents =
-                    pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, i), PDF_NAME(Contents));
-                if (pdf_is_array(ctx, contents)) {
-                    for (int k = 0; k < pdf_array_len(ctx, contents); ++k)
-                        if (!pdf_is_stream(ctx, pdf_array_get(ctx, contents, k)))
-                            damage.lost_content = i;
-                } else if (contents && !pdf_is_stream(ctx, contents)) {
-                    damage.lost_content = i;
-                }
+    const int count = pdf_count_pages(ctx, doc);
+    for (int i = 0; i < count && damage.unreadable_page < 0; ++i)
+        if (!pdf_is_dict(ctx, pdf_lookup_page_obj(ctx, doc, i)))
+            damage.unreadable_page = i;
+    // A download cut short: the page is there, its content refers to missing data.
+    if (pdf_was_repaired(ctx, doc)) {
+        for (int i = 0; i < count && damage.lost_content < 0; ++i) {
+            pdf_obj* contents =
+                pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, i), PDF_NAME(Contents));
+            if (pdf_is_array(ctx, contents)) {
+                for (int k = 0; k < pdf_array_len(ctx, contents); ++k)
+                    if (!pdf_is_stream(ctx, pdf_array_get(ctx, contents, k)))
+                        damage.lost_content = i;
+            } else if (contents && !pdf_is_stream(ctx, contents)) {
+                damage.lost_content = i;
             }
         }
     }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
     return damage;
-}
-
-pdf_document* create_shim(fz_context* ctx, Failure& failure) {
-    pdf_document* doc = nullptr;
-    fz_var(doc);
-    fz_try(ctx) {
-        doc = pdf_create_document(ctx);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
-    return doc;
-}
-
-int count_shim(fz_context* ctx, pdf_document* doc, Failure& failure) {
-    int count = 0;
-    fz_var(count);
-    fz_try(ctx) {
-        count = pdf_count_pages(ctx, doc);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
-    return count;
-}
-
-pdf_page* load_page_shim(fz_context* ctx, pdf_document* doc, int index, Failure& failure) {
-    pdf_page* page = nullptr;
-    fz_var(page);
-    fz_try(ctx) {
-        page = pdf_load_page(ctx, doc, index);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
-    return page;
-}
-
-fz_rect bound_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
-    fz_rect rect = fz_empty_rect;
-    fz_var(rect);
-    fz_try(ctx) {
-        rect = fz_bound_page(ctx, &page->super);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
-    return rect;
 }
 
 // Every stamped source brings its own copy of the label font. The first copy becomes the
@@ -219,8 +125,8 @@ void share_label_font(fz_context* ctx, pdf_graft_map* map, pdf_document* target,
     }
 }
 
-void graft_shim(fz_context* ctx, pdf_document* target, pdf_document* source, int first, int end,
-                fz_font* label_font, Failure& failure) {
+void graft_pages(fz_context* ctx, pdf_document* target, pdf_document* source, int first, int end,
+                 fz_font* label_font) {
     pdf_graft_map* map = nullptr;
     fz_var(map);
     fz_try(ctx) {
@@ -237,21 +143,12 @@ void graft_shim(fz_context* ctx, pdf_document* target, pdf_document* source, int
         pdf_drop_graft_map(ctx, map);
     }
     fz_catch(ctx) {
-        capture(ctx, failure);
+        fz_rethrow(ctx);
     }
 }
 
-void delete_pages_shim(fz_context* ctx, pdf_document* doc, int first, int end, Failure& failure) {
-    fz_try(ctx) {
-        pdf_delete_page_range(ctx, doc, first, end);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
-}
-
-void save_shim(fz_context* ctx, pdf_document* doc, const char* path, bool join_pages,
-               mupdf::DuplicateCounts& duplicates, Failure& failure) {
+void save_document(fz_context* ctx, pdf_document* doc, const char* path, bool join_pages,
+                   mupdf::DuplicateCounts& duplicates) {
     pdf_write_options options = pdf_default_write_options;
     options.do_compress = 1;
     options.do_compress_fonts = 1;
@@ -260,22 +157,17 @@ void save_shim(fz_context* ctx, pdf_document* doc, const char* path, bool join_p
     // MuPDF cannot keep it once objects are renumbered, and the filing must stay
     // printable and copyable. The owner's restrictions do not carry over.
     options.do_encrypt = PDF_ENCRYPT_NONE;
-    fz_try(ctx) {
-        if (join_pages)
-            mupdf::join_page_tree(ctx, doc);
-        // Duplicates are merged here in time proportional to the document; MuPDF's own
-        // search (level 4) compares every pair of objects, which grows with the square of
-        // the pages. Level 2 then only drops and renumbers.
-        const int searched = mupdf::merge_duplicate_objects(ctx, doc, &duplicates);
-        options.do_garbage = searched ? 2 : 4;
-        pdf_save_document(ctx, doc, path, &options);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
+    if (join_pages)
+        mupdf::join_page_tree(ctx, doc);
+    // Duplicates are merged here in time proportional to the document; MuPDF's own search
+    // (level 4) compares every pair of objects, which grows with the square of the pages.
+    // Level 2 then only drops and renumbers.
+    const int searched = mupdf::merge_duplicate_objects(ctx, doc, &duplicates);
+    options.do_garbage = searched ? 2 : 4;
+    pdf_save_document(ctx, doc, path, &options);
 }
 
-fz_buffer* render_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
+fz_buffer* render_as_png(fz_context* ctx, pdf_page* page) {
     fz_pixmap* pixmap = nullptr;
     fz_buffer* png = nullptr;
     fz_var(pixmap);
@@ -288,20 +180,9 @@ fz_buffer* render_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
         fz_drop_pixmap(ctx, pixmap);
     }
     fz_catch(ctx) {
-        capture(ctx, failure);
+        fz_rethrow(ctx);
     }
     return png;
-}
-
-void metrics_shim(fz_context* ctx, fz_font* font, float& ascender, float& descender,
-                  Failure& failure) {
-    fz_try(ctx) {
-        ascender = fz_font_ascender(ctx, font);
-        descender = fz_font_descender(ctx, font);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
 }
 
 // A saved document's objects were renumbered and merged in memory; working on it
@@ -364,33 +245,29 @@ PdfPage::~PdfPage() = default;
 
 PdfDocument open_pdf(const std::string& path) {
     fz_context* ctx = mupdf::context();
-    Failure failure;
-    PdfDocument doc(open_shim(ctx, path.c_str(), failure));
-    throw_if_failed(failure, "Die Datei kann nicht als PDF geöffnet werden");
-    const int needs_password = needs_password_shim(ctx, raw(doc), failure);
-    throw_if_failed(failure, "Die Datei kann nicht als PDF geöffnet werden");
-    if (needs_password)
+    const char* file = path.c_str();
+    const char* unopenable = "Die Datei kann nicht als PDF geöffnet werden";
+    PdfDocument doc(guarded(ctx, unopenable, [&] { return pdf_open_document(ctx, file); }));
+    pdf_document* opened = raw(doc);
+    if (guarded(ctx, unopenable, [&] { return needs_password(ctx, opened); }))
         throw PdfError(
             "Die Datei ist durch ein Kennwort geschützt und kann nicht geöffnet werden.");
-    read_every_object_shim(ctx, raw(doc), failure);
-    throw_if_failed(failure, "Die Datei kann nicht gelesen werden");
+    guarded(ctx, "Die Datei kann nicht gelesen werden", [&] { read_every_object(ctx, opened); });
+    const char* unreadable_pages = "Die Seiten der Datei können nicht gelesen werden";
     // A damaged file can come back from MuPDF's repair without a single page; numbering
     // it would report success for an empty copy.
-    const int pages = count_shim(ctx, raw(doc), failure);
-    throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
-    if (pages <= 0)
+    if (guarded(ctx, unreadable_pages, [&] { return pdf_count_pages(ctx, opened); }) <= 0)
         throw PdfError("Die Datei enthält keine lesbaren Seiten.");
     // Everything below visits every page: a look-up must not pass all pages before it.
-    doc.state()->pages_in_nodes = split_page_tree_shim(ctx, raw(doc), failure);
-    throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
+    doc.state()->pages_in_nodes = guarded(
+        ctx, unreadable_pages, [&] { return mupdf::split_flat_page_tree(ctx, opened) != 0; });
     // Numbering what the repair kept would hand out blank pages as a numbered copy.
-    const Damage damage = damage_shim(ctx, raw(doc), failure);
-    throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
+    const Damage damage = guarded(ctx, unreadable_pages, [&] { return find_damage(ctx, opened); });
     if (damage.unreadable_page >= 0)
         throw PdfError("Die Datei ist beschädigt: Seite " +
                        std::to_string(damage.unreadable_page + 1) +
-                       " kann nicht gelesen werden. Speichern Sie die Datei in einem "
-                       "PDF-Programm neu und nummerieren Sie sie dann.");
+                       " kann nicht gelesen werden. Die Datei bitte in einem PDF-Programm neu "
+                       "speichern und dann nummerieren.");
     if (damage.lost_content >= 0)
         throw PdfError("Die Datei ist beschädigt: Der Inhalt von Seite " +
                        std::to_string(damage.lost_content + 1) + " fehlt.");
@@ -398,32 +275,33 @@ PdfDocument open_pdf(const std::string& path) {
 }
 
 PdfDocument new_pdf() {
-    Failure failure;
-    PdfDocument doc(create_shim(mupdf::context(), failure));
-    throw_if_failed(failure, "Ein neues PDF-Dokument kann nicht angelegt werden");
-    return doc;
+    fz_context* ctx = mupdf::context();
+    return PdfDocument(guarded(ctx, "Ein neues PDF-Dokument kann nicht angelegt werden",
+                               [&] { return pdf_create_document(ctx); }));
 }
 
 int count_pages(const PdfDocument& doc) {
-    Failure failure;
-    const int count = count_shim(mupdf::context(), raw(doc), failure);
-    throw_if_failed(failure, "Die Seiten der Datei können nicht gelesen werden");
-    return count;
+    fz_context* ctx = mupdf::context();
+    pdf_document* d = raw(doc);
+    return guarded(ctx, "Die Seiten der Datei können nicht gelesen werden",
+                   [&] { return pdf_count_pages(ctx, d); });
 }
 
 PdfPage page_at(PdfDocument& doc, int index) {
     if (index < 0 || index >= count_pages(doc))
         throw PdfError("Seite " + std::to_string(index + 1) + " gibt es in der Datei nicht.");
-    Failure failure;
-    PdfPage page(load_page_shim(mupdf::context(), raw(doc), index, failure), doc.state());
-    throw_if_failed(failure, "Seite " + std::to_string(index + 1) + " kann nicht gelesen werden");
-    return page;
+    fz_context* ctx = mupdf::context();
+    pdf_document* d = raw(doc);
+    return PdfPage(guarded(ctx, "Seite " + std::to_string(index + 1) + " kann nicht gelesen werden",
+                           [&] { return pdf_load_page(ctx, d, index); }),
+                   doc.state());
 }
 
 PageSize page_size(const PdfPage& page) {
-    Failure failure;
-    const fz_rect rect = bound_shim(mupdf::context(), raw(page), failure);
-    throw_if_failed(failure, "Die Seitengröße kann nicht bestimmt werden");
+    fz_context* ctx = mupdf::context();
+    pdf_page* p = raw(page);
+    const fz_rect rect = guarded(ctx, "Die Seitengröße kann nicht bestimmt werden",
+                                 [&] { return fz_bound_page(ctx, &p->super); });
     return {rect.x1 - rect.x0, rect.y1 - rect.y0};
 }
 
@@ -437,36 +315,43 @@ void append_pages(PdfDocument& target, PdfDocument& source, std::optional<int> p
         throw PdfError("Seite " + std::to_string(first + 1) + " gibt es in der Datei nicht.");
     fz_context* ctx = mupdf::context();
     fz_font* label_font = mupdf::helvetica(ctx);
-    Failure failure;
     target.state()->pages_in_nodes = true;
-    graft_shim(ctx, raw(target), raw(source), first, end, label_font, failure);
-    throw_if_failed(failure, "Die Seiten können nicht übernommen werden");
+    pdf_document* to = raw(target);
+    pdf_document* from = raw(source);
+    guarded(ctx, "Die Seiten können nicht übernommen werden",
+            [&] { graft_pages(ctx, to, from, first, end, label_font); });
 }
 
 void truncate_pages(PdfDocument& doc, int first) {
     const int count = count_pages(doc);
     if (first >= count)
         return;
-    Failure failure;
-    delete_pages_shim(mupdf::context(), raw(doc), first, count, failure);
-    throw_if_failed(failure, "Seiten können nicht entfernt werden");
+    fz_context* ctx = mupdf::context();
+    pdf_document* d = raw(doc);
+    guarded(ctx, "Seiten können nicht entfernt werden",
+            [&] { pdf_delete_page_range(ctx, d, first, count); });
 }
 
 void save_pdf(PdfDocument& doc, const std::string& path) {
     refuse_if_saved(doc);
     const fs::path target = utf8_path(path);
     const fs::path temporary = temporary_beside(target);
-    Failure failure;
     doc.state()->saved = true;
+    fz_context* ctx = mupdf::context();
+    pdf_document* d = raw(doc);
+    const std::string file = utf8_string(temporary);
+    const char* written = file.c_str();
+    const bool join_pages = doc.state()->pages_in_nodes;
     mupdf::DuplicateCounts duplicates{};
-    save_shim(mupdf::context(), raw(doc), utf8_string(temporary).c_str(),
-              doc.state()->pages_in_nodes, duplicates, failure);
-    doc.state()->duplicate_search = {duplicates.objects, duplicates.comparisons, duplicates.merged};
     std::error_code ignored;
-    if (failure.failed()) {
+    try {
+        guarded(ctx, "Die Datei kann nicht gespeichert werden",
+                [&] { save_document(ctx, d, written, join_pages, duplicates); });
+    } catch (const PdfError&) {
         fs::remove(temporary, ignored);
-        throw_if_failed(failure, "Die Datei kann nicht gespeichert werden");
+        throw;
     }
+    doc.state()->duplicate_search = {duplicates.objects, duplicates.comparisons, duplicates.merged};
     std::error_code error;
     fs::rename(temporary, target, error);
     if (error) {
@@ -486,9 +371,10 @@ FontMetrics helvetica_metrics() {
         fz_context* ctx = mupdf::context();
         fz_font* font = mupdf::helvetica(ctx);
         float ascender = 0, descender = 0;
-        Failure failure;
-        metrics_shim(ctx, font, ascender, descender, failure);
-        throw_if_failed(failure, "Die Maße der Schrift Helvetica fehlen");
+        guarded(ctx, "Die Maße der Schrift Helvetica fehlen", [&] {
+            ascender = fz_font_ascender(ctx, font);
+            descender = fz_font_descender(ctx, font);
+        });
         metrics = {ascender, descender};
     });
     return metrics;
@@ -496,9 +382,9 @@ FontMetrics helvetica_metrics() {
 
 std::vector<unsigned char> render_png(PdfPage& page) {
     fz_context* ctx = mupdf::context();
-    Failure failure;
-    fz_buffer* png = render_shim(ctx, raw(page), failure);
-    throw_if_failed(failure, "Die Seite kann nicht dargestellt werden");
+    pdf_page* p = raw(page);
+    fz_buffer* png = guarded(ctx, "Die Seite kann nicht dargestellt werden",
+                             [&] { return render_as_png(ctx, p); });
     unsigned char* data = nullptr;
     const size_t size = fz_buffer_storage(ctx, png, &data);
     std::vector<unsigned char> bytes;

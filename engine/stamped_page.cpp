@@ -8,32 +8,19 @@
 
 namespace lumarek {
 
-using mupdf::capture;
-using mupdf::Failure;
-using mupdf::throw_if_failed;
+using mupdf::guarded;
 
 namespace {
 
-fz_pixmap* render_pixmap_shim(fz_context* ctx, pdf_page* page, float zoom, Failure& failure) {
-    fz_pixmap* pixmap = nullptr;
-    fz_var(pixmap);
-    fz_try(ctx) {
-        pixmap =
-            fz_new_pixmap_from_page(ctx, &page->super, fz_scale(zoom, zoom), fz_device_rgb(ctx), 0);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
-    return pixmap;
-}
-
 PageImage render_image(PdfPage& page, double zoom) {
     fz_context* ctx = mupdf::context();
-    Failure failure;
+    fz_page* p = &raw(page)->super;
+    const fz_matrix scale = fz_scale(float(zoom), float(zoom));
     auto drop = [ctx](fz_pixmap* pixmap) { fz_drop_pixmap(ctx, pixmap); };
     std::unique_ptr<fz_pixmap, decltype(drop)> pixmap(
-        render_pixmap_shim(ctx, raw(page), float(zoom), failure), drop);
-    throw_if_failed(failure, "Die Seite kann nicht dargestellt werden");
+        guarded(ctx, "Die Seite kann nicht dargestellt werden",
+                [&] { return fz_new_pixmap_from_page(ctx, p, scale, fz_device_rgb(ctx), 0); }),
+        drop);
     PageImage image;
     image.width = fz_pixmap_width(ctx, pixmap.get());
     image.height = fz_pixmap_height(ctx, pixmap.get());

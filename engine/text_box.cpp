@@ -11,45 +11,26 @@
 
 namespace lumarek {
 
-using mupdf::capture;
-using mupdf::Failure;
-using mupdf::throw_if_failed;
+using mupdf::guarded;
 
 namespace {
 
 // Line pitch as a multiple of the glyphs' full height; the label placement counts on it.
 constexpr double line_pitch_factor = 1.075;
 
-void glyph_shim(fz_context* ctx, fz_font* font, int unicode, int& gid, float& advance,
-                Failure& failure) {
-    fz_try(ctx) {
-        gid = fz_encode_character(ctx, font, unicode);
-        advance = gid ? fz_advance_glyph(ctx, font, gid, 0) : 0.0f;
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
-}
+constexpr const char* cannot_write = "Der Text kann nicht auf die Seite geschrieben werden";
 
-fz_matrix user_space_shim(fz_context* ctx, pdf_page* page, Failure& failure) {
-    fz_matrix inverse = fz_identity;
-    fz_var(inverse);
-    fz_try(ctx) {
-        fz_rect mediabox;
-        fz_matrix ctm;
-        pdf_page_transform(ctx, page, &mediabox, &ctm);
-        inverse = fz_invert_matrix(ctm);
-    }
-    fz_catch(ctx) {
-        capture(ctx, failure);
-    }
-    return inverse;
+// From page space to the page's PDF user space.
+fz_matrix user_space_of(fz_context* ctx, pdf_page* page) {
+    fz_rect mediabox;
+    fz_matrix ctm;
+    pdf_page_transform(ctx, page, &mediabox, &ctm);
+    return fz_invert_matrix(ctm);
 }
 
 // Binds the embedded Helvetica under a resource name that is free on this page (or
 // already bound to this very font) and returns that name in `name`.
-void bind_font_shim(fz_context* ctx, pdf_page* page, fz_font* font, char (&name)[24],
-                    Failure& failure) {
+void bind_font(fz_context* ctx, pdf_page* page, fz_font* font, char* name, size_t name_size) {
     pdf_obj* font_ref = nullptr;
     fz_var(font_ref);
     fz_try(ctx) {
@@ -71,9 +52,9 @@ void bind_font_shim(fz_context* ctx, pdf_page* page, fz_font* font, char (&name)
             fonts = pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 1);
         for (int i = 0;; ++i) {
             if (i == 0)
-                fz_strlcpy(name, "helv", sizeof name);
+                fz_strlcpy(name, "helv", name_size);
             else
-                fz_snprintf(name, sizeof name, "helv%d", i);
+                fz_snprintf(name, name_size, "helv%d", i);
             pdf_obj* bound = pdf_dict_gets(ctx, fonts, name);
             if (!bound) {
                 pdf_dict_puts(ctx, fonts, name, font_ref);
@@ -87,7 +68,7 @@ void bind_font_shim(fz_context* ctx, pdf_page* page, fz_font* font, char (&name)
         pdf_drop_obj(ctx, font_ref);
     }
     fz_catch(ctx) {
-        capture(ctx, failure);
+        fz_rethrow(ctx);
     }
 }
 
@@ -114,11 +95,13 @@ std::vector<Line> shape_lines(fz_context* ctx, fz_font* font, const std::string&
             lines.emplace_back();
             continue;
         }
-        int gid = 0;
-        float advance = 0;
-        Failure failure;
-        glyph_shim(ctx, font, int(c), gid, advance, failure);
-        throw_if_failed(failure, "Die Schrift Helvetica kann nicht verwendet werden");
+        const int unicode = int(c);
+        const int gid = guarded(ctx, "Die Schrift Helvetica kann nicht verwendet werden",
+                                [&] { return fz_encode_character(ctx, font, unicode); });
+        const float advance =
+            gid == 0 ? 0.0f
+                     : guarded(ctx, "Die Schrift Helvetica kann nicht verwendet werden",
+                               [&] { return fz_advance_glyph(ctx, font, gid, 0); });
         if (gid == 0) {
             // A missing glyph would print as an empty box or nothing at all; a wrong
             // label on a filing is worse than none, so refuse the text.
@@ -198,29 +181,34 @@ double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text
     if (left_over < 0)
         return left_over;
 
-    Failure failure;
-    const fz_matrix to_user_space = user_space_shim(ctx, raw(page), failure);
-    throw_if_failed(failure, "Die Seitengeometrie kann nicht gelesen werden");
+    pdf_page* p = raw(page);
+    const fz_matrix to_user_space = guarded(ctx, "Die Seitengeometrie kann nicht gelesen werden",
+                                            [&] { return user_space_of(ctx, p); });
     char font_name[24] = {};
-    bind_font_shim(ctx, raw(page), font, font_name, failure);
-    throw_if_failed(failure, "Die Schrift kann nicht in die Seite eingebunden werden");
+    guarded(ctx, "Die Schrift kann nicht in die Seite eingebunden werden",
+            [&] { bind_font(ctx, p, font, font_name, sizeof font_name); });
     const std::string label =
         label_operators(to_user_space, font_name, lines, box, font_size, align, metrics);
 
     PdfPage::Labels& labels = page.labels;
     if (labels.stream == 0) {
-        const int open_states = mupdf::settle_page_content(ctx, raw(page), failure);
-        throw_if_failed(failure, "Der Seiteninhalt kann nicht gelesen werden");
+        const int open_states = guarded(ctx, "Der Seiteninhalt kann nicht gelesen werden",
+                                        [&] { return mupdf::settle_page_content(ctx, p); });
         const std::string content = closing_fence(open_states) + label;
-        mupdf::fence_page_content(ctx, raw(page), page.document_state().opening_fence,
-                                  content.data(), content.size(), labels.stream, failure);
-        throw_if_failed(failure, "Der Text kann nicht auf die Seite geschrieben werden");
+        const char* data = content.data();
+        const size_t size = content.size();
+        int* opening_fence = &page.document_state().opening_fence;
+        int* stream = &labels.stream;
+        guarded(ctx, cannot_write,
+                [&] { mupdf::fence_page_content(ctx, p, opening_fence, data, size, stream); });
         labels.content = content;
     } else {
         const std::string content = labels.content + label;
-        mupdf::rewrite_label_stream(ctx, raw(page), labels.stream, content.data(), content.size(),
-                                    failure);
-        throw_if_failed(failure, "Der Text kann nicht auf die Seite geschrieben werden");
+        const char* data = content.data();
+        const size_t size = content.size();
+        const int stream = labels.stream;
+        guarded(ctx, cannot_write,
+                [&] { mupdf::rewrite_label_stream(ctx, p, stream, data, size); });
         labels.content = content;
     }
     return left_over;

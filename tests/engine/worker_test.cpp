@@ -281,23 +281,40 @@ class WorkerTest : public QObject {
         QCOMPARE(qpdf_problems(merged), QString());
     }
 
-    // A stop ends the run before the next file; the merged file would miss files, so
-    // it is not written.
-    void stop_ends_the_run_before_the_next_file() {
-        write_fixture(file("a.pdf"), pages("a", 1));
-        write_fixture(file("b.pdf"), pages("b", 1));
-        std::atomic_bool stop{false};
+    // A stop starts no further file; the files already started are finished. The merged
+    // file would miss files, so it is not written.
+    void stop_starts_no_further_file() {
+        QStringList names;
+        for (int i = 0; i < 6; ++i) {
+            names << QString("%1.pdf").arg(i);
+            write_fixture(file(names.back()), pages("x", 20));
+        }
+        std::atomic_bool stop{true};
+        Outcome o = run_worker(src(), names, run_settings({{"merge", true}}), {}, &stop);
+        QVERIFY(o.stopped);
+        QVERIFY(o.progress.isEmpty());
+        QVERIFY(QDir(output("")).isEmpty());
+
+        stop = false;
         BatchCallbacks callbacks;
-        callbacks.progress = [&](int, const QString&) { stop = true; };
+        int handled = 0;
+        callbacks.progress = [&](int n, const QString&) {
+            handled = n;
+            stop = true;
+        };
         callbacks.stop = &stop;
         const BatchResult result = run_batch(
-            {src(), {"a.pdf", "b.pdf"}, numbering_options(run_settings({{"merge", true}}))},
-            callbacks);
-        QVERIFY(result.stopped);
+            {src(), names, numbering_options(run_settings({{"merge", true}}))}, callbacks);
         QVERIFY(result.errors.isEmpty());
-        QVERIFY(QFile::exists(output("a.pdf")));
-        QVERIFY(!QFile::exists(output("b.pdf")));
-        QVERIFY(!QFile::exists(output(merged_file_name)));
+        // Files are started in list order, so the copies are the list's first files.
+        int copies = 0;
+        while (copies < names.size() && QFile::exists(output(names[copies])))
+            ++copies;
+        for (int i = copies; i < names.size(); ++i)
+            QVERIFY(!QFile::exists(output(names[i])));
+        QCOMPARE(handled, copies);
+        QCOMPARE(QFile::exists(output(merged_file_name)), !result.stopped);
+        QCOMPARE(result.stopped, copies < names.size());
     }
 
     // The window's thread: progress and the result arrive as signals, and destroying a
