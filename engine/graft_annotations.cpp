@@ -12,10 +12,26 @@ struct PageRange {
     int target_first;
 };
 
+// A named destination (a name or a string) stands for what the catalog's /Dests or its
+// /Names /Dests tree holds under that name: an array, or a dictionary with the array as
+// /D. The copy has neither, so the name is resolved in the source.
+pdf_obj* explicit_destination(fz_context* ctx, pdf_document* source, pdf_obj* dest) {
+    // A name that leads to a name again ends somewhere; a loop must not go on forever.
+    for (int step = 0; step < 8; ++step) {
+        if (pdf_is_name(ctx, dest) || pdf_is_string(ctx, dest))
+            dest = pdf_lookup_dest(ctx, source, dest);
+        else if (pdf_is_dict(ctx, dest))
+            dest = pdf_dict_get(ctx, dest, PDF_NAME(D));
+        else
+            return dest;
+    }
+    return nullptr;
+}
+
 // The destination array pointing at the target copy of the page, or nullptr when the
-// destination lies outside the copied pages or is a named one.
-pdf_obj* graft_destination(fz_context* ctx, pdf_graft_map* map, const PageRange& range,
-                           pdf_obj* dest) {
+// destination is no array or lies outside the copied pages.
+pdf_obj* graft_array_destination(fz_context* ctx, pdf_graft_map* map, const PageRange& range,
+                                 pdf_obj* dest) {
     if (!pdf_is_array(ctx, dest) || pdf_array_len(ctx, dest) == 0)
         return nullptr;
     pdf_obj* page = pdf_array_get(ctx, dest, 0);
@@ -38,6 +54,12 @@ pdf_obj* graft_destination(fz_context* ctx, pdf_graft_map* map, const PageRange&
         fz_rethrow(ctx);
     }
     return out;
+}
+
+// The same for any destination; nullptr also when its name resolves to nothing.
+pdf_obj* graft_destination(fz_context* ctx, pdf_graft_map* map, const PageRange& range,
+                           pdf_obj* dest) {
+    return graft_array_destination(ctx, map, range, explicit_destination(ctx, range.source, dest));
 }
 
 // Keeps web links as they are and internal links that stay inside the copied pages;

@@ -314,6 +314,45 @@ class PdfLayerTest : public QObject {
         QCOMPARE(internal_targets, QStringList({"1", "2", "0"}));
     }
 
+    // Links through named destinations (here made by groff's PDF writer, with the names
+    // in the catalog's /Dests) point at the merged copies of their pages; a name that
+    // resolves to nothing leaves its link out.
+    void merged_pages_keep_links_through_named_destinations() {
+        write_file(path("links.ms"), ".pdfhref M -N start\nErste Seite.\n"
+                                     ".pdfhref L -D kapitel -- Zum Kapitel\n"
+                                     ".pdfhref L -D fehlt -- Ins Leere\n.bp\n"
+                                     ".pdfhref M -N kapitel\nZweite Seite.\n"
+                                     ".pdfhref L -D start -- Zum Anfang\n");
+        const ToolRun groff = run_tool("groff", {"-ms", "-Tpdf", "-mpdfmark", path("links.ms")});
+        if (groff.exit_code != 0)
+            QSKIP("groff with its PDF output is needed for this fixture");
+        write_file(path("links.pdf"), groff.out);
+
+        PdfDocument merged = new_pdf();
+        PdfDocument cover = open_pdf(utf8(path("links.pdf")));
+        append_pages(merged, cover, 1);
+        PdfDocument source = open_pdf(utf8(path("links.pdf")));
+        append_pages(merged, source);
+        save_pdf(merged, utf8(path("merged.pdf")));
+        QCOMPARE(qpdf_problems(path("merged.pdf")), QString());
+
+        const PdfObjects objects = qpdf_objects(path("merged.pdf"));
+        QCOMPARE(objects.pages.size(), 3);
+        QStringList targets;
+        for (int p = 0; p < 3; ++p) {
+            for (const QJsonObject& annotation : objects.annotations(p)) {
+                const QJsonArray dest = annotation["/Dest"].toArray();
+                targets << QString("%1→%2").arg(p).arg(
+                    dest.isEmpty() ? QString("-")
+                                   : QString::number(objects.pages.indexOf(dest[0].toString())));
+            }
+        }
+        // The lone copy of page 2 has no page 1 to go to, nor has the name that names no
+        // destination; the whole file's links go to its own pages 1 and 2 (merged pages 2
+        // and 3).
+        QCOMPARE(targets, QStringList({"0→-", "1→2", "1→-", "2→1"}));
+    }
+
     // A save leaves out every object equal to another, as MuPDF's most thorough clean-up
     // does (here an image per page and a label per page, all alike), yet compares only
     // objects that look alike: comparing every pair grows with the square of the pages.
