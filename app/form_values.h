@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/option_table.h"
 #include "engine/settings_object.h"
 
 #include <QString>
@@ -9,13 +10,13 @@
 namespace lumarek {
 
 // Ranges and precision of the form's number fields.
-inline constexpr int number_min = 0;
-inline constexpr int number_max = 999999;
-inline constexpr double font_size_min = 6;
-inline constexpr double font_size_max = 36;
+inline constexpr int number_min = int(option::start_no.min);
+inline constexpr int number_max = int(option::start_no.max);
+inline constexpr double font_size_min = option::font_size.min;
+inline constexpr double font_size_max = option::font_size.max;
 inline constexpr int font_size_decimals = 0;
-inline constexpr double margin_min_mm = 0;
-inline constexpr double margin_max_mm = 70;
+inline constexpr double margin_min_mm = option::margin_x_mm.min;
+inline constexpr double margin_max_mm = option::margin_x_mm.max;
 inline constexpr int margin_decimals = 1;
 inline constexpr double margin_step_mm = 0.5;
 

@@ -30,32 +30,105 @@ struct OptionKey {
     bool required = false;
     // Part of a numbering template.
     bool in_template = false;
+    // The command-line option that sets it; a flag also has its "--no-" form.
+    std::string_view flag = {};
+    // The range the form allows for a number.
+    double min = 0;
+    double max = 0;
+    // A flag that setting this value switches on.
+    std::string_view switches_on = {};
+    // What the form calls it, for the command line's help.
+    std::string_view label = {};
 };
 
 namespace option {
 using enum OptionType;
-inline constexpr OptionKey folder{"folder", Text};
-inline constexpr OptionKey start_no{"start_no", Integer, 1, {}, {}, true, true};
-inline constexpr OptionKey prefix{"prefix", Text, 0, "", {}, false, true};
-inline constexpr OptionKey separator{"separator",     Choice, 0,   separator_names[0],
-                                     separator_names, false,  true};
-inline constexpr OptionKey position{"position",     Choice, 0,   position_names[5],
-                                    position_names, true,   true};
-inline constexpr OptionKey font_size{"font_size", Number, 10, {}, {}, true, true};
+inline constexpr double largest_number = 999999;
+
+inline constexpr OptionKey folder{.key = "folder", .type = Text};
+inline constexpr OptionKey start_no{.key = "start_no",
+                                    .type = Integer,
+                                    .number = 1,
+                                    .required = true,
+                                    .in_template = true,
+                                    .flag = "--start",
+                                    .max = largest_number,
+                                    .label = "Startnummer"};
+inline constexpr OptionKey prefix{
+    .key = "prefix", .type = Text, .in_template = true, .flag = "--prefix", .label = "Präfix"};
+inline constexpr OptionKey separator{.key = "separator",
+                                     .type = Choice,
+                                     .text = separator_names[0],
+                                     .choices = separator_names,
+                                     .in_template = true,
+                                     .flag = "--separator",
+                                     .label = "Nach Präfix"};
+inline constexpr OptionKey position{.key = "position",
+                                    .type = Choice,
+                                    .text = position_names[5],
+                                    .choices = position_names,
+                                    .required = true,
+                                    .in_template = true,
+                                    .flag = "--position",
+                                    .label = "Position"};
+inline constexpr OptionKey font_size{.key = "font_size",
+                                     .type = Number,
+                                     .number = 10,
+                                     .required = true,
+                                     .in_template = true,
+                                     .flag = "--font-size",
+                                     .min = 6,
+                                     .max = 36,
+                                     .label = "Schriftgröße"};
 // The form's margins; without them the form takes the point values below.
-inline constexpr OptionKey margin_x_mm{"margin_x_mm", Number, 0, {}, {}, false, true};
-inline constexpr OptionKey margin_y_mm{"margin_y_mm", Number, 0, {}, {}, false, true};
+inline constexpr OptionKey margin_x_mm{.key = "margin_x_mm",
+                                       .type = Number,
+                                       .in_template = true,
+                                       .flag = "--margin-x",
+                                       .max = 70,
+                                       .label = "Rand horizontal in mm"};
+inline constexpr OptionKey margin_y_mm{.key = "margin_y_mm",
+                                       .type = Number,
+                                       .in_template = true,
+                                       .flag = "--margin-y",
+                                       .max = 70,
+                                       .label = "Rand vertikal in mm"};
 // The margins in points, as the engine reads them; the form writes them beside the
 // millimetres. Their default is the form's when the settings hold no margin at all.
-inline constexpr OptionKey margin_x{"margin_x", Number, 24, {}, {}, true};
-inline constexpr OptionKey margin_y{"margin_y", Number, 24, {}, {}, true};
-inline constexpr OptionKey page_numbering{"page_numbering", Flag, 0, {}, {}, false, true};
-inline constexpr OptionKey page_start_no{"page_start_no", Integer, 1, {}, {}, false, true};
-inline constexpr OptionKey page_number_mode{"page_number_mode", Choice, 0,   page_number_modes[0],
-                                            page_number_modes,  false,  true};
-inline constexpr OptionKey page_position{"page_position", Choice, 0,   position_names[4],
-                                         position_names,  false,  true};
-inline constexpr OptionKey merge{"merge", Flag, 0, {}, {}, false, true};
+inline constexpr OptionKey margin_x{
+    .key = "margin_x", .type = Number, .number = 24, .required = true};
+inline constexpr OptionKey margin_y{
+    .key = "margin_y", .type = Number, .number = 24, .required = true};
+inline constexpr OptionKey page_numbering{
+    .key = "page_numbering", .type = Flag, .in_template = true};
+inline constexpr OptionKey page_start_no{.key = "page_start_no",
+                                         .type = Integer,
+                                         .number = 1,
+                                         .in_template = true,
+                                         .flag = "--page-start",
+                                         .max = largest_number,
+                                         .label = "Startnummer der Seiten"};
+// Its flag names the mode and so switches page numbers on; "--no-page-numbers" off.
+inline constexpr OptionKey page_number_mode{.key = "page_number_mode",
+                                            .type = Choice,
+                                            .text = page_number_modes[0],
+                                            .choices = page_number_modes,
+                                            .in_template = true,
+                                            .flag = "--page-numbers",
+                                            .switches_on = "page_numbering",
+                                            .label = "Seitennummern mit dieser Zählweise"};
+inline constexpr OptionKey page_position{.key = "page_position",
+                                         .type = Choice,
+                                         .text = position_names[4],
+                                         .choices = position_names,
+                                         .in_template = true,
+                                         .flag = "--page-position",
+                                         .label = "Position der Seitennummer"};
+inline constexpr OptionKey merge{.key = "merge",
+                                 .type = Flag,
+                                 .in_template = true,
+                                 .flag = "--merge",
+                                 .label = "Zusätzlich alle PDFs zusammenführen"};
 } // namespace option
 
 // Every option in the order a settings snapshot writes the ones it lacks.

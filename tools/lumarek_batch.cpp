@@ -7,6 +7,7 @@
 #include "app/settings_file.h"
 #include "engine/batch_run.h"
 #include "engine/pdf_listing.h"
+#include "tools/option_flags.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,8 +33,9 @@ constexpr int exit_all_numbered = 0;
 constexpr int exit_some_failed = 1;
 constexpr int exit_usage = 2;
 
-const char* const help_text =
+const char* const help_call =
     "Aufruf: lumarek-batch ORDNER [--settings DATEI] [--template NAME] [--files NAME…]\n"
+    "                     [Nummerierungsoptionen]\n"
     "\n"
     "Nummeriert alle PDF-Dateien in ORDNER als Anhänge und schreibt die nummerierten\n"
     "Kopien nach ORDNER/PDF_Ausgabe. Die Dateien werden wie im Programmfenster in\n"
@@ -51,6 +53,11 @@ const char* const help_text =
     "  --files NAME…     Nummeriert nur diese PDF-Dateien aus ORDNER, in dieser\n"
     "                    Reihenfolge (Namen ohne Ordner, bis zur nächsten Option).\n"
     "  --help            Zeigt diese Hilfe.\n"
+    "\n"
+    "Nummerierungsoptionen gehen den Werten aus --settings und --template vor. Ein WERT\n"
+    "darf abgekürzt werden, solange er eindeutig bleibt (--position \"unten r\").\n";
+
+const char* const help_end =
     "\n"
     "Strg+C beendet den Lauf nach der Datei, die gerade nummeriert wird.\n"
     "\n"
@@ -73,8 +80,9 @@ int usage_error(const QString& message) {
 struct Arguments {
     QString folder;
     QString settings_file;
-    QString template_name; // empty: none
-    QStringList files;     // empty: every PDF of the folder
+    QString template_name;                   // empty: none
+    QStringList files;                       // empty: every PDF of the folder
+    Settings overrides = Settings::object(); // numbering options given as flags
 };
 
 // Empty error text on success.
@@ -98,6 +106,9 @@ QString parse_arguments(const QStringList& args, Arguments& parsed, bool& help) 
                 parsed.files << args[++i];
             if (parsed.files.isEmpty())
                 return QStringLiteral("Nach --files fehlen die Namen der PDF-Dateien.");
+        } else if (QString error; parse_option_flag(args, i, parsed.overrides, error)) {
+            if (!error.isEmpty())
+                return error;
         } else if (arg.startsWith('-') && arg.size() > 1) {
             return QStringLiteral("Unbekannte Option: %1").arg(arg);
         } else if (parsed.folder.isEmpty()) {
@@ -210,7 +221,9 @@ int main(int argc, char** argv) {
     if (const QString error = parse_arguments(app.arguments(), args, help); !error.isEmpty())
         return usage_error(error);
     if (help) {
-        std::fputs(help_text, stdout);
+        std::fputs(help_call, stdout);
+        std::fputs(option_flags_help().toUtf8().constData(), stdout);
+        std::fputs(help_end, stdout);
         return exit_all_numbered;
     }
     const QString folder = QFileInfo(args.folder).absoluteFilePath();
@@ -232,6 +245,12 @@ int main(int argc, char** argv) {
         if (const QString error = apply_template(stored, args.template_name, snapshot);
             !error.isEmpty())
             return usage_error(error);
+    }
+
+    if (!args.overrides.empty()) {
+        // Through the form's conversions again, as if the flags' values had been typed in.
+        snapshot.update(args.overrides);
+        snapshot = snapshot_of(stored, form_values(snapshot));
     }
 
     QStringList files;

@@ -54,6 +54,18 @@ class CliTest : public QObject {
             << QByteArray(R"({"templates": {"Gericht": {"start_no": 4}}})");
         QTest::newRow("file given twice")
             << QStringList{".", "--files", "a.pdf", "b.pdf", "a.pdf"} << QByteArray();
+        QTest::newRow("start not a number") << QStringList{".", "--start", "drei"} << QByteArray();
+        QTest::newRow("start out of range") << QStringList{".", "--start=1000000"} << QByteArray();
+        QTest::newRow("font size out of range")
+            << QStringList{".", "--font-size", "5,5"} << QByteArray();
+        QTest::newRow("margin without value") << QStringList{".", "--margin-x"} << QByteArray();
+        QTest::newRow("unknown position")
+            << QStringList{".", "--position", "Mitte"} << QByteArray();
+        QTest::newRow("ambiguous position")
+            << QStringList{".", "--position", "unten"} << QByteArray();
+        QTest::newRow("unknown page number mode")
+            << QStringList{".", "--page-numbers", "immer"} << QByteArray();
+        QTest::newRow("flag with a value") << QStringList{".", "--merge=ja"} << QByteArray();
     }
     void usage_errors_exit_with_two() {
         QFETCH(QStringList, args);
@@ -72,6 +84,37 @@ class CliTest : public QObject {
         QVERIFY(!run.err.trimmed().isEmpty());
         // Refused before anything is written.
         QVERIFY(!QFileInfo::exists(folder.filePath("PDF_Ausgabe")));
+    }
+
+    // A wrong value is named together with what is allowed.
+    void wrong_values_name_what_is_allowed() {
+        QCOMPARE(batch({".", "--position", "Mitte"}).err.section('\n', 0, 0),
+                 QString("--position: „Mitte“ ist nicht erlaubt. Erlaubt sind: Oben links, Oben "
+                         "mittig, Oben rechts, Unten links, Unten mittig, Unten rechts."));
+        QCOMPARE(batch({".", "--margin-y", "-1"}).err.section('\n', 0, 0),
+                 QString("--margin-y: „-1“ ist keine Zahl von 0 bis 70."));
+    }
+
+    // Flags go before the settings file and a template; values go through the form's
+    // conversions, and choices may be shortened while they stay unambiguous.
+    void flags_override_settings_and_templates() {
+        QTemporaryDir folder;
+        write_fixture(folder.filePath("a.pdf"), one_page(text_page("a")));
+        write_fixture(folder.filePath("b.pdf"), one_page(text_page("b")));
+        write_file(folder.filePath("s.json"),
+                   R"({"prefix": "Anlage", "merge": true,
+                       "templates": {"Gericht": {"prefix": "Anlage K", "start_no": 4}}})");
+        const Run run =
+            batch({folder.path(), "--settings", folder.filePath("s.json"), "--template", "Gericht",
+                   "--start", "7", "--position", "oben L", "--margin-x", "12,5", "--margin-y=10",
+                   "--page-numbers", "Pro", "--page-position", "Unten rechts", "--no-merge"});
+        QCOMPARE(run.exit_code, 0);
+        const QString copy = folder.filePath("PDF_Ausgabe/b.pdf");
+        QCOMPARE(text_on_page(copy, 0), QString("Anlage K 8 b 1"));
+        const QRectF anlage = box_of(words_on_page(copy, 0), "Anlage");
+        QVERIFY(near(anlage.left(), 12.5 * 72 / 25.4));
+        QVERIFY(near(anlage.top(), 10 * 72 / 25.4));
+        QVERIFY(!QFileInfo::exists(folder.filePath("PDF_Ausgabe/Alle_Anhänge_nummeriert.pdf")));
     }
 
     void files_gives_the_order() {
