@@ -47,8 +47,8 @@ OutlineEntry attachment_bookmark(const Settings& s, int idx, const QString& name
 
 } // namespace
 
-Worker::Worker(QString src, QStringList files, Settings s)
-    : src(std::move(src)), files(std::move(files)), s(std::move(s)) {}
+Worker::Worker(QString src, QStringList files, Settings snapshot, ErrorSink)
+    : src(std::move(src)), files(std::move(files)), s(std::move(snapshot)) {}
 
 Worker::~Worker() {
     wait();
@@ -62,7 +62,7 @@ void Worker::run() {
     } catch (const std::exception& error) {
         errors.push_back(QString::fromUtf8(output_folder_name) + ": " + message_of(error));
     }
-    emit done(out, errors);
+    emit done(out, errors, {});
 }
 
 QStringList Worker::number_files(const QString& out) {

@@ -74,7 +74,7 @@ class Main : public QMainWindow {
     // Starts a batch run over the listed files.
     void process();
     void on_progress(int n, const QString& name);
-    void on_done(const QString& out, const QStringList& errors);
+    void on_done(const QString& out, const QStringList& errors, const QStringList& hints);
 
     // Asks the vendor's server for a newer version on a thread of its own; does nothing
     // while a check is still running.

@@ -203,6 +203,46 @@ class RunActionsTest : public QObject {
         QVERIFY(lines[11].startsWith("kaputt10.pdf: "));
     }
 
+    // Hints are no failures: they follow the output line, or the error lines, under a
+    // heading of their own, ten at most.
+    void hints_follow_what_the_run_reports_data() {
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<int>("hint_count");
+        QTest::addColumn<QString>("critical");
+        QTest::addColumn<QString>("question");
+        const QString hints_shown = "\n\nHinweise:\nHinweis 1\nHinweis 2\nHinweis 3\nHinweis 4\n"
+                                    "Hinweis 5\nHinweis 6\nHinweis 7\nHinweis 8\nHinweis 9\n"
+                                    "Hinweis 10";
+        QTest::newRow("clean run, one hint")
+            << QStringList() << 1 << QString()
+            << "Lumarek|Fertig!\n\nAusgabe:\n/akte/PDF_Ausgabe\n\nHinweise:\nHinweis 1\n\n"
+               "Ausgabeordner öffnen?";
+        QTest::newRow("clean run, twelve hints")
+            << QStringList() << 12 << QString()
+            << "Lumarek|Fertig!\n\nAusgabe:\n/akte/PDF_Ausgabe" + hints_shown +
+                   "\n\nAusgabeordner öffnen?";
+        QTest::newRow("errors and hints")
+            << QStringList{"a.pdf: kaputt", "b.pdf: leer"} << 12
+            << "Lumarek|Einige Dateien konnten nicht verarbeitet werden:\n\na.pdf: kaputt\n"
+               "b.pdf: leer" +
+                   hints_shown
+            << QString();
+    }
+    void hints_follow_what_the_run_reports() {
+        QFETCH(QStringList, errors);
+        QFETCH(int, hint_count);
+        QFETCH(QString, critical);
+        QFETCH(QString, question);
+        QStringList hints;
+        for (int i = 1; i <= hint_count; ++i)
+            hints << QString("Hinweis %1").arg(i);
+        Main w;
+        w.on_done("/akte/PDF_Ausgabe", errors, hints);
+        QCOMPARE(answers->criticals, critical.isEmpty() ? QStringList() : QStringList(critical));
+        QCOMPARE(answers->questions, question.isEmpty() ? QStringList() : QStringList(question));
+        QVERIFY(answers->opened.isEmpty());
+    }
+
     // The run keeps the order, numbers and folder it started with.
     // A template loaded in the window and the same template named to lumarek-batch give
     // the same label content, byte for byte.
