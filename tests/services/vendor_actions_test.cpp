@@ -304,7 +304,9 @@ void VendorActionsTest::second_manual_report_while_one_is_sent() {
     when_dialog_opens([](ErrorReportDialog* dialog) { dialog->accept(); });
     w.send_error_report();
     w.send_error_report();
-    QCOMPARE(answers->informations.size(), 1);
+    QCOMPARE(
+        answers->informations,
+        QStringList{"Der vorige Fehlerbericht wird noch gesendet. Bitte danach erneut versuchen."});
     QTRY_COMPARE(status(w)->text(), "Fehlerbericht wurde gesendet.");
 }
 
