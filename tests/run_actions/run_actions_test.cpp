@@ -3,12 +3,12 @@
 #include "app/settings_file.h"
 #include "engine/worker.h"
 #include "tests/engine/readback.h"
+#include "tests/support/answering_prompts.h"
 #include "tests/support/test_files.h"
 #include "tests/support/unhandled_error_log.h"
 #include "tests/support/window_lookup.h"
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
-#include "ui/user_prompts.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -34,29 +34,6 @@ using namespace lumarek;
 using namespace lumarek::testing;
 
 namespace {
-
-// Answers every box in place of a person and records what was asked.
-class AnsweringPrompts : public UserPrompts {
-  public:
-    void warning(QWidget*, const QString& title, const QString& text) override {
-        warnings << title + "|" + text;
-    }
-    void critical(QWidget*, const QString& title, const QString& text) override {
-        criticals << title + "|" + text;
-    }
-    bool question(QWidget*, const QString& title, const QString& text) override {
-        questions << title + "|" + text;
-        return answer;
-    }
-    bool open_url(const QUrl& url) override {
-        opened << url;
-        return true;
-    }
-
-    QStringList warnings, criticals, questions;
-    QList<QUrl> opened;
-    bool answer = false;
-};
 
 // Runs `answer` on the folder dialog once `choose` has opened it.
 void when_dialog_opens(std::function<void(FolderDialog*)> answer) {
@@ -84,7 +61,7 @@ class RunActionsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
-    AnsweringPrompts* answers = nullptr;
+    std::unique_ptr<AnsweringPrompts> answers;
     std::unique_ptr<UnhandledErrorLog> unhandled;
 
     QString path(const QString& name) const { return dir->filePath(name); }
@@ -128,13 +105,11 @@ class RunActionsTest : public QObject {
         dir = std::make_unique<QTemporaryDir>();
         QDir().mkpath(path("app"));
         redirect_app_dir(path("app"));
-        answers = new AnsweringPrompts;
-        set_prompts(answers);
+        answers = std::make_unique<AnsweringPrompts>();
         unhandled = std::make_unique<UnhandledErrorLog>();
     }
     void cleanup() {
-        set_prompts(nullptr);
-        delete answers;
+        answers.reset();
         unhandled.reset();
         redirect_app_dir({});
     }
@@ -180,7 +155,7 @@ class RunActionsTest : public QObject {
         QFETCH(bool, yes);
         const QString folder = make_folder("src", {"a.pdf", "b.pdf"});
         auto w = window_over(folder);
-        answers->answer = yes;
+        answers->yes = yes;
         run_to_the_end(*w);
         const QString out = QDir(folder).filePath("PDF_Ausgabe");
         QCOMPARE(child<QLabel>(*w, "muted")->text(), QString("Fertig."));
