@@ -4,11 +4,10 @@
 #include "engine/pdf_listing.h"
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
+#include "ui/numbering_form.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QSpinBox>
 
 namespace lumarek {
 
@@ -19,16 +18,16 @@ constexpr int file_name_role = Qt::UserRole;
 } // namespace
 
 void Main::choose() {
-    FolderDialog dialog(this, folder->text());
+    FolderDialog dialog(this, form->folder());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString previous = folder->text();
-    folder->setText(dialog.selected());
+    const QString previous = form->folder();
+    form->set_folder(dialog.selected());
     try {
         load_files();
     } catch (...) {
         // The list still shows the previous folder's files: so must the field.
-        folder->setText(previous);
+        form->set_folder(previous);
         handle_unhandled_error(std::current_exception());
         return;
     }
@@ -36,7 +35,7 @@ void Main::choose() {
 }
 
 void Main::load_files() {
-    files = list_pdf_names(folder->text());
+    files = list_pdf_names(form->folder());
     refresh();
     status->setText(QStringLiteral("%1 PDF-Dateien gefunden.").arg(files.size()));
     if (!files.isEmpty())
@@ -45,7 +44,7 @@ void Main::load_files() {
 
 void Main::refresh() {
     list->clear();
-    const int first = start->value();
+    const int first = form->values().start_no;
     for (int i = 0; i < files.size(); ++i) {
         auto* item = new QListWidgetItem(QString::number(first + i) + ":   " + files[i]);
         item->setData(file_name_role, files[i]);

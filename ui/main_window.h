@@ -8,26 +8,21 @@
 
 #include <memory>
 
-class QCheckBox;
 class QComboBox;
 class QDockWidget;
-class QDoubleSpinBox;
-class QGroupBox;
 class QLabel;
 class QLayout;
-class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
 
 namespace lumarek {
 
 class ErrorReportWorker;
+class NumberingForm;
 class PreviewPane;
 class UpdateWorker;
 class Worker;
-struct FormValues;
 
 // The application's window: the numbering form, the attachment list and the run
 // controls. Its controls carry their member names as object names.
@@ -94,36 +89,20 @@ class Main : public QMainWindow {
 
   private:
     void build_menu();
-    QLayout* folder_row();
-    QGroupBox* label_group();
-    QGroupBox* page_number_group();
     QLayout* template_row();
     QLayout* list_button_row();
     QLayout* action_row();
     void build_preview_dock();
     void balance_preview();
     void load_preview();
-    void set_form(const FormValues& values);
     void store_templates(const Settings& templates);
 
     Settings s;
     QStringList files;
 
-    QLineEdit* folder = nullptr;
-    QLineEdit* prefix = nullptr;
-    QComboBox* sep = nullptr;
-    QSpinBox* start = nullptr;
-    QComboBox* pos = nullptr;
-    QDoubleSpinBox* fs = nullptr;
-    QDoubleSpinBox* margin_x = nullptr;
-    QDoubleSpinBox* margin_y = nullptr;
-    QCheckBox* page_numbering = nullptr;
-    QSpinBox* page_start = nullptr;
-    QComboBox* page_mode = nullptr;
-    QComboBox* page_pos = nullptr;
+    NumberingForm* form = nullptr;
     QComboBox* template_select = nullptr;
     QListWidget* list = nullptr;
-    QCheckBox* merge = nullptr;
     QPushButton* preview_button = nullptr;
     QPushButton* run = nullptr;
     QProgressBar* progress = nullptr;

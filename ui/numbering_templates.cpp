@@ -2,26 +2,13 @@
 #include "app/constants.h"
 #include "app/settings_file.h"
 #include "ui/main_window.h"
+#include "ui/numbering_form.h"
 #include "ui/user_prompts.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QSpinBox>
 
 namespace lumarek {
-
-namespace {
-
-void select_text(QComboBox* box, const QString& text) {
-    const int found = box->findText(text);
-    if (found >= 0)
-        box->setCurrentIndex(found);
-}
-
-} // namespace
 
 Settings Main::template_values() const {
     return template_of(settings());
@@ -61,31 +48,10 @@ void Main::load_template() {
     const auto entry = templates.find(name.toStdString());
     if (entry == templates.end() || !entry->is_object() || entry->empty())
         return;
-    FormValues current;
-    current.folder = folder->text();
-    current.separator = sep->currentText();
-    current.position = pos->currentText();
-    current.page_number_mode = page_mode->currentText();
-    current.page_position = page_pos->currentText();
-    set_form(template_form_values(*entry, current));
+    form->set_values(template_form_values(*entry, form->values()));
     // Also when the start number stayed the same and its change signal did not come.
     refresh();
     status->setText(QStringLiteral("Vorlage „%1“ geladen.").arg(name));
-}
-
-void Main::set_form(const FormValues& values) {
-    start->setValue(values.start_no);
-    prefix->setText(values.prefix);
-    select_text(sep, values.separator);
-    select_text(pos, values.position);
-    fs->setValue(values.font_size);
-    margin_x->setValue(values.margin_x_mm);
-    margin_y->setValue(values.margin_y_mm);
-    page_numbering->setChecked(values.page_numbering);
-    page_start->setValue(values.page_start_no);
-    select_text(page_mode, values.page_number_mode);
-    select_text(page_pos, values.page_position);
-    merge->setChecked(values.merge);
 }
 
 void Main::delete_template() {

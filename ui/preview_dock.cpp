@@ -1,11 +1,11 @@
 #include "app/constants.h"
 #include "ui/main_window.h"
+#include "ui/numbering_form.h"
 #include "ui/preview_pane.h"
 #include "ui/user_prompts.h"
 
 #include <QDockWidget>
 #include <QLabel>
-#include <QLineEdit>
 
 #include <algorithm>
 
@@ -30,7 +30,7 @@ void Main::balance_preview() {
 
 // The preview gets copies of the folder, the order and the settings of this moment.
 void Main::load_preview() {
-    preview_pane->load_preview(folder->text(), files, settings());
+    preview_pane->load_preview(form->folder(), files, settings());
 }
 
 void Main::preview() {

@@ -4,11 +4,11 @@
 #include "engine/worker.h"
 #include "services/error_reporter.h"
 #include "ui/main_window.h"
+#include "ui/numbering_form.h"
 #include "ui/user_prompts.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
@@ -54,7 +54,7 @@ void Main::process() {
 
     // The run gets copies of the folder, the order and the settings: nothing the user
     // changes from now on reaches it.
-    worker = std::make_unique<Worker>(folder->text(), files, snapshot, report_to_vendor);
+    worker = std::make_unique<Worker>(form->folder(), files, snapshot, report_to_vendor);
     connect(worker.get(), &Worker::progress, this, &Main::on_progress);
     connect(worker.get(), &Worker::done, this, &Main::on_done);
     worker->start();
