@@ -6,6 +6,7 @@
 #include "app/settings_file.h"
 #include "app/unhandled_error.h"
 #include "engine/worker.h"
+#include "ui/attachment_list.h"
 #include "ui/eliding_combo_box.h"
 #include "ui/form_layout.h"
 #include "ui/numbering_form.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -45,25 +45,17 @@ Main::Main() {
 
     layout->addWidget(named(new QLabel("PDFs automatisch nummerieren"), "title"));
 
-    form = new NumberingForm(form_values(s));
+    const FormValues values = form_values(s);
+    form = new NumberingForm(values);
     connect(form, &NumberingForm::choose_folder_clicked, this, &Main::choose);
-    connect(form, &NumberingForm::start_number_changed, this, &Main::refresh);
     layout->addWidget(form);
 
     layout->addLayout(template_row());
     refresh_templates();
 
-    // A label with a buddy reads a single "&" as a shortcut marker: "&&" shows as "&".
-    auto* list_label = new QLabel("Reihenfolge der PDFs – per Drag && Drop verschieben:");
-    layout->addWidget(list_label);
-    list = named(new QListWidget, "list");
-    list_label->setBuddy(list);
-    list->setAccessibleName("Reihenfolge der PDFs");
-    list->setDragDropMode(QAbstractItemView::InternalMove);
-    list->setDefaultDropAction(Qt::MoveAction);
-    connect(list->model(), &QAbstractItemModel::rowsMoved, this, &Main::sync_files);
-    layout->addWidget(list, 1);
-    layout->addLayout(list_button_row());
+    attachments = new AttachmentList(values.start_no);
+    connect(form, &NumberingForm::start_number_changed, attachments, &AttachmentList::number_from);
+    layout->addWidget(attachments, 1);
 
     layout->addLayout(action_row());
 
@@ -125,21 +117,6 @@ QLayout* Main::template_row() {
     controls->addWidget(remove);
     controls->addStretch();
     return new WrappingRow(label_part, controls, row_gap);
-}
-
-QLayout* Main::list_button_row() {
-    auto* row = new QHBoxLayout;
-    auto* up = new QPushButton("Nach oben");
-    auto* down = new QPushButton("Nach unten");
-    auto* sort = new QPushButton("Neu sortieren");
-    connect(up, &QPushButton::clicked, this, [this] { move(-1); });
-    connect(down, &QPushButton::clicked, this, [this] { move(+1); });
-    connect(sort, &QPushButton::clicked, this, &Main::resort);
-    row->addWidget(up);
-    row->addWidget(down);
-    row->addWidget(sort);
-    row->addStretch();
-    return row;
 }
 
 QLayout* Main::action_row() {

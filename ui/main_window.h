@@ -12,12 +12,12 @@ class QComboBox;
 class QDockWidget;
 class QLabel;
 class QLayout;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
 
 namespace lumarek {
 
+class AttachmentList;
 class ErrorReportWorker;
 class NumberingForm;
 class PreviewPane;
@@ -39,21 +39,12 @@ class Main : public QMainWindow {
     // The form's numbering values as a template stores them.
     Settings template_values() const;
 
-    using QMainWindow::move;
-
   public slots:
     // Lets the user pick the source folder and lists its PDFs.
     void choose();
     // Lists the PDFs of the folder field's folder. Throws when the folder cannot be read,
     // leaving the list and the status line as they were.
     void load_files();
-    // Rebuilds the list from the file order, numbered from the start number.
-    void refresh();
-    // Takes the file order over from the list's rows after a drag.
-    void sync_files();
-    // Moves the current file one row up (d = -1) or down (d = +1).
-    void move(int d);
-    void resort();
     void show_about();
 
     // Refills the template selector in sorted order; `selected` becomes current when it
@@ -90,7 +81,6 @@ class Main : public QMainWindow {
   private:
     void build_menu();
     QLayout* template_row();
-    QLayout* list_button_row();
     QLayout* action_row();
     void build_preview_dock();
     void balance_preview();
@@ -98,11 +88,10 @@ class Main : public QMainWindow {
     void store_templates(const Settings& templates);
 
     Settings s;
-    QStringList files;
 
     NumberingForm* form = nullptr;
     QComboBox* template_select = nullptr;
-    QListWidget* list = nullptr;
+    AttachmentList* attachments = nullptr;
     QPushButton* preview_button = nullptr;
     QPushButton* run = nullptr;
     QProgressBar* progress = nullptr;

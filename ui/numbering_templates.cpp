@@ -1,6 +1,7 @@
 #include "app/numbering_templates.h"
 #include "app/constants.h"
 #include "app/settings_file.h"
+#include "ui/attachment_list.h"
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
 #include "ui/user_prompts.h"
@@ -48,9 +49,10 @@ void Main::load_template() {
     const auto entry = templates.find(name.toStdString());
     if (entry == templates.end() || !entry->is_object() || entry->empty())
         return;
-    form->set_values(template_form_values(*entry, form->values()));
+    const FormValues values = template_form_values(*entry, form->values());
+    form->set_values(values);
     // Also when the start number stayed the same and its change signal did not come.
-    refresh();
+    attachments->number_from(values.start_no);
     status->setText(QStringLiteral("Vorlage „%1“ geladen.").arg(name));
 }
 

@@ -1,4 +1,5 @@
 #include "app/constants.h"
+#include "ui/attachment_list.h"
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
 #include "ui/preview_pane.h"
@@ -30,11 +31,11 @@ void Main::balance_preview() {
 
 // The preview gets copies of the folder, the order and the settings of this moment.
 void Main::load_preview() {
-    preview_pane->load_preview(form->folder(), files, settings());
+    preview_pane->load_preview(form->folder(), attachments->files(), settings());
 }
 
 void Main::preview() {
-    if (files.isEmpty()) {
+    if (attachments->files().isEmpty()) {
         prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
         return;
     }

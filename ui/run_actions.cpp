@@ -3,6 +3,7 @@
 #include "app/unhandled_error.h"
 #include "engine/worker.h"
 #include "services/error_reporter.h"
+#include "ui/attachment_list.h"
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
 #include "ui/user_prompts.h"
@@ -40,7 +41,7 @@ void report_to_vendor(const char* context, const std::exception& error) {
 } // namespace
 
 void Main::process() {
-    if (files.isEmpty()) {
+    if (attachments->files().isEmpty()) {
         prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
         return;
     }
@@ -49,12 +50,13 @@ void Main::process() {
     save_settings(snapshot);
 
     run->setEnabled(false);
-    progress->setRange(0, int(files.size()));
+    progress->setRange(0, int(attachments->files().size()));
     progress->setValue(0);
 
     // The run gets copies of the folder, the order and the settings: nothing the user
     // changes from now on reaches it.
-    worker = std::make_unique<Worker>(form->folder(), files, snapshot, report_to_vendor);
+    worker =
+        std::make_unique<Worker>(form->folder(), attachments->files(), snapshot, report_to_vendor);
     connect(worker.get(), &Worker::progress, this, &Main::on_progress);
     connect(worker.get(), &Worker::done, this, &Main::on_done);
     worker->start();

@@ -267,7 +267,7 @@ class RunActionsTest : public QObject {
         QVERIFY(!run->isEnabled());
 
         child<QListWidget>(*w, "list")->setCurrentRow(0);
-        w->move(+1);
+        button(*w, "Nach unten")->click();
         child<QSpinBox>(*w, "start")->setValue(40);
         when_dialog_opens([second](FolderDialog* dialog) {
             dialog->set_path(second);

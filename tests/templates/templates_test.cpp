@@ -221,7 +221,7 @@ class TemplatesTest : public QObject {
         Main w;
         // A manual order, b.pdf before a.pdf: loading must keep it.
         child<QListWidget>(w, "list")->setCurrentRow(1);
-        w.move(-1);
+        button(w, "Nach oben")->click();
         QCOMPARE(rows(w), (QStringList{"1:   b.pdf", "2:   a.pdf"}));
         child<QComboBox>(w, "sep")->setCurrentText("Zeilenumbruch");
         child<QComboBox>(w, "pos")->setCurrentText("Oben mittig");
