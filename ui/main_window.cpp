@@ -10,6 +10,7 @@
 #include "ui/eliding_combo_box.h"
 #include "ui/form_layout.h"
 #include "ui/numbering_form.h"
+#include "ui/template_bar.h"
 #include "ui/user_prompts.h"
 #include "ui/wrapping_row.h"
 
@@ -50,8 +51,11 @@ Main::Main() {
     connect(form, &NumberingForm::choose_folder_clicked, this, &Main::choose);
     layout->addWidget(form);
 
-    layout->addLayout(template_row());
-    refresh_templates();
+    template_bar = new TemplateBar(s, [this] { return form->values(); });
+    connect(template_bar, &TemplateBar::template_loaded, this, &Main::apply_template);
+    connect(template_bar, &TemplateBar::templates_changed, this,
+            [this] { save_settings(settings()); });
+    layout->addWidget(template_bar);
 
     attachments = new AttachmentList(values.start_no);
     connect(form, &NumberingForm::start_number_changed, attachments, &AttachmentList::number_from);
@@ -64,6 +68,7 @@ Main::Main() {
     layout->addWidget(progress);
     status = named(new QLabel("Bereit."), "muted");
     layout->addWidget(status);
+    connect(template_bar, &TemplateBar::reported, status, &QLabel::setText);
     // Where a substitute font makes the form larger than the window's minimum size, it
     // scrolls rather than squeezing its rows into each other.
     auto* central = new QScrollArea;
@@ -96,29 +101,6 @@ void Main::build_menu() {
     help->addAction("Über Lumarek", this, &Main::show_about);
 }
 
-QLayout* Main::template_row() {
-    auto* label = new QLabel("Nummerierungsvorlage:");
-    auto* label_part = new QHBoxLayout;
-    label_part->addWidget(label);
-    template_select =
-        named(new ElidingComboBox(selector_min_chars, selector_max_chars), "template");
-    label->setBuddy(template_select);
-    template_select->setMinimumWidth(210);
-    auto* controls = new QHBoxLayout;
-    controls->addWidget(template_select);
-    auto* load = new QPushButton("Laden");
-    auto* save = new QPushButton("Speichern…");
-    auto* remove = new QPushButton("Löschen");
-    connect(load, &QPushButton::clicked, this, &Main::load_template);
-    connect(save, &QPushButton::clicked, this, &Main::save_template);
-    connect(remove, &QPushButton::clicked, this, &Main::delete_template);
-    controls->addWidget(load);
-    controls->addWidget(save);
-    controls->addWidget(remove);
-    controls->addStretch();
-    return new WrappingRow(label_part, controls, row_gap);
-}
-
 QLayout* Main::action_row() {
     auto* merge_part = new QHBoxLayout;
     merge_part->addWidget(form->merge_box());
@@ -131,6 +113,12 @@ QLayout* Main::action_row() {
     connect(run, &QPushButton::clicked, this, &Main::process);
     buttons->addWidget(run);
     return new WrappingRow(merge_part, buttons, row_gap);
+}
+
+void Main::apply_template(const FormValues& values) {
+    form->set_values(values);
+    // Also when the start number stayed the same and its change signal did not come.
+    attachments->number_from(values.start_no);
 }
 
 Settings Main::settings() const {

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class QComboBox;
 class QDockWidget;
 class QLabel;
 class QLayout;
@@ -21,8 +20,10 @@ class AttachmentList;
 class ErrorReportWorker;
 class NumberingForm;
 class PreviewPane;
+class TemplateBar;
 class UpdateWorker;
 class Worker;
+struct FormValues;
 
 // The application's window: the numbering form, the attachment list and the run
 // controls. Its controls carry their member names as object names.
@@ -36,9 +37,6 @@ class Main : public QMainWindow {
     // A fresh copy of the window's settings object with the form's values laid over it.
     Settings settings() const;
 
-    // The form's numbering values as a template stores them.
-    Settings template_values() const;
-
   public slots:
     // Lets the user pick the source folder and lists its PDFs.
     void choose();
@@ -46,13 +44,6 @@ class Main : public QMainWindow {
     // leaving the list and the status line as they were.
     void load_files();
     void show_about();
-
-    // Refills the template selector in sorted order; `selected` becomes current when it
-    // is one of the names, otherwise the first one.
-    void refresh_templates(const QString& selected = {});
-    void save_template();
-    void load_template();
-    void delete_template();
 
     // Shows the listed files in the preview with the form's current values.
     void preview();
@@ -80,17 +71,16 @@ class Main : public QMainWindow {
 
   private:
     void build_menu();
-    QLayout* template_row();
     QLayout* action_row();
     void build_preview_dock();
     void balance_preview();
     void load_preview();
-    void store_templates(const Settings& templates);
+    void apply_template(const FormValues& values);
 
     Settings s;
 
     NumberingForm* form = nullptr;
-    QComboBox* template_select = nullptr;
+    TemplateBar* template_bar = nullptr;
     AttachmentList* attachments = nullptr;
     QPushButton* preview_button = nullptr;
     QPushButton* run = nullptr;

@@ -241,7 +241,7 @@ class RunActionsTest : public QObject {
         {
             Main w;
             child<QComboBox>(w, "template")->setCurrentText("Gericht");
-            w.load_template();
+            button(w, "Laden")->click();
             run_to_the_end(w);
         }
         QVERIFY(QDir().rename(src + "/PDF_Ausgabe", path("window")));
