@@ -7,20 +7,18 @@
 #include "app/unhandled_error.h"
 #include "engine/worker.h"
 #include "ui/attachment_list.h"
-#include "ui/eliding_combo_box.h"
 #include "ui/form_layout.h"
 #include "ui/numbering_form.h"
+#include "ui/preview_dock.h"
 #include "ui/template_bar.h"
 #include "ui/user_prompts.h"
 #include "ui/wrapping_row.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -30,45 +28,31 @@
 
 namespace lumarek {
 
-Main::Main() {
-    s = load_settings();
-
+Main::Main() : stored_settings(load_settings()) {
     setWindowTitle(APP);
     resize(1480, 860);
     setMinimumSize(1100, 700);
 
     build_menu();
 
+    const FormValues values = form_values(stored_settings);
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(22, 20, 22, 20);
     layout->setSpacing(row_gap);
-
     layout->addWidget(named(new QLabel("PDFs automatisch nummerieren"), "title"));
-
-    const FormValues values = form_values(s);
     form = new NumberingForm(values);
-    connect(form, &NumberingForm::choose_folder_clicked, this, &Main::choose);
     layout->addWidget(form);
-
-    template_bar = new TemplateBar(s, [this] { return form->values(); });
-    connect(template_bar, &TemplateBar::template_loaded, this, &Main::apply_template);
-    connect(template_bar, &TemplateBar::templates_changed, this,
-            [this] { save_settings(settings()); });
+    template_bar = new TemplateBar(stored_settings, [this] { return form->values(); });
     layout->addWidget(template_bar);
-
     attachments = new AttachmentList(values.start_no);
-    connect(form, &NumberingForm::start_number_changed, attachments, &AttachmentList::number_from);
     layout->addWidget(attachments, 1);
-
-    layout->addLayout(action_row());
-
+    layout->addLayout(run_row());
     progress = named(new QProgressBar, "progress");
     progress->setAccessibleName("Fortschritt");
     layout->addWidget(progress);
     status = named(new QLabel("Bereit."), "muted");
     layout->addWidget(status);
-    connect(template_bar, &TemplateBar::reported, status, &QLabel::setText);
     // Where a substitute font makes the form larger than the window's minimum size, it
     // scrolls rather than squeezing its rows into each other.
     auto* central = new QScrollArea;
@@ -77,7 +61,16 @@ Main::Main() {
     central->setWidget(content);
     setCentralWidget(central);
 
-    build_preview_dock();
+    preview_dock = new PreviewDock(this);
+    addDockWidget(Qt::RightDockWidgetArea, preview_dock);
+    balance_preview();
+
+    connect(form, &NumberingForm::choose_folder_clicked, this, &Main::choose);
+    connect(form, &NumberingForm::start_number_changed, attachments, &AttachmentList::number_from);
+    connect(template_bar, &TemplateBar::template_loaded, this, &Main::apply_template);
+    connect(template_bar, &TemplateBar::templates_changed, this,
+            [this] { save_settings(settings()); });
+    connect(template_bar, &TemplateBar::reported, status, &QLabel::setText);
 
     if (QFileInfo(form->folder()).isDir()) {
         // An unreadable folder must not keep the application from starting: the list
@@ -101,7 +94,7 @@ void Main::build_menu() {
     help->addAction("Über Lumarek", this, &Main::show_about);
 }
 
-QLayout* Main::action_row() {
+QLayout* Main::run_row() {
     auto* merge_part = new QHBoxLayout;
     merge_part->addWidget(form->merge_box());
     auto* buttons = new QHBoxLayout;
@@ -109,10 +102,14 @@ QLayout* Main::action_row() {
     preview_button = named(new QPushButton("Vorschau aktualisieren"), "preview_button");
     connect(preview_button, &QPushButton::clicked, this, &Main::preview);
     buttons->addWidget(preview_button);
-    run = named(new QPushButton("PDFs erstellen"), "accent");
-    connect(run, &QPushButton::clicked, this, &Main::process);
-    buttons->addWidget(run);
+    run_button = named(new QPushButton("PDFs erstellen"), "accent");
+    connect(run_button, &QPushButton::clicked, this, &Main::process);
+    buttons->addWidget(run_button);
     return new WrappingRow(merge_part, buttons, row_gap);
+}
+
+Settings Main::settings() const {
+    return snapshot_of(stored_settings, form->values());
 }
 
 void Main::apply_template(const FormValues& values) {
@@ -121,8 +118,16 @@ void Main::apply_template(const FormValues& values) {
     attachments->number_from(values.start_no);
 }
 
-Settings Main::settings() const {
-    return snapshot_of(s, form->values());
+// The preview gets copies of the folder, the order and the settings of this moment.
+void Main::load_preview() {
+    preview_dock->show_set(form->folder(), attachments->files(), settings());
+}
+
+void Main::balance_preview() {
+    if (!preview_dock)
+        return;
+    const int share = std::max(preview_dock->minimumWidth(), int(width() * 0.42));
+    resizeDocks({preview_dock}, {share}, Qt::Horizontal);
 }
 
 void Main::show_about() {

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class QDockWidget;
 class QLabel;
 class QLayout;
 class QProgressBar;
@@ -19,14 +18,15 @@ namespace lumarek {
 class AttachmentList;
 class ErrorReportWorker;
 class NumberingForm;
-class PreviewPane;
+class PreviewDock;
 class TemplateBar;
 class UpdateWorker;
 class Worker;
 struct FormValues;
 
-// The application's window: the numbering form, the attachment list and the run
-// controls. Its controls carry their member names as object names.
+// The application's window. It puts its parts together (the numbering form, the
+// template bar, the attachment list and the preview dock) and keeps the settings
+// object, the actions of the menu and the run row, and the threads they start.
 class Main : public QMainWindow {
     Q_OBJECT
   public:
@@ -50,7 +50,7 @@ class Main : public QMainWindow {
 
     // Starts a batch run over the listed files.
     void process();
-    void on_progress(int n, const QString& name);
+    void on_progress(int handled, const QString& name);
     void on_done(const QString& out, const QStringList& errors, const QStringList& hints);
 
     // Asks the vendor's server for a newer version on a thread of its own; does nothing
@@ -71,23 +71,21 @@ class Main : public QMainWindow {
 
   private:
     void build_menu();
-    QLayout* action_row();
-    void build_preview_dock();
+    QLayout* run_row();
     void balance_preview();
     void load_preview();
     void apply_template(const FormValues& values);
 
-    Settings s;
+    Settings stored_settings;
 
     NumberingForm* form = nullptr;
     TemplateBar* template_bar = nullptr;
     AttachmentList* attachments = nullptr;
+    PreviewDock* preview_dock = nullptr;
     QPushButton* preview_button = nullptr;
-    QPushButton* run = nullptr;
+    QPushButton* run_button = nullptr;
     QProgressBar* progress = nullptr;
     QLabel* status = nullptr;
-    QDockWidget* preview_dock = nullptr;
-    PreviewPane* preview_pane = nullptr;
 
     std::unique_ptr<Worker> worker;
     // The last update check and manual report. Each deletes itself once its thread has

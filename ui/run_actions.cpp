@@ -40,16 +40,25 @@ void report_to_vendor(const char* context, const std::exception& error) {
 
 } // namespace
 
+void Main::preview() {
+    if (attachments->files().isEmpty()) {
+        prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
+        return;
+    }
+    load_preview();
+    status->setText("Vorschau aktualisiert.");
+}
+
 void Main::process() {
     if (attachments->files().isEmpty()) {
         prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
         return;
     }
     const Settings snapshot = settings();
-    s.update(snapshot);
+    stored_settings.update(snapshot);
     save_settings(snapshot);
 
-    run->setEnabled(false);
+    run_button->setEnabled(false);
     progress->setRange(0, int(attachments->files().size()));
     progress->setValue(0);
 
@@ -62,13 +71,13 @@ void Main::process() {
     worker->start();
 }
 
-void Main::on_progress(int n, const QString& name) {
-    progress->setValue(n);
+void Main::on_progress(int handled, const QString& name) {
+    progress->setValue(handled);
     status->setText("Bearbeitet: " + name);
 }
 
 void Main::on_done(const QString& out, const QStringList& errors, const QStringList& hints) {
-    run->setEnabled(true);
+    run_button->setEnabled(true);
     if (!errors.isEmpty()) {
         prompts().critical(this, APP,
                            "Einige Dateien konnten nicht verarbeitet werden:\n\n" +
