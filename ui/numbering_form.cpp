@@ -85,7 +85,7 @@ NumberingForm::NumberingForm(const FormValues& values, QWidget* parent) : QWidge
 
     prefix = named(new QLineEdit, "prefix");
     separator = named(selector(separator_names), "sep");
-    start = named(whole_number_field(), "start");
+    start_number = named(whole_number_field(), "start");
     position = named(selector(position_names), "pos");
     font_size =
         named(decimal_field(font_size_decimals, font_size_min, font_size_max, 1, false), "fs");
@@ -94,7 +94,7 @@ NumberingForm::NumberingForm(const FormValues& values, QWidget* parent) : QWidge
     layout->addWidget(label_group());
 
     page_numbering = named(new QCheckBox("Seitennummern aktivieren"), "page_numbering");
-    page_start = named(whole_number_field(), "page_start");
+    page_start_number = named(whole_number_field(), "page_start");
     page_mode = named(selector(page_number_modes), "page_mode");
     page_position = named(selector(position_names), "page_pos");
     layout->addWidget(page_number_group());
@@ -104,7 +104,7 @@ NumberingForm::NumberingForm(const FormValues& values, QWidget* parent) : QWidge
     set_values(values);
     // Connected only now that the start number holds its value, so that building the
     // form never renumbers the list.
-    connect(start, &QSpinBox::valueChanged, this, &NumberingForm::start_number_changed);
+    connect(start_number, &QSpinBox::valueChanged, this, &NumberingForm::start_number_changed);
 }
 
 QLayout* NumberingForm::folder_row() {
@@ -130,7 +130,7 @@ QGroupBox* NumberingForm::label_group() {
     const std::vector<Pair> pairs = {
         {"Präfix (optional):", prefix, prefix},
         {"Nach Präfix:", separator, separator},
-        {"Startnummer:", start, step_control(start)},
+        {"Startnummer:", start_number, step_control(start_number)},
         {"Position:", position, position},
         {"Schriftgröße:", font_size, step_control(font_size)},
         {"Rand horizontal:", margin_x, step_control(margin_x)},
@@ -157,18 +157,18 @@ QGroupBox* NumberingForm::page_number_group() {
     auto* grid = new QGridLayout(group);
     grid->addWidget(page_numbering, 0, 0, 1, 3);
     const std::pair<const char*, QWidget*> labels[] = {
-        {"Startnummer der Seiten:", page_start},
+        {"Startnummer der Seiten:", page_start_number},
         {"Zählweise:", page_mode},
         {"Position der Seitennummer:", page_position},
     };
     for (int column = 0; column < 3; ++column) {
         auto* label = new QLabel(labels[column].first);
         label->setBuddy(labels[column].second);
-        if (labels[column].second == page_start)
-            name_after(label, page_start);
+        if (labels[column].second == page_start_number)
+            name_after(label, page_start_number);
         grid->addWidget(label, 1, column);
     }
-    grid->addWidget(step_control(page_start), 2, 0);
+    grid->addWidget(step_control(page_start_number), 2, 0);
     grid->addWidget(page_mode, 2, 1);
     grid->addWidget(page_position, 2, 2);
     return group;
@@ -177,7 +177,7 @@ QGroupBox* NumberingForm::page_number_group() {
 FormValues NumberingForm::values() const {
     FormValues values;
     values.folder = folder_field->text();
-    values.start_no = start->value();
+    values.start_no = start_number->value();
     values.prefix = prefix->text();
     values.separator = separator->currentText();
     values.position = position->currentText();
@@ -185,7 +185,7 @@ FormValues NumberingForm::values() const {
     values.margin_x_mm = margin_x->value();
     values.margin_y_mm = margin_y->value();
     values.page_numbering = page_numbering->isChecked();
-    values.page_start_no = page_start->value();
+    values.page_start_no = page_start_number->value();
     values.page_number_mode = page_mode->currentText();
     values.page_position = page_position->currentText();
     values.merge = merge->isChecked();
@@ -194,7 +194,7 @@ FormValues NumberingForm::values() const {
 
 void NumberingForm::set_values(const FormValues& values) {
     folder_field->setText(values.folder);
-    start->setValue(values.start_no);
+    start_number->setValue(values.start_no);
     prefix->setText(values.prefix);
     select_text(separator, values.separator);
     select_text(position, values.position);
@@ -202,7 +202,7 @@ void NumberingForm::set_values(const FormValues& values) {
     margin_x->setValue(values.margin_x_mm);
     margin_y->setValue(values.margin_y_mm);
     page_numbering->setChecked(values.page_numbering);
-    page_start->setValue(values.page_start_no);
+    page_start_number->setValue(values.page_start_no);
     select_text(page_mode, values.page_number_mode);
     select_text(page_position, values.page_position);
     merge->setChecked(values.merge);

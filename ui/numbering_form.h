@@ -44,13 +44,13 @@ class NumberingForm : public QWidget {
     QLineEdit* folder_field = nullptr;
     QLineEdit* prefix = nullptr;
     QComboBox* separator = nullptr;
-    QSpinBox* start = nullptr;
+    QSpinBox* start_number = nullptr;
     QComboBox* position = nullptr;
     QDoubleSpinBox* font_size = nullptr;
     QDoubleSpinBox* margin_x = nullptr;
     QDoubleSpinBox* margin_y = nullptr;
     QCheckBox* page_numbering = nullptr;
-    QSpinBox* page_start = nullptr;
+    QSpinBox* page_start_number = nullptr;
     QComboBox* page_mode = nullptr;
     QComboBox* page_position = nullptr;
     QCheckBox* merge = nullptr;

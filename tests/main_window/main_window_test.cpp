@@ -9,6 +9,7 @@
 #include "tests/support/unhandled_error_log.h"
 #include "tests/support/window_lookup.h"
 #include "ui/main_window.h"
+#include "ui/numbering_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,6 +199,36 @@ class MainWindowTest : public QObject {
             QCOMPARE(text_of(snapshot[key]), text_of(value));
         w.close();
         QCOMPARE(read_file(settings_path()), text_of(snapshot));
+    }
+
+    // Each member reaches its own control and comes back from it: none is crossed with
+    // another, whether the form is built with the values or given them later.
+    void form_gives_back_its_values() {
+        FormValues values;
+        values.folder = "/akte/Müller";
+        values.start_no = 7;
+        values.prefix = "Anlage K";
+        values.separator = "Zeilenumbruch";
+        values.position = "Oben links";
+        values.font_size = 14;
+        values.margin_x_mm = 12.5;
+        values.margin_y_mm = 3;
+        values.page_numbering = true;
+        values.page_start_no = 4;
+        values.page_number_mode = "Pro Anhang neu beginnen";
+        values.page_position = "Oben rechts";
+        values.merge = true;
+        const QByteArray expected = text_of(snapshot_of(Settings::object(), values));
+
+        NumberingForm built(values);
+        QCOMPARE(text_of(snapshot_of(Settings::object(), built.values())), expected);
+        NumberingForm filled(form_values(Settings::object()));
+        QSignalSpy start_changes(&filled, &NumberingForm::start_number_changed);
+        filled.set_values(values);
+        QCOMPARE(text_of(snapshot_of(Settings::object(), filled.values())), expected);
+        QCOMPARE(start_changes.size(), 1);
+        QCOMPARE(start_changes[0][0].toInt(), 7);
+        QCOMPARE(child<QComboBox>(filled, "page_pos")->currentText(), QString("Oben rechts"));
     }
 
     void form_shows_limited_values() {
