@@ -1,14 +1,14 @@
-#include "app/settings_file.h"
-#include "app/unhandled_error.h"
+#include "ui/attachment_list.h"
+
 #include "engine/natural_key.h"
 #include "engine/pdf_listing.h"
-#include "ui/folder_dialog.h"
-#include "ui/main_window.h"
+#include "ui/form_layout.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QSpinBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace lumarek {
 
@@ -18,62 +18,79 @@ namespace {
 constexpr int file_name_role = Qt::UserRole;
 } // namespace
 
-void Main::choose() {
-    FolderDialog dialog(this, folder->text());
-    if (dialog.exec() != QDialog::Accepted)
+AttachmentList::AttachmentList(int start_no, QWidget* parent)
+    : QWidget(parent), first_number(start_no) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(row_gap);
+
+    // A label with a buddy reads a single "&" as a shortcut marker: "&&" shows as "&".
+    auto* label = new QLabel("Reihenfolge der PDFs – per Drag && Drop verschieben:");
+    layout->addWidget(label);
+    list = named(new QListWidget, "list");
+    label->setBuddy(list);
+    list->setAccessibleName("Reihenfolge der PDFs");
+    list->setDragDropMode(QAbstractItemView::InternalMove);
+    list->setDefaultDropAction(Qt::MoveAction);
+    connect(list->model(), &QAbstractItemModel::rowsMoved, this,
+            &AttachmentList::take_order_from_rows);
+    layout->addWidget(list, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto* up = new QPushButton("Nach oben");
+    auto* down = new QPushButton("Nach unten");
+    auto* sort = new QPushButton("Neu sortieren");
+    connect(up, &QPushButton::clicked, this, [this] { move_current(-1); });
+    connect(down, &QPushButton::clicked, this, [this] { move_current(+1); });
+    connect(sort, &QPushButton::clicked, this, &AttachmentList::resort);
+    buttons->addWidget(up);
+    buttons->addWidget(down);
+    buttons->addWidget(sort);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+}
+
+void AttachmentList::load_folder(const QString& folder) {
+    file_order = list_pdf_names(folder);
+    fill_rows();
+}
+
+void AttachmentList::number_from(int start_no) {
+    first_number = start_no;
+    fill_rows();
+}
+
+void AttachmentList::move_current(int step) {
+    const int from = list->currentRow();
+    const int to = from + step;
+    if (from < 0 || to < 0 || to >= file_order.size())
         return;
-    const QString previous = folder->text();
-    folder->setText(dialog.selected());
-    try {
-        load_files();
-    } catch (...) {
-        // The list still shows the previous folder's files: so must the field.
-        folder->setText(previous);
-        handle_unhandled_error(std::current_exception());
-        return;
-    }
-    save_settings(settings());
+    file_order.swapItemsAt(from, to);
+    fill_rows();
+    list->setCurrentRow(to);
 }
 
-void Main::load_files() {
-    files = list_pdf_names(folder->text());
-    refresh();
-    status->setText(QStringLiteral("%1 PDF-Dateien gefunden.").arg(files.size()));
-    if (!files.isEmpty())
-        load_preview();
+void AttachmentList::resort() {
+    natural_sort(file_order);
+    fill_rows();
 }
 
-void Main::refresh() {
-    list->clear();
-    const int first = start->value();
-    for (int i = 0; i < files.size(); ++i) {
-        auto* item = new QListWidgetItem(QString::number(first + i) + ":   " + files[i]);
-        item->setData(file_name_role, files[i]);
-        list->addItem(item);
-    }
-}
-
-void Main::sync_files() {
+void AttachmentList::take_order_from_rows() {
     QStringList order;
     for (int row = 0; row < list->count(); ++row)
         order.push_back(list->item(row)->data(file_name_role).toString());
-    files = order;
-    refresh();
+    file_order = order;
+    fill_rows();
 }
 
-void Main::move(int d) {
-    const int i = list->currentRow();
-    const int j = i + d;
-    if (i < 0 || j < 0 || j >= files.size())
-        return;
-    files.swapItemsAt(i, j);
-    refresh();
-    list->setCurrentRow(j);
-}
-
-void Main::resort() {
-    natural_sort(files);
-    refresh();
+void AttachmentList::fill_rows() {
+    list->clear();
+    for (int i = 0; i < file_order.size(); ++i) {
+        auto* item =
+            new QListWidgetItem(QString::number(first_number + i) + ":   " + file_order[i]);
+        item->setData(file_name_role, file_order[i]);
+        list->addItem(item);
+    }
 }
 
 } // namespace lumarek

@@ -8,29 +8,25 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QDockWidget;
-class QDoubleSpinBox;
-class QGroupBox;
 class QLabel;
 class QLayout;
-class QLineEdit;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
 
 namespace lumarek {
 
+class AttachmentList;
 class ErrorReportWorker;
-class PreviewPane;
+class NumberingForm;
+class PreviewDock;
+class TemplateBar;
 class UpdateWorker;
 class Worker;
 struct FormValues;
 
-// The application's window: the numbering form, the attachment list and the run
-// controls. Its controls carry their member names as object names.
+// The application's window. It puts its parts together (the numbering form, the
+// template bar, the attachment list and the preview dock) and keeps the settings
+// object, the actions of the menu and the run row, and the threads they start.
 class Main : public QMainWindow {
     Q_OBJECT
   public:
@@ -41,39 +37,20 @@ class Main : public QMainWindow {
     // A fresh copy of the window's settings object with the form's values laid over it.
     Settings settings() const;
 
-    // The form's numbering values as a template stores them.
-    Settings template_values() const;
-
-    using QMainWindow::move;
-
   public slots:
     // Lets the user pick the source folder and lists its PDFs.
     void choose();
     // Lists the PDFs of the folder field's folder. Throws when the folder cannot be read,
     // leaving the list and the status line as they were.
     void load_files();
-    // Rebuilds the list from the file order, numbered from the start number.
-    void refresh();
-    // Takes the file order over from the list's rows after a drag.
-    void sync_files();
-    // Moves the current file one row up (d = -1) or down (d = +1).
-    void move(int d);
-    void resort();
     void show_about();
-
-    // Refills the template selector in sorted order; `selected` becomes current when it
-    // is one of the names, otherwise the first one.
-    void refresh_templates(const QString& selected = {});
-    void save_template();
-    void load_template();
-    void delete_template();
 
     // Shows the listed files in the preview with the form's current values.
     void preview();
 
     // Starts a batch run over the listed files.
     void process();
-    void on_progress(int n, const QString& name);
+    void on_progress(int handled, const QString& name);
     void on_done(const QString& out, const QStringList& errors, const QStringList& hints);
 
     // Asks the vendor's server for a newer version on a thread of its own; does nothing
@@ -94,42 +71,21 @@ class Main : public QMainWindow {
 
   private:
     void build_menu();
-    QLayout* folder_row();
-    QGroupBox* label_group();
-    QGroupBox* page_number_group();
-    QLayout* template_row();
-    QLayout* list_button_row();
-    QLayout* action_row();
-    void build_preview_dock();
+    QLayout* run_row();
     void balance_preview();
     void load_preview();
-    void set_form(const FormValues& values);
-    void store_templates(const Settings& templates);
+    void apply_template(const FormValues& values);
 
-    Settings s;
-    QStringList files;
+    Settings stored_settings;
 
-    QLineEdit* folder = nullptr;
-    QLineEdit* prefix = nullptr;
-    QComboBox* sep = nullptr;
-    QSpinBox* start = nullptr;
-    QComboBox* pos = nullptr;
-    QDoubleSpinBox* fs = nullptr;
-    QDoubleSpinBox* margin_x = nullptr;
-    QDoubleSpinBox* margin_y = nullptr;
-    QCheckBox* page_numbering = nullptr;
-    QSpinBox* page_start = nullptr;
-    QComboBox* page_mode = nullptr;
-    QComboBox* page_pos = nullptr;
-    QComboBox* template_select = nullptr;
-    QListWidget* list = nullptr;
-    QCheckBox* merge = nullptr;
+    NumberingForm* form = nullptr;
+    TemplateBar* template_bar = nullptr;
+    AttachmentList* attachments = nullptr;
+    PreviewDock* preview_dock = nullptr;
     QPushButton* preview_button = nullptr;
-    QPushButton* run = nullptr;
+    QPushButton* run_button = nullptr;
     QProgressBar* progress = nullptr;
     QLabel* status = nullptr;
-    QDockWidget* preview_dock = nullptr;
-    PreviewPane* preview_pane = nullptr;
 
     std::unique_ptr<Worker> worker;
     // The last update check and manual report. Each deletes itself once its thread has

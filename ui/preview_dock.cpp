@@ -1,45 +1,20 @@
-#include "app/constants.h"
-#include "ui/main_window.h"
+#include "ui/preview_dock.h"
+
 #include "ui/preview_pane.h"
-#include "ui/user_prompts.h"
-
-#include <QDockWidget>
-#include <QLabel>
-#include <QLineEdit>
-
-#include <algorithm>
 
 namespace lumarek {
 
-void Main::build_preview_dock() {
-    preview_pane = new PreviewPane;
-    preview_dock = new QDockWidget("PDF-Vorschau", this);
-    preview_dock->setObjectName("previewDock");
-    preview_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    preview_dock->setMinimumWidth(430);
-    preview_dock->setWidget(preview_pane);
-    addDockWidget(Qt::RightDockWidgetArea, preview_dock);
-    balance_preview();
+PreviewDock::PreviewDock(QWidget* parent) : QDockWidget("PDF-Vorschau", parent) {
+    setObjectName("previewDock");
+    setFeatures(QDockWidget::NoDockWidgetFeatures);
+    setMinimumWidth(430);
+    pane = new PreviewPane;
+    setWidget(pane);
 }
 
-void Main::balance_preview() {
-    if (!preview_dock)
-        return;
-    resizeDocks({preview_dock}, {std::max(430, int(width() * 0.42))}, Qt::Horizontal);
-}
-
-// The preview gets copies of the folder, the order and the settings of this moment.
-void Main::load_preview() {
-    preview_pane->load_preview(folder->text(), files, settings());
-}
-
-void Main::preview() {
-    if (files.isEmpty()) {
-        prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
-        return;
-    }
-    load_preview();
-    status->setText("Vorschau aktualisiert.");
+void PreviewDock::show_set(const QString& folder, const QStringList& files,
+                           const Settings& settings) {
+    pane->load_preview(folder, files, settings);
 }
 
 } // namespace lumarek

@@ -3,12 +3,13 @@
 #include "app/unhandled_error.h"
 #include "engine/worker.h"
 #include "services/error_reporter.h"
+#include "ui/attachment_list.h"
 #include "ui/main_window.h"
+#include "ui/numbering_form.h"
 #include "ui/user_prompts.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
@@ -18,49 +19,75 @@
 namespace lumarek {
 
 namespace {
-constexpr int shown_error_lines = 10;
+
+// A box shows the first lines of a long list only.
+constexpr int shown_lines = 10;
+
+QString first_lines(const QStringList& lines) {
+    return lines.mid(0, shown_lines).join('\n');
+}
+
+// Empty without hints, so that a run without them reads as it always did.
+QString hint_lines(const QStringList& hints) {
+    return hints.isEmpty() ? QString() : "\n\nHinweise:\n" + first_lines(hints);
+}
+
+// Runs on the run's thread; the reporter takes reports from any thread.
+void report_to_vendor(const char* context, const std::exception& error) {
+    if (REPORTER)
+        REPORTER->report_exception(QString::fromUtf8(context), error);
+}
+
+} // namespace
+
+void Main::preview() {
+    if (attachments->files().isEmpty()) {
+        prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
+        return;
+    }
+    load_preview();
+    status->setText("Vorschau aktualisiert.");
 }
 
 void Main::process() {
-    if (files.isEmpty()) {
+    if (attachments->files().isEmpty()) {
         prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
         return;
     }
     const Settings snapshot = settings();
-    s.update(snapshot);
+    stored_settings.update(snapshot);
     save_settings(snapshot);
 
-    run->setEnabled(false);
-    progress->setRange(0, int(files.size()));
+    run_button->setEnabled(false);
+    progress->setRange(0, int(attachments->files().size()));
     progress->setValue(0);
 
     // The run gets copies of the folder, the order and the settings: nothing the user
     // changes from now on reaches it.
-    worker = std::make_unique<Worker>(
-        folder->text(), files, snapshot, [](const char* context, const std::exception& error) {
-            if (REPORTER)
-                REPORTER->report_exception(QString::fromUtf8(context), error);
-        });
+    worker =
+        std::make_unique<Worker>(form->folder(), attachments->files(), snapshot, report_to_vendor);
     connect(worker.get(), &Worker::progress, this, &Main::on_progress);
     connect(worker.get(), &Worker::done, this, &Main::on_done);
     worker->start();
 }
 
-void Main::on_progress(int n, const QString& name) {
-    progress->setValue(n);
+void Main::on_progress(int handled, const QString& name) {
+    progress->setValue(handled);
     status->setText("Bearbeitet: " + name);
 }
 
-void Main::on_done(const QString& out, const QStringList& errors, const QStringList&) {
-    run->setEnabled(true);
+void Main::on_done(const QString& out, const QStringList& errors, const QStringList& hints) {
+    run_button->setEnabled(true);
     if (!errors.isEmpty()) {
         prompts().critical(this, APP,
                            "Einige Dateien konnten nicht verarbeitet werden:\n\n" +
-                               errors.mid(0, shown_error_lines).join('\n'));
+                               first_lines(errors) + hint_lines(hints));
         return;
     }
     status->setText("Fertig.");
-    if (!prompts().question(this, APP, "Fertig!\n\nAusgabe:\n" + out + "\n\nAusgabeordner öffnen?"))
+    if (!prompts().question(this, APP,
+                            "Fertig!\n\nAusgabe:\n" + out + hint_lines(hints) +
+                                "\n\nAusgabeordner öffnen?"))
         return;
     if (!prompts().open_url(QUrl::fromLocalFile(out))) {
         const QString message = QStringLiteral("Der Ausgabeordner „%1“ kann nicht geöffnet werden.")

@@ -69,9 +69,9 @@ void Main::send_error_report() {
         return;
     }
     if (report_worker && report_worker->isRunning()) {
-        prompts().information(this, APP,
-                              "Der vorige Fehlerbericht wird noch gesendet. Bitte versuche es "
-                              "danach noch einmal.");
+        prompts().information(
+            this, APP,
+            "Der vorige Fehlerbericht wird noch gesendet. Bitte danach erneut versuchen.");
         return;
     }
 

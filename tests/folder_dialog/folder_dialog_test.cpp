@@ -1,6 +1,6 @@
+#include "tests/support/answering_prompts.h"
 #include "ui/drive_list.h"
 #include "ui/folder_dialog.h"
-#include "ui/user_prompts.h"
 
 #include <QAccessible>
 #include <QFileSystemModel>
@@ -16,6 +16,7 @@
 
 using lumarek::DriveEntry;
 using lumarek::FolderDialog;
+using lumarek::testing::AnsweringPrompts;
 
 Q_DECLARE_METATYPE(DriveEntry)
 
@@ -79,24 +80,6 @@ QString tree_root(const FolderDialog& dialog) {
     auto* tree = widget<QTreeView>(dialog, "folderTree");
     return static_cast<QFileSystemModel*>(tree->model())->filePath(tree->rootIndex());
 }
-
-class FakePrompts : public lumarek::UserPrompts {
-  public:
-    bool confirm = true;
-    QString answer;
-    QStringList questions;
-    QStringList warnings;
-
-    void warning(QWidget*, const QString& title, const QString& text) override {
-        warnings << title + u'|' + text;
-    }
-    bool get_text(QWidget*, const QString& title, const QString& label, const QString& initial,
-                  QString& out) override {
-        questions << title + u'|' + label + u'|' + initial;
-        out = answer;
-        return confirm;
-    }
-};
 
 } // namespace
 
@@ -381,17 +364,14 @@ class FolderDialogTest : public QObject {
         QFETCH(QString, answer);
         QFETCH(bool, opened);
         QFETCH(QStringList, warnings);
-        FakePrompts fake;
-        fake.confirm = confirm;
-        fake.answer = answer;
-        lumarek::set_prompts(&fake);
+        AnsweringPrompts prompts;
+        prompts.texts = {confirm ? std::optional(answer) : std::nullopt};
         FolderDialog dialog(nullptr, QString());
         QTest::mouseClick(widget<QPushButton>(dialog, "networkButton"), Qt::LeftButton);
-        lumarek::set_prompts(nullptr);
 
-        QCOMPARE(fake.questions,
+        QCOMPARE(prompts.text_requests,
                  QStringList{"Netzwerkpfad öffnen|Netzwerkpfad (z. B. \\\\server\\freigabe):|"});
-        QCOMPARE(fake.warnings, warnings);
+        QCOMPARE(prompts.warnings, warnings);
         QCOMPARE(dialog.selected(), opened ? work.filePath("share folder") : home_path());
         QCOMPARE(dialog.hpos(), opened ? 1 : 0);
     }

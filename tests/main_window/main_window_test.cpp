@@ -2,11 +2,14 @@
 #include "app/form_values.h"
 #include "app/paths.h"
 #include "app/settings_file.h"
+#include "tests/support/build_version.h"
+#include "tests/support/gui_test_main.h"
+#include "tests/support/settings_file_text.h"
 #include "tests/support/test_files.h"
 #include "tests/support/unhandled_error_log.h"
 #include "tests/support/window_lookup.h"
-#include "ui/application.h"
 #include "ui/main_window.h"
+#include "ui/numbering_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +23,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,26 +43,10 @@ QByteArray text_of(const Settings& s) {
     return QByteArray::fromStdString(settings_text(s));
 }
 
-QPushButton* button(const Main& w, const QString& text) {
-    for (QPushButton* b : w.findChildren<QPushButton*>())
-        if (b->text() == text)
-            return b;
-    qFatal("no button %s", qPrintable(text));
-}
-
 // The step button beside a spin box.
 QPushButton* step(const Main& w, const char* field, const char* which) {
     return child<QAbstractSpinBox>(w, field)->parentWidget()->findChild<QPushButton*>(which);
 }
-
-const QByteArray default_file =
-    "{\n  \"folder\": \"\",\n  \"start_no\": 1,\n  \"prefix\": \"\",\n"
-    "  \"separator\": \"Leerzeichen\",\n  \"position\": \"Unten rechts\",\n"
-    "  \"font_size\": 10.0,\n  \"margin_x_mm\": 8.5,\n  \"margin_y_mm\": 8.5,\n"
-    "  \"margin_x\": 24.09448818897638,\n  \"margin_y\": 24.09448818897638,\n"
-    "  \"page_numbering\": false,\n  \"page_start_no\": 1,\n"
-    "  \"page_number_mode\": \"Über alle Anhänge fortlaufend\",\n"
-    "  \"page_position\": \"Unten mittig\",\n  \"merge\": false\n}";
 
 } // namespace
 
@@ -131,7 +119,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(read_file(settings_path()), QByteArray("<missing>"));
 
         w.close();
-        QCOMPARE(read_file(settings_path()), default_file);
+        QCOMPARE(read_file(settings_path()), settings_file_text());
     }
 
     void damaged_file_is_replaced() {
@@ -139,7 +127,7 @@ class MainWindowTest : public QObject {
         Main w;
         QCOMPARE(child<QSpinBox>(w, "start")->value(), 1);
         w.close();
-        QCOMPARE(read_file(settings_path()), default_file);
+        QCOMPARE(read_file(settings_path()), settings_file_text());
     }
 
     void closing_writes_the_form_as_it_stands() {
@@ -211,6 +199,36 @@ class MainWindowTest : public QObject {
             QCOMPARE(text_of(snapshot[key]), text_of(value));
         w.close();
         QCOMPARE(read_file(settings_path()), text_of(snapshot));
+    }
+
+    // Each member reaches its own control and comes back from it: none is crossed with
+    // another, whether the form is built with the values or given them later.
+    void form_gives_back_its_values() {
+        FormValues values;
+        values.folder = "/akte/Müller";
+        values.start_no = 7;
+        values.prefix = "Anlage K";
+        values.separator = "Zeilenumbruch";
+        values.position = "Oben links";
+        values.font_size = 14;
+        values.margin_x_mm = 12.5;
+        values.margin_y_mm = 3;
+        values.page_numbering = true;
+        values.page_start_no = 4;
+        values.page_number_mode = "Pro Anhang neu beginnen";
+        values.page_position = "Oben rechts";
+        values.merge = true;
+        const QByteArray expected = text_of(snapshot_of(Settings::object(), values));
+
+        NumberingForm built(values);
+        QCOMPARE(text_of(snapshot_of(Settings::object(), built.values())), expected);
+        NumberingForm filled(form_values(Settings::object()));
+        QSignalSpy start_changes(&filled, &NumberingForm::start_number_changed);
+        filled.set_values(values);
+        QCOMPARE(text_of(snapshot_of(Settings::object(), filled.values())), expected);
+        QCOMPARE(start_changes.size(), 1);
+        QCOMPARE(start_changes[0][0].toInt(), 7);
+        QCOMPARE(child<QComboBox>(filled, "page_pos")->currentText(), QString("Oben rechts"));
     }
 
     void form_shows_limited_values() {
@@ -299,8 +317,8 @@ class MainWindowTest : public QObject {
         });
         w.show_about();
         QCOMPARE(title, QString("Über Lumarek"));
-        QVERIFY2(text.startsWith("<b>Lumarek</b><br>Version 1.0.1<br><br>PDFs mit Kopf- oder "
-                                 "Fußzeilen nummerieren.<br><br>"),
+        QVERIFY2(text.startsWith("<b>Lumarek</b><br>Version " + build_version() +
+                                 "<br><br>PDFs mit Kopf- oder Fußzeilen nummerieren.<br><br>"),
                  qPrintable(text));
         QVERIFY(!text.endsWith("<br><br>"));
         QVERIFY2(text.endsWith("Einstellungen und Fehlerprotokoll: " + app_dir().toHtmlEscaped()),
@@ -492,13 +510,5 @@ class MainWindowTest : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    publish_build_version();
-    Application app(argc, argv);
-    apply_look(app);
-    MainWindowTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+LUMAREK_GUI_TEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

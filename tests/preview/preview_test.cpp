@@ -3,13 +3,14 @@
 #include "app/settings_file.h"
 #include "engine/worker.h"
 #include "tests/engine/readback.h"
+#include "tests/support/answering_prompts.h"
+#include "tests/support/gui_test_main.h"
+#include "tests/support/settings_file_text.h"
 #include "tests/support/test_files.h"
 #include "tests/support/unhandled_error_log.h"
 #include "tests/support/window_lookup.h"
-#include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
-#include "ui/user_prompts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -32,30 +33,9 @@ using namespace lumarek::testing;
 
 namespace {
 
-class RecordingPrompts : public UserPrompts {
-  public:
-    void warning(QWidget*, const QString& title, const QString& text) override {
-        warnings << title + "|" + text;
-    }
-    QStringList warnings;
-};
-
 // Settings as a snapshot of the window's defaults holds them.
 Settings defaults() {
-    Settings s = Settings::object();
-    s["start_no"] = 1;
-    s["prefix"] = "";
-    s["separator"] = "Leerzeichen";
-    s["position"] = "Unten rechts";
-    s["font_size"] = 10.0;
-    s["margin_x"] = 24.09448818897638;
-    s["margin_y"] = 24.09448818897638;
-    s["page_numbering"] = false;
-    s["page_start_no"] = 1;
-    s["page_number_mode"] = "Über alle Anhänge fortlaufend";
-    s["page_position"] = "Unten mittig";
-    s["merge"] = false;
-    return s;
+    return parse_settings(settings_file_text());
 }
 
 fixture::Document pages_of(int count, fixture::Page page = text_page()) {
@@ -125,7 +105,7 @@ class PreviewTest : public QObject {
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<UnhandledErrorLog> unhandled;
-    RecordingPrompts* answers = nullptr;
+    std::unique_ptr<AnsweringPrompts> answers;
 
     QString folder() const { return dir->filePath("set"); }
     QString file(const QString& name) const { return QDir(folder()).filePath(name); }
@@ -137,13 +117,11 @@ class PreviewTest : public QObject {
         QVERIFY(dir->isValid());
         QDir().mkpath(folder());
         redirect_app_dir(dir->path());
-        answers = new RecordingPrompts;
-        set_prompts(answers);
+        answers = std::make_unique<AnsweringPrompts>();
         unhandled = std::make_unique<UnhandledErrorLog>();
     }
     void cleanup() {
-        set_prompts(nullptr);
-        delete answers;
+        answers.reset();
         unhandled.reset();
         redirect_app_dir({});
     }
@@ -443,13 +421,5 @@ class PreviewTest : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    publish_build_version();
-    Application app(argc, argv);
-    apply_look(app);
-    PreviewTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+LUMAREK_GUI_TEST_MAIN(PreviewTest)
 #include "preview_test.moc"

@@ -3,12 +3,12 @@
 #include "app/settings_file.h"
 #include "engine/worker.h"
 #include "tests/engine/readback.h"
+#include "tests/support/answering_prompts.h"
 #include "tests/support/test_files.h"
 #include "tests/support/unhandled_error_log.h"
 #include "tests/support/window_lookup.h"
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
-#include "ui/user_prompts.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -34,29 +34,6 @@ using namespace lumarek;
 using namespace lumarek::testing;
 
 namespace {
-
-// Answers every box in place of a person and records what was asked.
-class AnsweringPrompts : public UserPrompts {
-  public:
-    void warning(QWidget*, const QString& title, const QString& text) override {
-        warnings << title + "|" + text;
-    }
-    void critical(QWidget*, const QString& title, const QString& text) override {
-        criticals << title + "|" + text;
-    }
-    bool question(QWidget*, const QString& title, const QString& text) override {
-        questions << title + "|" + text;
-        return answer;
-    }
-    bool open_url(const QUrl& url) override {
-        opened << url;
-        return true;
-    }
-
-    QStringList warnings, criticals, questions;
-    QList<QUrl> opened;
-    bool answer = false;
-};
 
 // Runs `answer` on the folder dialog once `choose` has opened it.
 void when_dialog_opens(std::function<void(FolderDialog*)> answer) {
@@ -84,7 +61,7 @@ class RunActionsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
-    AnsweringPrompts* answers = nullptr;
+    std::unique_ptr<AnsweringPrompts> answers;
     std::unique_ptr<UnhandledErrorLog> unhandled;
 
     QString path(const QString& name) const { return dir->filePath(name); }
@@ -128,13 +105,11 @@ class RunActionsTest : public QObject {
         dir = std::make_unique<QTemporaryDir>();
         QDir().mkpath(path("app"));
         redirect_app_dir(path("app"));
-        answers = new AnsweringPrompts;
-        set_prompts(answers);
+        answers = std::make_unique<AnsweringPrompts>();
         unhandled = std::make_unique<UnhandledErrorLog>();
     }
     void cleanup() {
-        set_prompts(nullptr);
-        delete answers;
+        answers.reset();
         unhandled.reset();
         redirect_app_dir({});
     }
@@ -180,7 +155,7 @@ class RunActionsTest : public QObject {
         QFETCH(bool, yes);
         const QString folder = make_folder("src", {"a.pdf", "b.pdf"});
         auto w = window_over(folder);
-        answers->answer = yes;
+        answers->yes = yes;
         run_to_the_end(*w);
         const QString out = QDir(folder).filePath("PDF_Ausgabe");
         QCOMPARE(child<QLabel>(*w, "muted")->text(), QString("Fertig."));
@@ -201,6 +176,46 @@ class RunActionsTest : public QObject {
         QCOMPARE(lines.size(), 12); // the heading, a blank line and ten error lines
         QVERIFY(lines[2].startsWith("kaputt1.pdf: "));
         QVERIFY(lines[11].startsWith("kaputt10.pdf: "));
+    }
+
+    // Hints are no failures: they follow the output line, or the error lines, under a
+    // heading of their own, ten at most.
+    void hints_follow_what_the_run_reports_data() {
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<int>("hint_count");
+        QTest::addColumn<QString>("critical");
+        QTest::addColumn<QString>("question");
+        const QString hints_shown = "\n\nHinweise:\nHinweis 1\nHinweis 2\nHinweis 3\nHinweis 4\n"
+                                    "Hinweis 5\nHinweis 6\nHinweis 7\nHinweis 8\nHinweis 9\n"
+                                    "Hinweis 10";
+        QTest::newRow("clean run, one hint")
+            << QStringList() << 1 << QString()
+            << "Lumarek|Fertig!\n\nAusgabe:\n/akte/PDF_Ausgabe\n\nHinweise:\nHinweis 1\n\n"
+               "Ausgabeordner öffnen?";
+        QTest::newRow("clean run, twelve hints")
+            << QStringList() << 12 << QString()
+            << "Lumarek|Fertig!\n\nAusgabe:\n/akte/PDF_Ausgabe" + hints_shown +
+                   "\n\nAusgabeordner öffnen?";
+        QTest::newRow("errors and hints")
+            << QStringList{"a.pdf: kaputt", "b.pdf: leer"} << 12
+            << "Lumarek|Einige Dateien konnten nicht verarbeitet werden:\n\na.pdf: kaputt\n"
+               "b.pdf: leer" +
+                   hints_shown
+            << QString();
+    }
+    void hints_follow_what_the_run_reports() {
+        QFETCH(QStringList, errors);
+        QFETCH(int, hint_count);
+        QFETCH(QString, critical);
+        QFETCH(QString, question);
+        QStringList hints;
+        for (int i = 1; i <= hint_count; ++i)
+            hints << QString("Hinweis %1").arg(i);
+        Main w;
+        w.on_done("/akte/PDF_Ausgabe", errors, hints);
+        QCOMPARE(answers->criticals, critical.isEmpty() ? QStringList() : QStringList(critical));
+        QCOMPARE(answers->questions, question.isEmpty() ? QStringList() : QStringList(question));
+        QVERIFY(answers->opened.isEmpty());
     }
 
     // The run keeps the order, numbers and folder it started with.
@@ -226,7 +241,7 @@ class RunActionsTest : public QObject {
         {
             Main w;
             child<QComboBox>(w, "template")->setCurrentText("Gericht");
-            w.load_template();
+            button(w, "Laden")->click();
             run_to_the_end(w);
         }
         QVERIFY(QDir().rename(src + "/PDF_Ausgabe", path("window")));
@@ -252,7 +267,7 @@ class RunActionsTest : public QObject {
         QVERIFY(!run->isEnabled());
 
         child<QListWidget>(*w, "list")->setCurrentRow(0);
-        w->move(+1);
+        button(*w, "Nach unten")->click();
         child<QSpinBox>(*w, "start")->setValue(40);
         when_dialog_opens([second](FolderDialog* dialog) {
             dialog->set_path(second);

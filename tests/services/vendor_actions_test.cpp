@@ -7,13 +7,14 @@
 #include "services/transport.h"
 #include "tests/engine/readback.h"
 #include "tests/services/stand_in_server.h"
+#include "tests/support/answering_prompts.h"
+#include "tests/support/build_version.h"
+#include "tests/support/gui_test_main.h"
 #include "tests/support/test_files.h"
 #include "tests/support/window_lookup.h"
-#include "ui/application.h"
 #include "ui/error_report_dialog.h"
 #include "ui/exception_hook.h"
 #include "ui/main_window.h"
-#include "ui/user_prompts.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -33,33 +34,6 @@ using namespace lumarek::testing;
 using nlohmann::ordered_json;
 
 namespace {
-
-// Answers every box in place of a person and records what was asked.
-class AnsweringPrompts : public UserPrompts {
-  public:
-    void warning(QWidget*, const QString&, const QString& text) override { warnings << text; }
-    void critical(QWidget* parent, const QString& title, const QString& text) override {
-        criticals << title + "|" + text;
-        critical_parents << parent;
-    }
-    void information(QWidget*, const QString&, const QString& text) override {
-        informations << text;
-    }
-    bool question(QWidget*, const QString&, const QString& text) override {
-        questions << text;
-        return answer;
-    }
-    bool open_url(const QUrl& url) override {
-        opened << url;
-        return url_opens;
-    }
-
-    QStringList warnings, criticals, informations, questions;
-    QList<QWidget*> critical_parents;
-    QList<QUrl> opened;
-    bool answer = false;
-    bool url_opens = true;
-};
 
 // Runs `answer` on the error report dialog once it has opened.
 void when_dialog_opens(std::function<void(ErrorReportDialog*)> answer) {
@@ -90,7 +64,7 @@ class VendorActionsTest : public QObject {
     std::unique_ptr<StandInServer> server;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ErrorReporter> reporter;
-    AnsweringPrompts* answers = nullptr;
+    std::unique_ptr<AnsweringPrompts> answers;
 
     QString log_text() const { return QString::fromUtf8(read_file(reporter->log_path)); }
     QLabel* status(Main& w) const { return child<QLabel>(w, "muted"); }
@@ -135,14 +109,12 @@ void VendorActionsTest::init() {
     redirect_app_dir(dir->path());
     reporter = std::make_unique<ErrorReporter>(dir->filePath("error.log"));
     REPORTER = reporter.get();
-    answers = new AnsweringPrompts;
-    set_prompts(answers);
+    answers = std::make_unique<AnsweringPrompts>();
     server->answer(report_path, 200, "{}");
 }
 
 void VendorActionsTest::cleanup() {
-    set_prompts(nullptr);
-    delete answers;
+    answers.reset();
     REPORTER = nullptr;
     reporter.reset();
     redirect_app_dir({});
@@ -160,14 +132,14 @@ void VendorActionsTest::menu_starts_the_update_check() {
                        "sha256": ")" +
                        QByteArray(64, 'A') + R"(", "message": "Neue Vorlagen."})");
     Main w;
-    answers->answer = true;
+    answers->yes = true;
     trigger(w, "Nach Updates suchen…");
     QCOMPARE(status(w)->text(), "Suche nach Updates…");
     QTRY_COMPARE(status(w)->text(), "Update-Prüfung abgeschlossen.");
     QCOMPARE(answers->questions,
-             QStringList{"Version 1.2 ist verfügbar.\n\nInstalliert: 1.0.1\n\nNeue Vorlagen.\n\n"
-                         "SHA-256: " +
-                         QString(64, u'a') + "\n\nDownload-Seite öffnen?"});
+             QStringList{"Lumarek|Version 1.2 ist verfügbar.\n\nInstalliert: " + build_version() +
+                         "\n\nNeue Vorlagen.\n\nSHA-256: " + QString(64, u'a') +
+                         "\n\nDownload-Seite öffnen?"});
     QCOMPARE(answers->opened, QList<QUrl>{QUrl("HTTPS://example.invalid/dl")});
 }
 
@@ -176,8 +148,9 @@ void VendorActionsTest::no_update_available() {
     Main w;
     w.check_update();
     QTRY_COMPARE(status(w)->text(), "Update-Prüfung abgeschlossen.");
-    QCOMPARE(answers->informations,
-             QStringList{"Du verwendest bereits die aktuelle Version 1.0.1."});
+    QCOMPARE(
+        answers->informations,
+        QStringList{"Lumarek|Du verwendest bereits die aktuelle Version " + build_version() + "."});
     QVERIFY(answers->questions.isEmpty());
 }
 
@@ -187,8 +160,8 @@ void VendorActionsTest::failed_update_check_is_reported() {
     Main w;
     w.check_update();
     QTRY_COMPARE(status(w)->text(), "Update-Prüfung fehlgeschlagen.");
-    QCOMPARE(answers->warnings, QStringList{"Updates konnten nicht geprüft werden.\n\nServer "
-                                            "antwortete mit HTTP 500."});
+    QCOMPARE(answers->warnings, QStringList{"Lumarek|Updates konnten nicht geprüft werden.\n\n"
+                                            "Server antwortete mit HTTP 500."});
     QVERIFY2(log_text().endsWith(" ERROR Update-Prüfung: Server antwortete mit HTTP 500.\n\n"),
              qPrintable(log_text()));
     QTRY_COMPARE(requests_to(report_path), reports + 1);
@@ -198,7 +171,8 @@ void VendorActionsTest::failed_update_check_is_reported() {
 }
 
 void VendorActionsTest::second_check_while_one_runs_does_nothing() {
-    server->answer(update_path, 200, R"({"latest_version": "1.0.1"})", 1);
+    server->answer(update_path, 200, R"({"latest_version": ")" + build_version().toUtf8() + "\"}",
+                   1);
     const int checks = requests_to(update_path);
     Main w;
     w.check_update();
@@ -212,7 +186,8 @@ void VendorActionsTest::manual_report_without_reporter() {
     REPORTER = nullptr;
     Main w;
     w.send_error_report();
-    QCOMPARE(answers->warnings, QStringList{"Der Fehlerberichtsdienst ist nicht verfügbar."});
+    QCOMPARE(answers->warnings,
+             QStringList{"Lumarek|Der Fehlerberichtsdienst ist nicht verfügbar."});
 }
 
 void VendorActionsTest::manual_report_of_a_missing_or_empty_log() {
@@ -223,8 +198,9 @@ void VendorActionsTest::manual_report_of_a_missing_or_empty_log() {
     QVERIFY(QFile::remove(reporter->log_path));
     w.send_error_report();
     QCOMPARE(answers->informations,
-             (QStringList{"Das Fehlerprotokoll ist leer.", "Das Fehlerprotokoll ist leer.",
-                          "Es ist noch kein Fehlerprotokoll vorhanden."}));
+             (QStringList{"Lumarek|Das Fehlerprotokoll ist leer.",
+                          "Lumarek|Das Fehlerprotokoll ist leer.",
+                          "Lumarek|Es ist noch kein Fehlerprotokoll vorhanden."}));
     QCOMPARE(status(w)->text(), "Bereit.");
 }
 
@@ -234,10 +210,10 @@ void VendorActionsTest::manual_report_of_an_unreadable_log() {
     Main w;
     w.send_error_report();
     QCOMPARE(answers->warnings.size(), 1);
-    QVERIFY2(
-        answers->warnings[0].startsWith("Das Fehlerprotokoll konnte nicht gelesen werden.\n\n") &&
-            answers->warnings[0].size() > 52,
-        qPrintable(answers->warnings[0]));
+    QVERIFY2(answers->warnings[0].startsWith(
+                 "Lumarek|Das Fehlerprotokoll konnte nicht gelesen werden.\n\n") &&
+                 answers->warnings[0].size() > 60,
+             qPrintable(answers->warnings[0]));
 }
 
 void VendorActionsTest::manual_report_sent() {
@@ -267,7 +243,7 @@ void VendorActionsTest::manual_report_sent() {
     QCOMPARE(status(w)->text(), "Fehlerbericht wird gesendet…");
     QTRY_COMPARE(status(w)->text(), "Fehlerbericht wurde gesendet.");
     QCOMPARE(answers->informations,
-             QStringList{"Der Fehlerbericht wurde erfolgreich gesendet. Vielen Dank."});
+             QStringList{"Lumarek|Der Fehlerbericht wurde erfolgreich gesendet. Vielen Dank."});
     QCOMPARE(requests_to(report_path), reports + 1);
     const ordered_json sent = json_of(server->requests().last().body);
     QCOMPARE(sent["context"], "Manueller Fehlerbericht");
@@ -292,8 +268,9 @@ void VendorActionsTest::manual_report_failed() {
     when_dialog_opens([](ErrorReportDialog* dialog) { dialog->accept(); });
     w.send_error_report();
     QTRY_COMPARE(status(w)->text(), "Fehlerbericht konnte nicht gesendet werden.");
-    QCOMPARE(answers->warnings, QStringList{"Der Fehlerbericht konnte nicht gesendet werden.\n\n"
-                                            "Server antwortete mit HTTP 502."});
+    QCOMPARE(answers->warnings,
+             QStringList{"Lumarek|Der Fehlerbericht konnte nicht gesendet werden.\n\n"
+                         "Server antwortete mit HTTP 502."});
     QCOMPARE(log_text(), "Fehler\n"); // a manual send logs nothing
 }
 
@@ -304,13 +281,17 @@ void VendorActionsTest::second_manual_report_while_one_is_sent() {
     when_dialog_opens([](ErrorReportDialog* dialog) { dialog->accept(); });
     w.send_error_report();
     w.send_error_report();
-    QCOMPARE(answers->informations.size(), 1);
+    QCOMPARE(
+        answers->informations,
+        QStringList{
+            "Lumarek|Der vorige Fehlerbericht wird noch gesendet. Bitte danach erneut versuchen."});
     QTRY_COMPARE(status(w)->text(), "Fehlerbericht wurde gesendet.");
 }
 
 void VendorActionsTest::closing_while_a_check_and_a_report_run() {
     write_file(reporter->log_path, "Fehler\n");
-    server->answer(update_path, 200, R"({"latest_version": "1.0.1"})", 1);
+    server->answer(update_path, 200, R"({"latest_version": ")" + build_version().toUtf8() + "\"}",
+                   1);
     server->answer(report_path, 200, "{}", 1);
     const int before = int(server->requests().size());
     auto w = std::make_unique<Main>();
@@ -363,7 +344,7 @@ void VendorActionsTest::output_folder_that_cannot_be_opened() {
     save_settings(s);
     const int reports = requests_to(report_path);
     Main w;
-    answers->answer = true;
+    answers->yes = true;
     answers->url_opens = false;
     QTest::mouseClick(child<QPushButton>(w, "accent"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!answers->criticals.isEmpty(), 60000);
@@ -373,12 +354,5 @@ void VendorActionsTest::output_folder_that_cannot_be_opened() {
     QTRY_COMPARE(requests_to(report_path), reports + 1);
 }
 
-int main(int argc, char** argv) {
-    publish_build_version();
-    Application app(argc, argv);
-    VendorActionsTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+LUMAREK_GUI_TEST_MAIN(VendorActionsTest)
 #include "vendor_actions_test.moc"

@@ -3,6 +3,8 @@
 #include "app/look.h"
 #include "app/paths.h"
 #include "app/settings_file.h"
+#include "tests/support/build_version.h"
+#include "tests/support/settings_file_text.h"
 #include "tests/support/test_files.h"
 
 #include <QCoreApplication>
@@ -127,17 +129,16 @@ class SettingsTest : public QObject {
             "zeta": {"a": [1, 2]}, "margin": 30, "position": "Oben links",
             "templates": ["kein", "Objekt"], "error_url": "https://example.invalid",
             "start_no": 4, "omega": "ö"})");
+        // The legacy margin of 30 points, as both margins.
+        StoredForm form;
+        form.margin_mm = "10.6";
+        form.margin_pt = "30.047244094488192";
         const QByteArray expected =
             "{\n  \"zeta\": {\n    \"a\": [\n      1,\n      2\n    ]\n  },\n"
             "  \"position\": \"Oben links\",\n"
             "  \"templates\": [\n    \"kein\",\n    \"Objekt\"\n  ],\n"
-            "  \"start_no\": 4,\n  \"omega\": \"ö\",\n"
-            "  \"folder\": \"\",\n  \"prefix\": \"\",\n  \"separator\": \"Leerzeichen\",\n"
-            "  \"font_size\": 10.0,\n  \"margin_x_mm\": 10.6,\n  \"margin_y_mm\": 10.6,\n"
-            "  \"margin_x\": 30.047244094488192,\n  \"margin_y\": 30.047244094488192,\n"
-            "  \"page_numbering\": false,\n  \"page_start_no\": 1,\n"
-            "  \"page_number_mode\": \"Über alle Anhänge fortlaufend\",\n"
-            "  \"page_position\": \"Unten mittig\",\n  \"merge\": false\n}";
+            "  \"start_no\": 4,\n  \"omega\": \"ö\",\n" +
+            form_member_lines(form, {"start_no", "position"}) + "\n}";
         QCOMPARE(text_of(snapshot_of(stored, form_values(stored))), expected);
 
         // Load and write again and again: nothing moves, nothing changes.
@@ -267,8 +268,8 @@ class SettingsTest : public QObject {
     void version_overrides_the_environment() {
         qputenv("LUMAREK_BUILD_VERSION", "9.9.9");
         publish_build_version();
-        QCOMPARE(qgetenv("LUMAREK_BUILD_VERSION"), QByteArray("1.0.1"));
-        QCOMPARE(app_version(), QString("1.0.1"));
+        QCOMPARE(QString(qgetenv("LUMAREK_BUILD_VERSION")), build_version());
+        QCOMPARE(app_version(), build_version());
     }
 
     void style_sheet_rules() {

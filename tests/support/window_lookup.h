@@ -3,6 +3,7 @@
 // Finds the main window's widgets by object name, as the GUI tests drive them.
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -14,6 +15,14 @@ template <typename W> W* child(const QWidget& w, const char* name) {
     if (!found)
         qFatal("no widget named %s", name);
     return found;
+}
+
+// The button that shows `text`; ends the test run when there is none.
+inline QPushButton* button(const QWidget& w, const QString& text) {
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    qFatal("no button %s", qPrintable(text));
 }
 
 // The texts of the attachment list's rows, top to bottom.

@@ -1,12 +1,13 @@
 #include "app/constants.h"
 #include "app/paths.h"
 #include "app/settings_file.h"
+#include "tests/support/answering_prompts.h"
+#include "tests/support/gui_test_main.h"
+#include "tests/support/settings_file_text.h"
 #include "tests/support/test_files.h"
 #include "tests/support/unhandled_error_log.h"
 #include "tests/support/window_lookup.h"
-#include "ui/application.h"
 #include "ui/main_window.h"
-#include "ui/user_prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <deque>
 #include <memory>
 #include <optional>
 
@@ -28,51 +28,13 @@ using namespace lumarek::testing;
 
 namespace {
 
-// Answers the name dialog and the question box in place of a person.
-class AnsweringPrompts : public UserPrompts {
-  public:
-    bool get_text(QWidget*, const QString& title, const QString& label, const QString& initial,
-                  QString& answer) override {
-        asked << title + "|" + label + "|" + initial;
-        const std::optional<QString> next = names.front();
-        names.pop_front();
-        answer = next.value_or(QString());
-        return next.has_value();
-    }
-    bool question(QWidget*, const QString& title, const QString& text) override {
-        questions << title + "|" + text;
-        return yes;
-    }
-
-    std::deque<std::optional<QString>> names; // nullopt: the user cancels
-    bool yes = true;
-    QStringList asked, questions;
-};
-
 // The settings file's members for the form as the tests set it, without the closing brace.
 QByteArray form_members(int start_no, const QByteArray& prefix) {
-    return "{\n  \"folder\": \"\",\n  \"start_no\": " + QByteArray::number(start_no) +
-           ",\n  \"prefix\": \"" + prefix +
-           "\",\n"
-           "  \"separator\": \"Leerzeichen\",\n  \"position\": \"Unten rechts\",\n"
-           "  \"font_size\": 10.0,\n  \"margin_x_mm\": 8.5,\n  \"margin_y_mm\": 8.5,\n"
-           "  \"margin_x\": 24.09448818897638,\n  \"margin_y\": 24.09448818897638,\n"
-           "  \"page_numbering\": false,\n  \"page_start_no\": 1,\n"
-           "  \"page_number_mode\": \"Über alle Anhänge fortlaufend\",\n"
-           "  \"page_position\": \"Unten mittig\",\n  \"merge\": false";
+    return "{\n" + form_member_lines({.start_no = start_no, .prefix = prefix});
 }
 
-// One template as the file holds it, at the indentation of a member of `templates`.
 QByteArray template_member(const QByteArray& name, int start_no, const QByteArray& prefix) {
-    return "    \"" + name + "\": {\n      \"start_no\": " + QByteArray::number(start_no) +
-           ",\n      \"prefix\": \"" + prefix +
-           "\",\n"
-           "      \"separator\": \"Leerzeichen\",\n      \"position\": \"Unten rechts\",\n"
-           "      \"font_size\": 10.0,\n      \"margin_x_mm\": 8.5,\n"
-           "      \"margin_y_mm\": 8.5,\n      \"page_numbering\": false,\n"
-           "      \"page_start_no\": 1,\n"
-           "      \"page_number_mode\": \"Über alle Anhänge fortlaufend\",\n"
-           "      \"page_position\": \"Unten mittig\",\n      \"merge\": false\n    }";
+    return template_text(name, {.start_no = start_no, .prefix = prefix});
 }
 
 QStringList names_in(const QComboBox* box) {
@@ -82,13 +44,6 @@ QStringList names_in(const QComboBox* box) {
     return names;
 }
 
-QPushButton* button(const Main& w, const QString& text) {
-    for (QPushButton* b : w.findChildren<QPushButton*>())
-        if (b->text() == text)
-            return b;
-    qFatal("no button %s", qPrintable(text));
-}
-
 } // namespace
 
 class TemplatesTest : public QObject {
@@ -96,7 +51,7 @@ class TemplatesTest : public QObject {
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<UnhandledErrorLog> unhandled;
-    AnsweringPrompts* answers = nullptr;
+    std::unique_ptr<AnsweringPrompts> answers;
 
     QString settings_path() const { return dir->filePath(SETTINGS); }
     QByteArray written() const { return read_file(settings_path()); }
@@ -105,7 +60,7 @@ class TemplatesTest : public QObject {
     }
     // The window's defaults as a file holds them, with these templates.
     void store_templates(const Settings& templates) {
-        Settings s = parse_settings(form_members(1, "") + "\n}");
+        Settings s = parse_settings(settings_file_text());
         s["templates"] = templates;
         store(s);
     }
@@ -118,27 +73,25 @@ class TemplatesTest : public QObject {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         redirect_app_dir(dir->path());
-        answers = new AnsweringPrompts;
-        set_prompts(answers);
+        answers = std::make_unique<AnsweringPrompts>();
         unhandled = std::make_unique<UnhandledErrorLog>();
     }
     void cleanup() {
         QVERIFY(unhandled->messages.isEmpty());
-        set_prompts(nullptr);
-        delete answers;
+        answers.reset();
         unhandled.reset();
         redirect_app_dir({});
     }
 
     void save_trims_the_name_and_writes_the_form() {
-        write_file(settings_path(), form_members(1, "") + "\n}");
+        write_file(settings_path(), settings_file_text());
         Main w;
         child<QSpinBox>(w, "start")->setValue(3);
         child<QLineEdit>(w, "prefix")->setText("Anlage K");
-        answers->names = {"  Kanzlei \t"};
+        answers->texts = {"  Kanzlei \t"};
         QTest::mouseClick(button(w, "Speichern…"), Qt::LeftButton);
 
-        QCOMPARE(answers->asked, QStringList{"Lumarek|Name der Nummerierungsvorlage:|"});
+        QCOMPARE(answers->text_requests, QStringList{"Lumarek|Name der Nummerierungsvorlage:|"});
         QCOMPARE(written(), form_members(3, "Anlage K") + ",\n  \"templates\": {\n" +
                                 template_member("Kanzlei", 3, "Anlage K") + "\n  }\n}");
         QCOMPARE(names_in(selector(w)), QStringList{"Kanzlei"});
@@ -152,7 +105,7 @@ class TemplatesTest : public QObject {
         Main w;
         QCOMPARE(selector(w)->currentText(), QString("A"));
         child<QSpinBox>(w, "start")->setValue(9);
-        answers->names = {"B"};
+        answers->texts = {"B"};
         QTest::mouseClick(button(w, "Speichern…"), Qt::LeftButton);
         QCOMPARE(written(), form_members(9, "") + ",\n  \"templates\": {\n" +
                                 template_member("B", 9, "") +
@@ -172,7 +125,7 @@ class TemplatesTest : public QObject {
         const QByteArray before = written();
         Main w;
         child<QSpinBox>(w, "start")->setValue(4);
-        answers->names = {answer};
+        answers->texts = {answer};
         QTest::mouseClick(button(w, "Speichern…"), Qt::LeftButton);
         QCOMPARE(written(), before);
         QCOMPARE(names_in(selector(w)), QStringList{"A"});
@@ -268,7 +221,7 @@ class TemplatesTest : public QObject {
         Main w;
         // A manual order, b.pdf before a.pdf: loading must keep it.
         child<QListWidget>(w, "list")->setCurrentRow(1);
-        w.move(-1);
+        button(w, "Nach oben")->click();
         QCOMPARE(rows(w), (QStringList{"1:   b.pdf", "2:   a.pdf"}));
         child<QComboBox>(w, "sep")->setCurrentText("Zeilenumbruch");
         child<QComboBox>(w, "pos")->setCurrentText("Oben mittig");
@@ -351,11 +304,11 @@ class TemplatesTest : public QObject {
     void names_survive_exactly() {
         const QStringList names{"Vorlage \"A\" \\ B", "Müller & Söhne – Anlagen",  "Akte 📎 Ärger",
                                 "akte 📎 ärger",       QString(10000, QChar(u'ß')), "Tab\tim Namen"};
-        write_file(settings_path(), form_members(1, "") + "\n}");
+        write_file(settings_path(), settings_file_text());
         {
             Main w;
             for (const QString& name : names) {
-                answers->names.push_back(name);
+                answers->texts.push_back(name);
                 QTest::mouseClick(button(w, "Speichern…"), Qt::LeftButton);
                 QCOMPARE(selector(w)->currentText(), name);
             }
@@ -384,13 +337,5 @@ class TemplatesTest : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    publish_build_version();
-    Application app(argc, argv);
-    apply_look(app);
-    TemplatesTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+LUMAREK_GUI_TEST_MAIN(TemplatesTest)
 #include "templates_test.moc"

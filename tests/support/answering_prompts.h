@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/user_prompts.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <optional>
+
+class QWidget;
+
+namespace lumarek::testing {
+
+// Answers every box in place of a person and records what was asked, each as
+// "title|text" (a text request as "title|label|initial"). Replaces the prompts for as
+// long as it lives.
+class AnsweringPrompts : public UserPrompts {
+  public:
+    AnsweringPrompts();
+    ~AnsweringPrompts() override;
+    AnsweringPrompts(const AnsweringPrompts&) = delete;
+    AnsweringPrompts& operator=(const AnsweringPrompts&) = delete;
+
+    void warning(QWidget* parent, const QString& title, const QString& text) override;
+    void critical(QWidget* parent, const QString& title, const QString& text) override;
+    void information(QWidget* parent, const QString& title, const QString& text) override;
+    bool question(QWidget* parent, const QString& title, const QString& text) override;
+    bool get_text(QWidget* parent, const QString& title, const QString& label,
+                  const QString& initial, QString& answer) override;
+    bool open_url(const QUrl& url) override;
+
+    QStringList warnings, criticals, informations, questions, text_requests;
+    QList<QWidget*> critical_parents;
+    QList<QUrl> opened;
+
+    // The answer to every question.
+    bool yes = false;
+    // The answers to text requests, first one first; nullopt, or none left, cancels.
+    std::deque<std::optional<QString>> texts;
+    // Whether the desktop opens what it is handed.
+    bool url_opens = true;
+};
+
+} // namespace lumarek::testing

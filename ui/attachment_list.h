@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QListWidget;
+
+namespace lumarek {
+
+// The attachments in the order they are numbered: a list of a folder's PDFs that the
+// user rearranges by drag and drop or with the buttons below it, each row numbered
+// from the start number.
+class AttachmentList : public QWidget {
+    Q_OBJECT
+  public:
+    explicit AttachmentList(int start_no, QWidget* parent = nullptr);
+
+    // Lists the folder's PDFs in natural order. Throws when the folder cannot be read,
+    // leaving the list as it was.
+    void load_folder(const QString& folder);
+
+    // The file names in their order.
+    const QStringList& files() const { return file_order; }
+
+  public slots:
+    // Numbers the rows anew, the first one `start_no`.
+    void number_from(int start_no);
+    // Moves the current file `step` rows down, or up when negative.
+    void move_current(int step);
+    // Puts the files back in natural order.
+    void resort();
+
+  private:
+    void take_order_from_rows();
+    void fill_rows();
+
+    QStringList file_order;
+    int first_number;
+    QListWidget* list = nullptr;
+};
+
+} // namespace lumarek

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/form_values.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLayout;
+class QLineEdit;
+class QSpinBox;
+
+namespace lumarek {
+
+// The numbering form: the source folder, the label's text, place and size, the page
+// numbers and whether a merged file is made. The one place where the form's controls
+// and FormValues meet.
+class NumberingForm : public QWidget {
+    Q_OBJECT
+  public:
+    explicit NumberingForm(const FormValues& values, QWidget* parent = nullptr);
+
+    FormValues values() const;
+    // A selector text that none of its items matches leaves that selector as it was.
+    void set_values(const FormValues& values);
+
+    QString folder() const;
+    void set_folder(const QString& folder);
+
+    // Belongs to the form but is placed by the window, beside its run buttons.
+    QCheckBox* merge_box() const { return merge; }
+
+  signals:
+    void choose_folder_clicked();
+    void start_number_changed(int start_no);
+
+  private:
+    QLayout* folder_row();
+    QGroupBox* label_group();
+    QGroupBox* page_number_group();
+
+    QLineEdit* folder_field = nullptr;
+    QLineEdit* prefix = nullptr;
+    QComboBox* separator = nullptr;
+    QSpinBox* start_number = nullptr;
+    QComboBox* position = nullptr;
+    QDoubleSpinBox* font_size = nullptr;
+    QDoubleSpinBox* margin_x = nullptr;
+    QDoubleSpinBox* margin_y = nullptr;
+    QCheckBox* page_numbering = nullptr;
+    QSpinBox* page_start_number = nullptr;
+    QComboBox* page_mode = nullptr;
+    QComboBox* page_position = nullptr;
+    QCheckBox* merge = nullptr;
+};
+
+} // namespace lumarek

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/settings_object.h"
+
+#include <QDockWidget>
+#include <QStringList>
+
+namespace lumarek {
+
+class PreviewPane;
+
+// "PDF-Vorschau" at the window's right: the listed files stamped as a run stamps them.
+class PreviewDock : public QDockWidget {
+    Q_OBJECT
+  public:
+    explicit PreviewDock(QWidget* parent = nullptr);
+
+    // Shows the set from its first page; the dock keeps copies of what it is given.
+    void show_set(const QString& folder, const QStringList& files, const Settings& settings);
+
+  private:
+    PreviewPane* pane = nullptr;
+};
+
+} // namespace lumarek
