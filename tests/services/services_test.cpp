@@ -8,6 +8,7 @@
 #include "services/update_client.h"
 #include "services/version_key.h"
 #include "tests/services/stand_in_server.h"
+#include "tests/support/build_version.h"
 #include "tests/support/test_files.h"
 
 #include <QRegularExpression>
@@ -24,6 +25,11 @@ using namespace lumarek::testing;
 using nlohmann::ordered_json;
 
 namespace {
+
+// Answers and requests name the version this build declares where they write VERSION.
+QByteArray with_version(QByteArray text) {
+    return text.replace("VERSION", build_version().toUtf8());
+}
 
 // The message of what the call throws, or "<no error>".
 template <typename Call> QString error_of(Call call) {
@@ -305,7 +311,7 @@ void ServicesTest::transport_sends_headers_and_body() {
     QCOMPARE(request.path, report_path);
     QCOMPARE(request.body, QByteArray(R"({"b": "\u00e4", "a": 1})"));
     QCOMPARE(header(request, "Content-Type"), "application/json");
-    QCOMPARE(header(request, "User-Agent"), "Lumarek/1.0.1");
+    QCOMPARE(header(request, "User-Agent"), "Lumarek/" + build_version());
     QCOMPARE(header(request, "Content-Length"), QString::number(request.body.size()));
     QCOMPARE(header(request, "Expect"), "<missing>");
 }
@@ -339,11 +345,14 @@ void ServicesTest::transport_network_failures() {
         const QString error = error_of([&] { _post_json(url, ordered_json::object(), timeout); });
         return error != "<no error>" && !error.startsWith("Server antwortete");
     };
-    server->answer(report_path, 200, "{}", 4);
-    QVERIFY(fails_in_transport(error_report_url(), 1)); // each wait for data is bounded
+    // Each wait for data is bounded: an answer that comes long after the time-out is never
+    // read, however slowly a loaded machine runs the test.
+    server->answer(report_path, 200, "{}", 60);
+    QVERIFY(fails_in_transport(error_report_url(), 1));
     server->answer(report_path, 200, "{}");
 
-    QVERIFY(fails_in_transport(QStringLiteral("https://127.0.0.1:%1/").arg(closed_port())));
+    const ClosedPort closed;
+    QVERIFY(fails_in_transport(QStringLiteral("https://127.0.0.1:%1/").arg(closed.port())));
 
     trust_only_certificates_in({}); // the platform's store knows no test certificate
     QVERIFY(fails_in_transport(error_report_url()));
@@ -381,7 +390,7 @@ void ServicesTest::report_logs_and_sends_cleaned_twice() {
                                    {"context", "Kontext [PFAD]"},
                                    {"error", "[PDF-DATEI]: c"},
                                    {"details", "Spur in [PFAD]\n"},
-                                   {"app_version", "1.0.1"},
+                                   {"app_version", build_version().toStdString()},
                                    {"os", sent["os"]},
                                    {"timestamp", sent["timestamp"]}};
     QCOMPARE(request.body, QByteArray::fromStdString(lumarek::request_body(expected)));
@@ -443,13 +452,14 @@ void ServicesTest::manual_log() {
 }
 
 void ServicesTest::update_request() {
-    server->answer(update_path, 200, R"({"latest_version": "1.0.1"})");
+    server->answer(update_path, 200, with_version(R"({"latest_version": "VERSION"})"));
     const int before = int(server->requests().size());
     UpdateClient().check();
     const ReceivedRequest request = server->requests().at(before);
     QCOMPARE(request.path, update_path);
-    QCOMPARE(request.body,
-             QByteArray(R"({"product_id": 1, "current_version": "1.0.1", "platform": "linux"})"));
+    QCOMPARE(
+        request.body,
+        with_version(R"({"product_id": 1, "current_version": "VERSION", "platform": "linux"})"));
 }
 
 void ServicesTest::update_answers_data() {
@@ -461,8 +471,8 @@ void ServicesTest::update_answers_data() {
     QTest::addColumn<QString>("message");
     const QString sha(64, u'a');
     QTest::newRow("same version, flag missing")
-        << QByteArray(R"({"latest_version": " 1.0.1 ", "message": "  Hallo  "})") << false
-        << "1.0.1"
+        << QByteArray(R"({"latest_version": " VERSION ", "message": "  Hallo  "})") << false
+        << "VERSION"
         << ""
         << ""
         << "Hallo";
@@ -471,26 +481,28 @@ void ServicesTest::update_answers_data() {
                                    << ""
                                    << "";
     QTest::newRow("address and checksum untested without update")
-        << QByteArray(R"({"latest_version": "1.0.1", "download_url": "http://x", "sha256": "zz"})")
-        << false << "1.0.1"
+        << QByteArray(
+               R"({"latest_version": "VERSION", "download_url": "http://x", "sha256": "zz"})")
+        << false << "VERSION"
         << ""
         << ""
         << "";
     QTest::newRow("string true is no flag")
-        << QByteArray(R"({"latest_version": "1.0.1", "update_available": "true"})") << false
-        << "1.0.1"
+        << QByteArray(R"({"latest_version": "VERSION", "update_available": "true"})") << false
+        << "VERSION"
         << ""
         << ""
         << "";
     QTest::newRow("number 1 is no flag")
-        << QByteArray(R"({"latest_version": "1.0.1", "update_available": 1})") << false << "1.0.1"
+        << QByteArray(R"({"latest_version": "VERSION", "update_available": 1})") << false
+        << "VERSION"
         << ""
         << ""
         << "";
     QTest::newRow("flag false cannot suppress a newer version")
-        << QByteArray(R"({"latest_version": "1.0.10", "update_available": false, )"
+        << QByteArray(R"({"latest_version": "VERSION.1", "update_available": false, )"
                       R"("download_url": " https://x/dl "})")
-        << true << "1.0.10"
+        << true << "VERSION.1"
         << "https://x/dl"
         << ""
         << "";
@@ -515,10 +527,11 @@ void ServicesTest::update_answers_data() {
 
 void ServicesTest::update_answers() {
     QFETCH(QByteArray, answer);
-    server->answer(update_path, 200, answer);
+    QFETCH(QString, latest);
+    server->answer(update_path, 200, with_version(answer));
     const UpdateResult result = UpdateClient().check();
     QTEST(result.available, "available");
-    QTEST(result.latest_version, "latest");
+    QCOMPARE(result.latest_version, QString(latest).replace("VERSION", build_version()));
     QTEST(result.download_url, "download");
     QTEST(result.checksum, "checksum");
     QTEST(result.message, "message");

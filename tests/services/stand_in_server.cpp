@@ -87,18 +87,20 @@ QList<ReceivedRequest> StandInServer::requests() const {
     return received;
 }
 
-int closed_port() {
-    // A port the system just handed out and that is closed again at once.
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+ClosedPort::ClosedPort() {
+    socket_fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (probe < 0 || bind(probe, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (socket_fd < 0 || bind(socket_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         qFatal("no free loopback port");
-    close(probe);
-    return ntohs(address.sin_port);
+    number = ntohs(address.sin_port);
+}
+
+ClosedPort::~ClosedPort() {
+    close(socket_fd);
 }
 
 } // namespace lumarek::testing

@@ -47,7 +47,19 @@ class StandInServer {
     int listening_port = 0;
 };
 
-// A loopback port on which nothing listens.
-int closed_port();
+// A loopback port on which nothing listens: bound but not listening, so that a
+// connection is refused and no other process can take the port while this lives.
+class ClosedPort {
+  public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int port() const { return number; }
+
+  private:
+    int socket_fd = -1;
+    int number = 0;
+};
 
 } // namespace lumarek::testing
