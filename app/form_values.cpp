@@ -155,6 +155,7 @@ FormValues form_values(const Settings& stored) {
     v.page_number_mode = choice_member(stored, option::page_number_mode);
     v.page_position = choice_member(stored, option::page_position);
     v.merge = flag_member(stored, option::merge);
+    v.erv_file_names = flag_member(stored, option::erv_file_names);
     return v;
 }
 
@@ -179,6 +180,7 @@ Settings snapshot_of(const Settings& base, const FormValues& values) {
     put(out, option::page_number_mode, values.page_number_mode.toStdString());
     put(out, option::page_position, values.page_position.toStdString());
     put(out, option::merge, values.merge);
+    put(out, option::erv_file_names, values.erv_file_names);
     return out;
 }
 

@@ -35,6 +35,7 @@ struct FormValues {
     QString page_number_mode;
     QString page_position;
     bool merge = false;
+    bool erv_file_names = false;
 };
 
 // The form as it is filled from stored settings: each value converted, clamped to its

@@ -1,11 +1,15 @@
 #include "engine/batch_run.h"
 
+#include "engine/court_file_names.h"
+#include "engine/filing_hints.h"
 #include "engine/numbering.h"
 #include "engine/outline.h"
 #include "engine/pdf_document.h"
+#include "engine/source_findings.h"
 #include "engine/stamping.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <condition_variable>
@@ -57,7 +61,7 @@ class Run {
     Run(const BatchJob& job, const BatchCallbacks& callbacks)
         : job(job), callbacks(callbacks),
           out(QDir(job.src).filePath(QString::fromUtf8(output_folder_name))),
-          files(std::size_t(job.files.size())) {}
+          names(copy_names(job.options, job.files)), files(std::size_t(job.files.size())) {}
 
     BatchResult result() {
         BatchResult result{out, {}, {}, false};
@@ -79,6 +83,7 @@ class Run {
         int pages = 0;
         int merged_first = 0; // its first page in the merged document
         std::optional<OutlineEntry> bookmark;
+        SourceFindings findings;
     };
 
     // One file on its way from stamping to its saved copy.
@@ -126,11 +131,13 @@ class Run {
 
         result.errors = errors;
         result.stopped = stopped;
+        std::uint64_t merged_bytes = 0;
         if (merged) {
             if (!stopped)
-                save_merged(result);
+                merged_bytes = save_merged(result);
             close_pdf(*merged);
         }
+        result.hints = hints + message_hints(numbered, copy_bytes, merged_bytes);
     }
 
     void work() noexcept {
@@ -170,6 +177,8 @@ class Run {
         try {
             PdfDocument doc = open_pdf(path_in(job.src, name));
             const int pages = count_pages(doc);
+            // Before stamping, which gives every page a font.
+            SourceFindings findings = inspect_source(doc);
             for (int offset = 0; offset < pages; ++offset) {
                 PdfPage page = page_at(doc, offset);
                 add_page_numbering(page, job.options, attempt.idx, offset, file.pages_before);
@@ -193,6 +202,7 @@ class Run {
             std::lock_guard state(state_mutex);
             file.pages = pages;
             file.bookmark = std::move(bookmark);
+            file.findings = std::move(findings);
             pages_before += pages;
             attempt.doc = std::move(doc);
             attempt.stamped = true;
@@ -203,7 +213,7 @@ class Run {
 
     void save_copy(Attempt& attempt) noexcept {
         try {
-            save_pdf(*attempt.doc, path_in(out, job.files[attempt.idx]));
+            save_pdf(*attempt.doc, path_in(out, names[attempt.idx]));
         } catch (...) {
             attempt.failure = std::current_exception();
         }
@@ -276,6 +286,8 @@ class Run {
             if (file.failure) {
                 errors.push_back(name + ": " + message_of(file.failure));
                 report("PDF-Verarbeitung", file.failure);
+            } else {
+                note_numbered(name, names[committed], file.findings);
             }
             ++committed;
             if (callbacks.progress) {
@@ -287,28 +299,43 @@ class Run {
         }
     }
 
-    void save_merged(BatchResult& result) {
+    // Under the state lock.
+    void note_numbered(const QString& name, const QString& copy_name,
+                       const SourceFindings& findings) {
+        hints << source_hints(name, findings);
+        if (!job.options.court_file_names)
+            hints << copy_name_hints(name, copy_name);
+        ++numbered;
+        copy_bytes += std::uint64_t(QFileInfo(QDir(out).filePath(copy_name)).size());
+    }
+
+    // The size of the merged file written; 0 when none was.
+    std::uint64_t save_merged(BatchResult& result) {
         try {
             if (merged_spoiled)
                 throw PdfError(*merged_spoiled);
-            if (count_pages(*merged) > 0) {
-                std::vector<OutlineEntry> bookmarks;
-                for (FileState& file : files)
-                    if (file.final && !file.failure && file.bookmark)
-                        bookmarks.push_back(std::move(*file.bookmark));
-                write_outline(*merged, bookmarks);
-                save_pdf(*merged, path_in(out, QString::fromUtf8(merged_file_name)));
-            }
+            if (count_pages(*merged) == 0)
+                return 0;
+            std::vector<OutlineEntry> bookmarks;
+            for (FileState& file : files)
+                if (file.final && !file.failure && file.bookmark)
+                    bookmarks.push_back(std::move(*file.bookmark));
+            write_outline(*merged, bookmarks);
+            const std::string path = path_in(out, QString::fromUtf8(merged_file_name));
+            save_pdf(*merged, path);
+            return std::uint64_t(QFileInfo(QString::fromStdString(path)).size());
         } catch (const std::exception& error) {
             result.errors.push_back(QStringLiteral("Zusammengeführte PDF: ") +
                                     QString::fromUtf8(error.what()));
             report("PDF-Zusammenführung", std::current_exception());
+            return 0;
         }
     }
 
     const BatchJob& job;
     const BatchCallbacks& callbacks;
     const QString out;
+    const QStringList names; // of the copies
 
     std::optional<PdfDocument> merged;
     // Set when pages of a failed file could not be taken back out of the merged
@@ -327,9 +354,25 @@ class Run {
     long long pages_before = 0;
     bool stopped = false;
     QStringList errors;
+    QStringList hints;
+    int numbered = 0;
+    std::uint64_t copy_bytes = 0;
 };
 
 } // namespace
+
+QStringList copy_names(const NumberingOptions& options, const QStringList& files) {
+    if (!options.court_file_names)
+        return files;
+    std::vector<long long> numbers;
+    try {
+        for (qsizetype idx = 0; idx < files.size(); ++idx)
+            numbers.push_back(attachment_number(options, idx));
+    } catch (const SettingsError&) {
+        return files; // every file fails for the missing start number anyway
+    }
+    return court_file_names(QString::fromStdString(options.prefix), numbers, files);
+}
 
 BatchResult run_batch(const BatchJob& job, const BatchCallbacks& callbacks) {
     return Run(job, callbacks).result();

@@ -38,6 +38,10 @@ struct BatchResult {
     bool stopped = false;
 };
 
+// The names the copies of `files` get, in list order: their own, or the names for filing
+// with the courts when the options ask for them.
+QStringList copy_names(const NumberingOptions& options, const QStringList& files);
+
 // Numbers the files into `src`/PDF_Ausgabe. Never throws: every failure is an error line.
 BatchResult run_batch(const BatchJob& job, const BatchCallbacks& callbacks = {});
 

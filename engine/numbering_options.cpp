@@ -119,6 +119,7 @@ NumberingOptions numbering_options(const Settings& snapshot) {
         {number(snapshot, option::margin_y), option::margin_y.key},
         page_numbering,
         flag(snapshot, option::merge),
+        flag(snapshot, option::erv_file_names),
     };
 }
 

@@ -69,6 +69,7 @@ struct NumberingOptions {
     Required<double> margin_y; // points
     std::optional<PageNumbering> page_numbering;
     bool merge = false;
+    bool court_file_names = false;
 };
 
 // false, null, 0, "", [] and {} are no; every other value is yes (so "false" is yes).

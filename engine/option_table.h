@@ -129,14 +129,22 @@ inline constexpr OptionKey merge{.key = "merge",
                                  .in_template = true,
                                  .flag = "--merge",
                                  .label = "Zusätzlich alle PDFs zusammenführen"};
+// Copies named as the courts' electronic intake accepts them.
+inline constexpr OptionKey erv_file_names{.key = "erv_file_names",
+                                          .type = Flag,
+                                          .in_template = true,
+                                          .flag = "--erv-names",
+                                          .label =
+                                              "Dateinamen für den elektronischen Rechtsverkehr"};
 } // namespace option
 
 // Every option in the order a settings snapshot writes the ones it lacks.
-inline constexpr std::array<const OptionKey*, 15> option_table = {
+inline constexpr std::array<const OptionKey*, 16> option_table = {
     &option::folder,           &option::start_no,       &option::prefix,
     &option::separator,        &option::position,       &option::font_size,
     &option::margin_x_mm,      &option::margin_y_mm,    &option::margin_x,
     &option::margin_y,         &option::page_numbering, &option::page_start_no,
-    &option::page_number_mode, &option::page_position,  &option::merge};
+    &option::page_number_mode, &option::page_position,  &option::merge,
+    &option::erv_file_names};
 
 } // namespace lumarek

@@ -99,6 +99,12 @@ NumberingForm::NumberingForm(const FormValues& values, QWidget* parent) : QWidge
     page_position = named(selector(position_names), "page_pos");
     layout->addWidget(page_number_group());
 
+    erv_file_names =
+        named(new QCheckBox("Dateinamen für den elektronischen Rechtsverkehr"), "erv_file_names");
+    erv_file_names->setToolTip("Benennt die Kopien nach Anlage und Dateiname so, wie das "
+                               "besondere elektronische Anwaltspostfach sie annimmt.");
+    layout->addWidget(filing_group());
+
     merge = named(new QCheckBox("Zusätzlich alle PDFs zusammenführen"), "merge");
 
     set_values(values);
@@ -152,6 +158,13 @@ QGroupBox* NumberingForm::label_group() {
     return group;
 }
 
+QGroupBox* NumberingForm::filing_group() {
+    auto* group = new QGroupBox("Elektronischer Rechtsverkehr");
+    auto* column = new QVBoxLayout(group);
+    column->addWidget(erv_file_names);
+    return group;
+}
+
 QGroupBox* NumberingForm::page_number_group() {
     auto* group = new QGroupBox("Seitennummern");
     auto* grid = new QGridLayout(group);
@@ -189,6 +202,7 @@ FormValues NumberingForm::values() const {
     values.page_number_mode = page_mode->currentText();
     values.page_position = page_position->currentText();
     values.merge = merge->isChecked();
+    values.erv_file_names = erv_file_names->isChecked();
     return values;
 }
 
@@ -206,6 +220,7 @@ void NumberingForm::set_values(const FormValues& values) {
     select_text(page_mode, values.page_number_mode);
     select_text(page_position, values.page_position);
     merge->setChecked(values.merge);
+    erv_file_names->setChecked(values.erv_file_names);
 }
 
 QString NumberingForm::folder() const {

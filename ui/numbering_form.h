@@ -15,8 +15,8 @@ class QSpinBox;
 namespace lumarek {
 
 // The numbering form: the source folder, the label's text, place and size, the page
-// numbers and whether a merged file is made. The one place where the form's controls
-// and FormValues meet.
+// numbers, how the copies are named and whether a merged file is made. The one place where the
+// form's controls and FormValues meet.
 class NumberingForm : public QWidget {
     Q_OBJECT
   public:
@@ -40,6 +40,7 @@ class NumberingForm : public QWidget {
     QLayout* folder_row();
     QGroupBox* label_group();
     QGroupBox* page_number_group();
+    QGroupBox* filing_group();
 
     QLineEdit* folder_field = nullptr;
     QLineEdit* prefix = nullptr;
@@ -54,6 +55,7 @@ class NumberingForm : public QWidget {
     QComboBox* page_mode = nullptr;
     QComboBox* page_position = nullptr;
     QCheckBox* merge = nullptr;
+    QCheckBox* erv_file_names = nullptr;
 };
 
 } // namespace lumarek

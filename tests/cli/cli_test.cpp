@@ -178,7 +178,11 @@ class CliTest : public QObject {
                                       "margin_x_mm": 20, "margin_y_mm": 12.34, "merge": true})");
         run = batch({dir.path(), "--settings", path("s.json")});
         QCOMPARE(run.exit_code, 0);
-        QVERIFY(run.err.isEmpty());
+        // Hints alone: names with blanks, which the lawyers' mailbox refuses.
+        const QStringList notes = run.err.trimmed().split('\n');
+        QCOMPARE(notes.size(), 2);
+        QVERIFY(notes[0].startsWith("Hinweis: Anhang 2.PDF: Das besondere elektronische"));
+        QVERIFY(notes[1].startsWith("Hinweis: Anhang 10.pdf: "));
         const QString merged = path("PDF_Ausgabe/Alle_Anhänge_nummeriert.pdf");
         QCOMPARE(text_on_page(merged, 1), QString("Anlage K 2 zehn"));
         const QRectF anlage = box_of(words_on_page(merged, 0), "Anlage");

@@ -40,9 +40,25 @@ struct Outcome {
     QList<QPair<int, QString>> progress;
     QString out;
     QStringList errors;
+    QStringList hints;
     bool stopped = false;
     int done_count = 0;
 };
+
+// A copy of `in` whose catalog runs a script when the file opens, written by qpdf.
+void add_open_script(const QString& in, const QString& json_file, const QString& out) {
+    const QJsonArray qpdf =
+        QJsonDocument::fromJson(run_tool("qpdf", {"--json=2", "--json-key=qpdf", in}).out)["qpdf"]
+            .toArray();
+    const QJsonObject objects = qpdf[1].toObject();
+    const QString root = objects["trailer"]["value"]["/Root"].toString();
+    QJsonObject catalog = objects["obj:" + root]["value"].toObject();
+    catalog["/OpenAction"] = QJsonObject{{"/S", "/JavaScript"}, {"/JS", "u:app.alert('x');"}};
+    const QJsonObject update{{"obj:" + root, QJsonObject{{"value", catalog}}}};
+    write_file(json_file,
+               QJsonDocument(QJsonObject{{"qpdf", QJsonArray{qpdf[0], update}}}).toJson());
+    QCOMPARE(run_tool("qpdf", {in, "--update-from-json=" + json_file, out}).exit_code, 0);
+}
 
 // Reports arrive from the run's threads.
 struct RecordingReporter {
@@ -66,6 +82,7 @@ Outcome run_worker(const QString& src, const QStringList& files, const Settings&
     const BatchResult result = run_batch({src, files, numbering_options(s)}, callbacks);
     outcome.out = result.out;
     outcome.errors = result.errors;
+    outcome.hints = result.hints;
     outcome.stopped = result.stopped;
     ++outcome.done_count;
     return outcome;
@@ -179,6 +196,52 @@ class WorkerTest : public QObject {
                 .toArray();
         QCOMPARE(outline.size(), 3);
         QCOMPARE(outline[2]["destpageposfrom1"].toInt(), 3);
+    }
+
+    // What courts complain about comes back as hints of the numbered files, in list order;
+    // attachments and scripts are added by qpdf, not by our fixture writer.
+    void hints_name_what_courts_complain_about() {
+        fixture::Page scan;
+        scan.image_width = 30;
+        scan.image_height = 42;
+        scan.content = fixture::image_content(0, 0, 595.28, 841.89);
+        fixture::Document scans;
+        scans.pages = {text_page("Deckblatt"), scan, scan, text_page("Ende"), scan};
+        write_fixture(file("Scan (Kopie).pdf"), scans);
+        fixture::Page letter = text_page("Brief"); // a logo beside text is no scan
+        letter.image_width = 8;
+        letter.image_height = 8;
+        letter.content += fixture::image_content(500, 780, 40, 40);
+        write_fixture(file("brief.pdf"), one_page(letter));
+        write_fixture(file("plain.pdf"), one_page(text_page("schlicht")));
+        write_file(file("beilage.txt"), "Beilage");
+        QCOMPARE(run_tool("qpdf", {file("plain.pdf"), "--add-attachment", file("beilage.txt"), "--",
+                                   file("anhang.pdf")})
+                     .exit_code,
+                 0);
+        add_open_script(file("plain.pdf"), file("update.json"), file("skript.pdf"));
+        const QStringList names = {"Scan (Kopie).pdf", "brief.pdf", "anhang.pdf", "skript.pdf",
+                                   "kaputt.pdf"};
+        write_file(file("kaputt.pdf"), "%PDF-1.7\nkaputt");
+
+        Outcome o = run_worker(src(), names, run_settings());
+        QCOMPARE(o.errors.size(), 1); // a failed file gets no hint
+        QCOMPARE(o.hints.size(), 4);
+        QVERIFY2(o.hints[0].startsWith("Scan (Kopie).pdf: Seite 2–3, 5 ohne Textebene"),
+                 qPrintable(o.hints[0]));
+        QVERIFY(o.hints[1].startsWith("Scan (Kopie).pdf: Das besondere elektronische "
+                                      "Anwaltspostfach nimmt den Dateinamen nicht an"));
+        QVERIFY(o.hints[2].startsWith("anhang.pdf: Die Datei enthält eingebettete Dateien"));
+        QVERIFY(o.hints[3].startsWith("skript.pdf: Die Datei enthält JavaScript"));
+
+        // Named for filing, the copies' names need no hint, and sort in list order.
+        o = run_worker(src(), names.mid(0, 2),
+                       run_settings({{"erv_file_names", true}, {"prefix", "Anlage K"}}));
+        QVERIFY(o.errors.isEmpty());
+        QCOMPARE(o.hints.size(), 1);
+        QCOMPARE(text_on_page(output("Anlage_K_1_Scan_Kopie.pdf"), 0),
+                 QString("1 Deckblatt Anlage K 1"));
+        QCOMPARE(text_on_page(output("Anlage_K_2_brief.pdf"), 0), QString("6 Brief Anlage K 2"));
     }
 
     void second_run_replaces_its_files_and_leaves_others() {

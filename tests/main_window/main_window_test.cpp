@@ -218,6 +218,7 @@ class MainWindowTest : public QObject {
         values.page_number_mode = "Pro Anhang neu beginnen";
         values.page_position = "Oben rechts";
         values.merge = true;
+        values.erv_file_names = true;
         const QByteArray expected = text_of(snapshot_of(Settings::object(), values));
 
         NumberingForm built(values);

@@ -29,6 +29,7 @@ std::vector<Member> form_members(const StoredForm& form) {
         {"page_number_mode", "\"Über alle Anhänge fortlaufend\"", true},
         {"page_position", "\"Unten mittig\"", true},
         {"merge", "false", true},
+        {"erv_file_names", "false", true},
     };
 }
 

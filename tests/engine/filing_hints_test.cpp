@@ -1,0 +1,53 @@
+#include "engine/filing_hints.h"
+
+#include <QtTest>
+
+using namespace lumarek;
+
+class FilingHintsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void page_ranges_are_shortened() {
+        QCOMPARE(page_ranges({}), QString());
+        QCOMPARE(page_ranges({0}), QString("1"));
+        QCOMPARE(page_ranges({2, 3, 4, 5, 6, 8}), QString("3–7, 9"));
+        QCOMPARE(page_ranges({0, 2, 3, 9}), QString("1, 3–4, 10"));
+    }
+
+    // Over the limits of one message only, never at them.
+    void message_limits() {
+        QCOMPARE(message_hints(1000, 200'000'000, 200'000'000), QStringList());
+        const QStringList hints = message_hints(1001, 231'400'000, 200'000'001);
+        QCOMPARE(hints.size(), 3);
+        QCOMPARE(hints[0], QString("Es sind 1001 Dateien; eine Nachricht an das Gericht darf "
+                                   "höchstens 1000 Dateien enthalten."));
+        QCOMPARE(hints[1], QString("Die Kopien sind zusammen 231 MB groß; eine Nachricht an das "
+                                   "Gericht darf höchstens 200 MB enthalten."));
+        QVERIFY(hints[2].startsWith("Alle_Anhänge_nummeriert.pdf ist 200 MB groß"));
+    }
+
+    void names_the_mailbox_refuses() {
+        QCOMPARE(copy_name_hints("a.pdf", "Anlage_1_a.pdf"), QStringList());
+        const QStringList hints = copy_name_hints("Vertrag 1.3.pdf", "Vertrag 1.3.pdf");
+        QCOMPARE(hints.size(), 1);
+        QVERIFY(hints[0].startsWith("Vertrag 1.3.pdf: Das besondere elektronische "
+                                    "Anwaltspostfach nimmt den Dateinamen nicht an "
+                                    "(Zeichen außer Buchstaben, Ziffern, „_“ und „-“: "
+                                    "Leerzeichen; ein Punkt außer vor der Endung)."));
+        QVERIFY(hints[0].contains("„Dateinamen für den elektronischen Rechtsverkehr“"));
+    }
+
+    void findings_become_hints() {
+        SourceFindings findings;
+        QCOMPARE(source_hints("a.pdf", findings), QStringList());
+        findings = {true, true, true, {1, 2, 3, 6}};
+        const QStringList hints = source_hints("a.pdf", findings);
+        QCOMPARE(hints.size(), 4);
+        for (const QString& hint : hints)
+            QVERIFY(hint.startsWith("a.pdf: "));
+        QVERIFY(hints[3].contains("Seite 2–4, 7 ohne Textebene"));
+    }
+};
+
+QTEST_GUILESS_MAIN(FilingHintsTest)
+#include "filing_hints_test.moc"
