@@ -9,6 +9,7 @@
 #include "engine/stamping.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -84,6 +85,7 @@ class Run {
         int merged_first = 0; // its first page in the merged document
         std::optional<OutlineEntry> bookmark;
         SourceFindings findings;
+        bool signature_kept = false;
     };
 
     // One file on its way from stamping to its saved copy.
@@ -174,11 +176,27 @@ class Run {
     void stamp(Attempt& attempt) noexcept {
         FileState& file = files[std::size_t(attempt.idx)];
         const QString& name = job.files[attempt.idx];
+        // A working copy that a failure leaves behind is removed.
+        std::string working_copy;
         try {
-            PdfDocument doc = open_pdf(path_in(job.src, name));
+            const std::string source = path_in(job.src, name);
+            PdfDocument doc = open_pdf(source);
             const int pages = count_pages(doc);
             // Before stamping, which gives every page a font.
             SourceFindings findings = inspect_source(doc);
+            bool signature_kept = false;
+            if (findings.signed_field && !findings.encrypted) {
+                // The copy is the original with the numbering appended as a new revision,
+                // so that its signature stays verifiable for what was signed.
+                close_pdf(doc);
+                try {
+                    doc = open_pdf_for_update(source, path_in(out, names[attempt.idx]));
+                    working_copy = doc.state()->updated_file;
+                    signature_kept = true;
+                } catch (const PdfError&) {
+                    doc = open_pdf(source);
+                }
+            }
             for (int offset = 0; offset < pages; ++offset) {
                 PdfPage page = page_at(doc, offset);
                 add_page_numbering(page, job.options, attempt.idx, offset, file.pages_before);
@@ -203,11 +221,14 @@ class Run {
             file.pages = pages;
             file.bookmark = std::move(bookmark);
             file.findings = std::move(findings);
+            file.signature_kept = signature_kept;
             pages_before += pages;
             attempt.doc = std::move(doc);
             attempt.stamped = true;
         } catch (...) {
             attempt.failure = std::current_exception();
+            if (!working_copy.empty())
+                QFile::remove(QString::fromStdString(working_copy));
         }
     }
 
@@ -287,7 +308,7 @@ class Run {
                 errors.push_back(name + ": " + message_of(file.failure));
                 report("PDF-Verarbeitung", file.failure);
             } else {
-                note_numbered(name, names[committed], file.findings);
+                note_numbered(name, names[committed], file);
             }
             ++committed;
             if (callbacks.progress) {
@@ -300,9 +321,8 @@ class Run {
     }
 
     // Under the state lock.
-    void note_numbered(const QString& name, const QString& copy_name,
-                       const SourceFindings& findings) {
-        hints << source_hints(name, findings);
+    void note_numbered(const QString& name, const QString& copy_name, const FileState& file) {
+        hints << source_hints(name, file.findings, file.signature_kept, merged.has_value());
         if (!job.options.court_file_names)
             hints << copy_name_hints(name, copy_name);
         ++numbered;

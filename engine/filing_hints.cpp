@@ -29,11 +29,33 @@ QString page_ranges(const std::vector<int>& pages) {
     return parts.join(", ");
 }
 
-QStringList source_hints(const QString& name, const SourceFindings& findings) {
+static QStringList signature_hints(const QString& name, const SourceFindings& findings,
+                                   bool signature_kept, bool merged) {
     QStringList hints;
-    if (findings.signed_field)
-        hints << name + QStringLiteral(": Die Datei ist digital signiert; die Nummerierung "
-                                       "ändert sie, die Signatur gilt für die Kopie nicht.");
+    if (!findings.signed_field)
+        return hints;
+    if (findings.encrypted)
+        hints << name + QStringLiteral(": Die Datei ist signiert und durch ein Besitzerkennwort "
+                                       "geschützt; ihre Kopie ist unverschlüsselt neu "
+                                       "geschrieben, die Signatur gilt für sie nicht.");
+    else if (!signature_kept)
+        hints << name + QStringLiteral(": Die Datei ist signiert, lässt sich aber nicht als "
+                                       "Nachtrag ändern (sie war beschädigt); die Signatur gilt "
+                                       "für die Kopie nicht.");
+    else if (findings.certified_unchangeable)
+        hints << name + QStringLiteral(": Die Datei ist zertifiziert und erlaubt keine Änderung; "
+                                       "mit der Nummerierung verliert die Kopie die "
+                                       "Zertifizierung.");
+    if (merged)
+        hints << name + QStringLiteral(": In %1 gilt die Signatur der Datei nicht; für das "
+                                       "Gericht die einzelne Kopie einreichen.")
+                            .arg(QString::fromUtf8(merged_file_name));
+    return hints;
+}
+
+QStringList source_hints(const QString& name, const SourceFindings& findings, bool signature_kept,
+                         bool merged) {
+    QStringList hints = signature_hints(name, findings, signature_kept, merged);
     if (findings.javascript)
         hints << name + QStringLiteral(": Die Datei enthält JavaScript; Gerichte beanstanden das.");
     if (findings.embedded_files)

@@ -17,8 +17,11 @@ inline constexpr std::uint64_t message_byte_limit = 200'000'000;
 // Pages from 0 as a reader counts them, runs shortened: {2, 3, 4, 5, 6, 8} → "3–7, 9".
 QString page_ranges(const std::vector<int>& pages);
 
-// Notes on one numbered file, each beginning with its name.
-QStringList source_hints(const QString& name, const SourceFindings& findings);
+// Notes on one numbered file, each beginning with its name. `signature_kept`: its copy
+// was written as an update of the original; `merged`: its pages went into the merged
+// file too.
+QStringList source_hints(const QString& name, const SourceFindings& findings,
+                         bool signature_kept = false, bool merged = false);
 
 // A note when the copy's name is one the lawyers' mailbox refuses; empty otherwise.
 QStringList copy_name_hints(const QString& name, const QString& copy_name);

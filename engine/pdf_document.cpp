@@ -167,6 +167,17 @@ void save_document(fz_context* ctx, pdf_document* doc, const char* path, bool jo
     pdf_save_document(ctx, doc, path, &options);
 }
 
+// Appends the changes to the file the document was opened from; objects keep their
+// numbers and nothing is dropped or merged, so the original bytes stay as they were.
+void save_update(fz_context* ctx, pdf_document* doc, const char* path, bool join_pages) {
+    pdf_write_options options = pdf_default_write_options;
+    options.do_incremental = 1;
+    options.do_compress = 1;
+    if (join_pages)
+        mupdf::join_page_tree(ctx, doc);
+    pdf_save_document(ctx, doc, path, &options);
+}
+
 fz_buffer* render_as_png(fz_context* ctx, pdf_page* page) {
     fz_pixmap* pixmap = nullptr;
     fz_buffer* png = nullptr;
@@ -274,6 +285,28 @@ PdfDocument open_pdf(const std::string& path) {
     return doc;
 }
 
+PdfDocument open_pdf_for_update(const std::string& path, const std::string& target) {
+    const fs::path copy = temporary_beside(utf8_path(target));
+    const std::string working_copy = utf8_string(copy);
+    std::error_code error;
+    fs::copy_file(utf8_path(path), copy, fs::copy_options::overwrite_existing, error);
+    if (error)
+        throw PdfError("Die Datei kann nicht kopiert werden (" + error.message() + ").");
+    try {
+        PdfDocument doc = open_pdf(working_copy);
+        fz_context* ctx = mupdf::context();
+        pdf_document* opened = raw(doc);
+        if (!guarded(ctx, "Die Datei kann nicht gelesen werden",
+                     [&] { return pdf_can_be_saved_incrementally(ctx, opened); }))
+            throw PdfError("Die Datei lässt sich nicht als Nachtrag ändern.");
+        doc.state()->updated_file = working_copy;
+        return doc;
+    } catch (const PdfError&) {
+        fs::remove(copy, error);
+        throw;
+    }
+}
+
 PdfDocument new_pdf() {
     fz_context* ctx = mupdf::context();
     return PdfDocument(guarded(ctx, "Ein neues PDF-Dokument kann nicht angelegt werden",
@@ -335,7 +368,9 @@ void truncate_pages(PdfDocument& doc, int first) {
 void save_pdf(PdfDocument& doc, const std::string& path) {
     refuse_if_saved(doc);
     const fs::path target = utf8_path(path);
-    const fs::path temporary = temporary_beside(target);
+    const bool update = !doc.state()->updated_file.empty();
+    const fs::path temporary =
+        update ? utf8_path(doc.state()->updated_file) : temporary_beside(target);
     doc.state()->saved = true;
     fz_context* ctx = mupdf::context();
     pdf_document* d = raw(doc);
@@ -345,8 +380,12 @@ void save_pdf(PdfDocument& doc, const std::string& path) {
     mupdf::DuplicateCounts duplicates{};
     std::error_code ignored;
     try {
-        guarded(ctx, "Die Datei kann nicht gespeichert werden",
-                [&] { save_document(ctx, d, written, join_pages, duplicates); });
+        guarded(ctx, "Die Datei kann nicht gespeichert werden", [&] {
+            if (update)
+                save_update(ctx, d, written, join_pages);
+            else
+                save_document(ctx, d, written, join_pages, duplicates);
+        });
     } catch (const PdfError&) {
         fs::remove(temporary, ignored);
         throw;

@@ -49,6 +49,9 @@ struct DocumentState {
     // Pages hang below intermediate nodes while the document is worked on, for quick
     // look-ups; the tree is made flat again when it is saved.
     bool pages_in_nodes = false;
+    // Non-empty for a document opened by open_pdf_for_update: the working copy its save
+    // appends to.
+    std::string updated_file;
 };
 
 class PdfDocument {
@@ -72,6 +75,12 @@ class PdfDocument {
 
     friend PdfDocument open_pdf(const std::string&);
     friend PdfDocument new_pdf();
+    // Copies the file at `path` beside `target` and opens that working copy so that its save
+    // appends the changes to the original bytes as a new revision: a signature over the
+    // original stays verifiable. Fails like open_pdf, and when the file cannot be updated
+    // that way (a repaired file); the working copy is then removed. Whoever drops the
+    // document unsaved removes the working copy (its state names it).
+    PdfDocument open_pdf_for_update(const std::string& path, const std::string& target);
     friend void* document_handle(const PdfDocument&);
 };
 
@@ -105,6 +114,12 @@ class PdfPage {
 // Paths are UTF-8.
 PdfDocument open_pdf(const std::string& path);
 PdfDocument new_pdf();
+// Copies the file at `path` beside `target` and opens that working copy so that its save
+// appends the changes to the original bytes as a new revision: a signature over the
+// original stays verifiable. Fails like open_pdf, and when the file cannot be updated
+// that way (a repaired file); the working copy is then removed. Whoever drops the
+// document unsaved removes the working copy (its state names it).
+PdfDocument open_pdf_for_update(const std::string& path, const std::string& target);
 int count_pages(const PdfDocument& doc);
 PdfPage page_at(PdfDocument& doc, int index);
 PageSize page_size(const PdfPage& page);
@@ -114,7 +129,9 @@ void append_pages(PdfDocument& target, PdfDocument& source, std::optional<int> p
 void truncate_pages(PdfDocument& doc, int first);
 // Replaces the target only once the whole file is written: a failed save leaves an
 // earlier file of that name as it was and no partial file behind. A document is saved
-// once; afterwards it can only be closed.
+// once; afterwards it can only be closed. A document opened for update is saved as an
+// update of its working copy, without renumbering or merging objects, and the working
+// copy becomes the target.
 void save_pdf(PdfDocument& doc, const std::string& path);
 void close_pdf(PdfDocument& doc);
 FontMetrics helvetica_metrics();

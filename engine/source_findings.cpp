@@ -94,6 +94,8 @@ struct Found {
     bool javascript = false;
     bool embedded_files = false;
     bool signed_field = false;
+    bool encrypted = false;
+    bool certified_unchangeable = false;
     unsigned char* without_text = nullptr; // one flag for each page
 };
 
@@ -127,6 +129,14 @@ void inspect(fz_context* ctx, pdf_document* doc, int pages, Found* found) {
     if (pdf_dict_get(ctx, names, PDF_NAME(EmbeddedFiles)))
         found->embedded_files = true;
     found->signed_field = signed_field_in(ctx, pdf_dict_getp(ctx, catalog, "AcroForm/Fields"), 0);
+    found->encrypted = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Encrypt)) != nullptr;
+    // A certification's permissions: 1 allows no change at all.
+    pdf_obj* references = pdf_dict_getp(ctx, catalog, "Perms/DocMDP/Reference");
+    for (int i = 0; i < pdf_array_len(ctx, references); ++i) {
+        pdf_obj* level = pdf_dict_getp(ctx, pdf_array_get(ctx, references, i), "TransformParams/P");
+        if (pdf_is_int(ctx, level) && pdf_to_int(ctx, level) == 1)
+            found->certified_unchangeable = true;
+    }
     for (int i = 0; i < pages; ++i)
         inspect_page(ctx, pdf_lookup_page_obj(ctx, doc, i), i, *found);
 }
@@ -146,7 +156,8 @@ SourceFindings inspect_source(PdfDocument& doc) {
         mupdf::guarded(ctx, "", [&] { inspect(ctx, d, pages, into); });
     } catch (const PdfError&) {
     }
-    SourceFindings findings{found.javascript, found.embedded_files, found.signed_field, {}};
+    SourceFindings findings{found.javascript, found.embedded_files,         found.signed_field,
+                            found.encrypted,  found.certified_unchangeable, {}};
     for (int i = 0; i < pages; ++i)
         if (without_text[std::size_t(i)])
             findings.pages_without_text.push_back(i);

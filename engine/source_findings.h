@@ -9,9 +9,11 @@ class PdfDocument;
 // What a source file holds that courts' intake complains about, read from its objects
 // without interpreting any page's content.
 struct SourceFindings {
-    bool javascript = false;     // document, page or annotation actions
-    bool embedded_files = false; // attached files, or file attachment annotations
-    bool signed_field = false;   // a signature field with a value
+    bool javascript = false;             // document, page or annotation actions
+    bool embedded_files = false;         // attached files, or file attachment annotations
+    bool signed_field = false;           // a signature field with a value
+    bool encrypted = false;              // protected by an owner password (it opened without one)
+    bool certified_unchangeable = false; // certified, and the certification allows no change
     // Pages (from 0) that show images but no text: scans without a text layer.
     std::vector<int> pages_without_text;
 };

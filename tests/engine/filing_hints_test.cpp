@@ -40,12 +40,48 @@ class FilingHintsTest : public QObject {
     void findings_become_hints() {
         SourceFindings findings;
         QCOMPARE(source_hints("a.pdf", findings), QStringList());
-        findings = {true, true, true, {1, 2, 3, 6}};
-        const QStringList hints = source_hints("a.pdf", findings);
-        QCOMPARE(hints.size(), 4);
+        findings.javascript = true;
+        findings.embedded_files = true;
+        findings.pages_without_text = {1, 2, 3, 6};
+        QStringList hints = source_hints("a.pdf", findings);
+        QCOMPARE(hints.size(), 3);
         for (const QString& hint : hints)
             QVERIFY(hint.startsWith("a.pdf: "));
-        QVERIFY(hints[3].contains("Seite 2–4, 7 ohne Textebene"));
+        QVERIFY(hints[2].contains("Seite 2–4, 7 ohne Textebene"));
+    }
+
+    // A signature kept in the copy needs no note, unless the certification forbids any
+    // change or the merged file cannot carry it.
+    void signature_hints_data() {
+        QTest::addColumn<bool>("encrypted");
+        QTest::addColumn<bool>("certified");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<bool>("merged");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("kept") << false << false << true << false << "";
+        QTest::newRow("kept, merged")
+            << false << false << true << true << "In Alle_Anhänge_nummeriert.pdf gilt die Signatur";
+        QTest::newRow("certified") << false << true << true << false
+                                   << "Die Datei ist zertifiziert und erlaubt keine Änderung";
+        QTest::newRow("owner-protected")
+            << true << false << false << false << "durch ein Besitzerkennwort geschützt";
+        QTest::newRow("not kept") << false << false << false << false
+                                  << "lässt sich aber nicht als Nachtrag ändern";
+    }
+    void signature_hints() {
+        QFETCH(bool, encrypted);
+        QFETCH(bool, certified);
+        QFETCH(bool, kept);
+        QFETCH(bool, merged);
+        QFETCH(QString, expected);
+        SourceFindings findings;
+        findings.signed_field = true;
+        findings.encrypted = encrypted;
+        findings.certified_unchangeable = certified;
+        const QStringList hints = source_hints("s.pdf", findings, kept, merged);
+        QCOMPARE(hints.size(), expected.isEmpty() ? 0 : 1);
+        if (!expected.isEmpty())
+            QVERIFY2(hints[0].contains(expected), qPrintable(hints[0]));
     }
 };
 
