@@ -41,6 +41,19 @@ QString style_sheet() {
         "QProgressBar::chunk{background:#0067c0;border-radius:4px}");
 }
 
+QString state_style_sheet() {
+    return QStringLiteral(
+        "QPushButton#accent:disabled{background:#e4e4e4;color:#8a8a8a;border-color:#d0d0d0;"
+        "font-weight:normal}\n"
+        "QLineEdit:disabled,QComboBox:disabled,QListWidget:disabled{background:#ececec;color:"
+        "#8a8a8a}\n"
+        "QLineEdit[readOnly=\"true\"]{background:#ececec;color:#404040;border-style:dashed}\n"
+        "QMenu{background:white;border:1px solid #b8b8b8;padding:4px 0}\n"
+        "QMenu::item{padding:6px 28px 6px 20px}\n"
+        "QMenu::item:selected{background:#dbeaf7;color:#111}\n"
+        "QMenu::separator{height:1px;background:#dddddd;margin:4px 10px}");
+}
+
 QFont app_font() {
     return QFont(QStringLiteral("Segoe UI"), 10);
 }

@@ -1,6 +1,7 @@
 #include "services/transport.h"
 
 #include "app/constants.h"
+#include "services/network_failure.h"
 #include "services/request_body.h"
 
 #include <curl/curl.h>
@@ -110,7 +111,8 @@ nlohmann::ordered_json _post_json(const QString& url, const nlohmann::ordered_js
 
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK)
-        throw std::runtime_error(error_text[0] ? error_text : curl_easy_strerror(code));
+        throw std::runtime_error(
+            network_failure_text(code, error_text[0] ? error_text : curl_easy_strerror(code)));
 
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

@@ -12,9 +12,10 @@ void prepare_transport() noexcept;
 
 // POSTs the payload as JSON to the address and returns the parsed answer. The timeout
 // bounds the connection set-up and each wait for data, not the whole exchange. Throws
-// std::runtime_error with the HTTP client's description for network, TLS and time-out
-// failures, "Server antwortete mit HTTP {status}." for a status outside 200-299, and the
-// JSON reader's error for a body that does not parse. Redirects are not followed.
+// std::runtime_error with a German sentence and the HTTP client's description after it in
+// parentheses for network, TLS and time-out failures, "Server antwortete mit HTTP {status}." for a
+// status outside 200-299, and the JSON reader's error for a body that does not parse. Redirects are
+// not followed.
 nlohmann::ordered_json _post_json(const QString& url, const nlohmann::ordered_json& payload,
                                   double timeout_seconds = 8);
 

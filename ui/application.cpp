@@ -2,10 +2,13 @@
 
 #include "app/look.h"
 #include "app/unhandled_error.h"
+#include "ui/german_language.h"
 
 namespace lumarek {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    use_german(*this);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

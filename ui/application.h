@@ -4,8 +4,8 @@
 
 namespace lumarek {
 
-// The GUI application object. An error that escapes an event handler is handed to the
-// unhandled-error handler here, and the event loop goes on.
+// The GUI application object, German whatever the system's language. An error that escapes an event
+// handler is handed to the unhandled-error handler here, and the event loop goes on.
 class Application : public QApplication {
     Q_OBJECT
   public:

@@ -3,11 +3,13 @@
 #include "engine/natural_key.h"
 #include "engine/pdf_listing.h"
 #include "ui/form_layout.h"
+#include "ui/unopenable_pdfs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace lumarek {
@@ -34,6 +36,9 @@ AttachmentList::AttachmentList(int start_no, QWidget* parent)
     list->setDefaultDropAction(Qt::MoveAction);
     connect(list->model(), &QAbstractItemModel::rowsMoved, this,
             &AttachmentList::take_order_from_rows);
+    connect(list, &QListWidget::itemClicked, this, [this](const QListWidgetItem* item) {
+        emit file_clicked(item->data(file_name_role).toString());
+    });
     layout->addWidget(list, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -51,7 +56,9 @@ AttachmentList::AttachmentList(int start_no, QWidget* parent)
 }
 
 void AttachmentList::load_folder(const QString& folder) {
-    file_order = list_pdf_names(folder);
+    QStringList names = list_pdf_names(folder);
+    open_failures = unopenable_pdfs(folder, names);
+    file_order = std::move(names);
     fill_rows();
 }
 
@@ -89,6 +96,12 @@ void AttachmentList::fill_rows() {
         auto* item =
             new QListWidgetItem(QString::number(first_number + i) + ":   " + file_order[i]);
         item->setData(file_name_role, file_order[i]);
+        const auto failure = open_failures.constFind(file_order[i]);
+        if (failure != open_failures.cend()) {
+            item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+            item->setForeground(QColor(0xb0, 0x00, 0x20));
+            item->setToolTip("Kann nicht geöffnet werden: " + *failure);
+        }
         list->addItem(item);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -9,7 +10,8 @@ namespace lumarek {
 
 // The attachments in the order they are numbered: a list of a folder's PDFs that the
 // user rearranges by drag and drop or with the buttons below it, each row numbered
-// from the start number.
+// from the start number. A file that cannot be opened is marked, with the reason as its
+// tool tip, so that it can be mended before the run.
 class AttachmentList : public QWidget {
     Q_OBJECT
   public:
@@ -30,11 +32,16 @@ class AttachmentList : public QWidget {
     // Puts the files back in natural order.
     void resort();
 
+  signals:
+    // The user clicked the file's row.
+    void file_clicked(const QString& name);
+
   private:
     void take_order_from_rows();
     void fill_rows();
 
     QStringList file_order;
+    QHash<QString, QString> open_failures; // reason by file name
     int first_number;
     QListWidget* list = nullptr;
 };

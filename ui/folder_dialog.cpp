@@ -1,5 +1,6 @@
 #include "ui/folder_dialog.h"
 
+#include "app/look.h"
 #include "engine/pdf_listing.h"
 #include "ui/drive_list.h"
 #include "ui/user_prompts.h"
@@ -9,6 +10,7 @@
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +20,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -98,6 +101,7 @@ QLabel* make_section_title(const QString& text, QWidget* labelled, QWidget* pare
 FolderDialog::FolderDialog(QWidget* parent, const QString& initial) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Ordner auswählen"));
     resize(1100, 680);
+    setStyleSheet(state_style_sheet());
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 12, 12, 12);
@@ -141,6 +145,9 @@ FolderDialog::FolderDialog(QWidget* parent, const QString& initial) : QDialog(pa
     connect(path_field, &QLineEdit::returnPressed, this, [this] { set_path(path_field->text()); });
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
     connect(accept_button, &QPushButton::clicked, this, &FolderDialog::accept_folder);
+
+    // The arrow keys move through the folders from the start.
+    folder_tree->setFocus();
 
     const bool initial_is_folder = !initial.isEmpty() && QFileInfo(initial).isDir();
     set_path(initial_is_folder ? initial : QDir::homePath());
@@ -195,6 +202,13 @@ QWidget* FolderDialog::build_folder_tree() {
     folder_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     connect(folder_tree, &QTreeView::doubleClicked, this, &FolderDialog::tree_open);
+    folder_tree->installEventFilter(this);
+    // Sub-folders are listed in the background: the first one is marked when they come.
+    connect(folder_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
+        const QModelIndex root = folder_tree->rootIndex();
+        if (folder_model->filePath(root) == path && !folder_tree->currentIndex().isValid())
+            folder_tree->setCurrentIndex(first_sub_folder());
+    });
     return folder_tree;
 }
 
@@ -231,21 +245,30 @@ void FolderDialog::populate_quick_access() {
               QStyle::SP_DirIcon);
 
     // A heading above the drives, on every platform.
-    auto* heading = new QListWidgetItem(QStringLiteral("Dieser PC"), quick_list);
+    auto* heading = quick_item(QIcon(), QStringLiteral("Dieser PC"));
     heading->setFlags(Qt::NoItemFlags);
 
     for (const DriveEntry& drive : windows_drives()) {
-        auto* item =
-            new QListWidgetItem(style()->standardIcon(drive_icon(drive)), drive.label, quick_list);
+        auto* item = quick_item(style()->standardIcon(drive_icon(drive)), drive.label);
         item->setData(Qt::UserRole, drive.root);
     }
+}
+
+// The style sheet pads each entry; without a height of its own that takes the padding
+// in, the entries are laid over each other.
+QListWidgetItem* FolderDialog::quick_item(const QIcon& icon, const QString& label) {
+    auto* item = new QListWidgetItem(icon, label, quick_list);
+    const int content =
+        std::max(quick_list->fontMetrics().height(), quick_list->iconSize().height());
+    item->setSizeHint(QSize(0, content + 2 * 8 + 2));
+    return item;
 }
 
 void FolderDialog::add_quick(const QString& label, const QString& path,
                              QStyle::StandardPixmap icon) {
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return;
-    auto* item = new QListWidgetItem(style()->standardIcon(icon), label, quick_list);
+    auto* item = quick_item(style()->standardIcon(icon), label);
     item->setData(Qt::UserRole, QDir::toNativeSeparators(path));
 }
 
@@ -256,9 +279,16 @@ void FolderDialog::set_path(const QString& path, bool add_to_history) {
     if (!QFileInfo(folder).isDir())
         return;
 
+    const QString previous = selected_;
     selected_ = folder;
     path_field->setText(folder);
-    folder_tree->setRootIndex(folder_model->index(QDir::fromNativeSeparators(folder)));
+    const QModelIndex root = folder_model->index(QDir::fromNativeSeparators(folder));
+    folder_tree->setRootIndex(root);
+    // As in the desktop's file dialogs, the folder just left stays marked after going up;
+    // otherwise the first sub-folder is, once it is listed.
+    const QModelIndex left = folder_model->index(QDir::fromNativeSeparators(previous));
+    folder_tree->setCurrentIndex(
+        left.isValid() && left.parent() == root ? left : folder_model->index(0, 0, root));
 
     if (add_to_history) {
         history_ = history_.mid(0, hpos_ + 1);
@@ -267,6 +297,36 @@ void FolderDialog::set_path(const QString& path, bool add_to_history) {
     }
     back_button->setEnabled(hpos_ > 0);
     refresh_pdfs();
+}
+
+// First as the tree shows them, which may not yet be the model's order while it sorts.
+QModelIndex FolderDialog::first_sub_folder() const {
+    const QModelIndex root = folder_tree->rootIndex();
+    QModelIndex first;
+    for (int row = 0; row < folder_model->rowCount(root); ++row) {
+        const QModelIndex candidate = folder_model->index(row, 0, root);
+        if (!first.isValid() ||
+            QString::compare(folder_model->fileName(candidate), folder_model->fileName(first),
+                             Qt::CaseInsensitive) < 0)
+            first = candidate;
+    }
+    return first;
+}
+
+bool FolderDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == folder_tree && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (folder_tree->currentIndex().isValid())
+                tree_open(folder_tree->currentIndex());
+            return true;
+        }
+        if (key->key() == Qt::Key_Backspace) {
+            go_up();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FolderDialog::refresh_pdfs() {

@@ -44,12 +44,19 @@ class FolderDialog : public QDialog {
     void go_up();
     void accept_folder();
 
+  protected:
+    // Return opens the tree's current folder and Backspace goes up, as in the desktop's
+    // own file dialogs.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     QWidget* build_quick_access_pane();
     QWidget* build_folder_tree();
     QWidget* build_pdf_pane();
     void populate_quick_access();
     void add_quick(const QString& label, const QString& path, QStyle::StandardPixmap icon);
+    QListWidgetItem* quick_item(const QIcon& icon, const QString& label);
+    QModelIndex first_sub_folder() const;
 
     QString selected_;
     QStringList history_;

@@ -2,6 +2,7 @@
 
 #include "app/constants.h"
 #include "app/form_values.h"
+#include "app/look.h"
 #include "app/paths.h"
 #include "app/settings_file.h"
 #include "app/unhandled_error.h"
@@ -12,6 +13,7 @@
 #include "ui/preview_dock.h"
 #include "ui/template_bar.h"
 #include "ui/user_prompts.h"
+#include "ui/window_placement.h"
 #include "ui/wrapping_row.h"
 
 #include <QCheckBox>
@@ -30,15 +32,15 @@ namespace lumarek {
 
 Main::Main() : stored_settings(load_settings()) {
     setWindowTitle(APP);
-    resize(1480, 860);
-    setMinimumSize(1100, 700);
+    place_on_screen(*this, QSize(1480, 860), QSize(1100, 700));
+    setStyleSheet(state_style_sheet());
 
     build_menu();
 
     const FormValues values = form_values(stored_settings);
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(22, 20, 22, 20);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(row_gap);
     layout->addWidget(named(new QLabel("PDFs automatisch nummerieren"), "title"));
     form = new NumberingForm(values);
@@ -47,18 +49,22 @@ Main::Main() : stored_settings(load_settings()) {
     layout->addWidget(template_bar);
     attachments = new AttachmentList(values.start_no);
     layout->addWidget(attachments, 1);
-    layout->addLayout(run_row());
-    progress = named(new QProgressBar, "progress");
-    progress->setAccessibleName("Fortschritt");
-    layout->addWidget(progress);
+    // Where the screen or a substitute font leaves too little height, the form scrolls;
+    // the run row, the progress and the status stay in view below it.
+    auto* form_area = named(new QScrollArea, "formArea");
+    form_area->setFrameShape(QFrame::NoFrame);
+    form_area->setWidgetResizable(true);
+    form_area->setWidget(content);
+
+    auto* central = new QWidget;
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(22, 20, 22, 20);
+    outer->setSpacing(row_gap);
+    outer->addWidget(form_area, 1);
+    outer->addLayout(run_row());
+    outer->addLayout(progress_row());
     status = named(new QLabel("Bereit."), "muted");
-    layout->addWidget(status);
-    // Where a substitute font makes the form larger than the window's minimum size, it
-    // scrolls rather than squeezing its rows into each other.
-    auto* central = new QScrollArea;
-    central->setFrameShape(QFrame::NoFrame);
-    central->setWidgetResizable(true);
-    central->setWidget(content);
+    outer->addWidget(status);
     setCentralWidget(central);
 
     preview_dock = new PreviewDock(this);
@@ -67,6 +73,7 @@ Main::Main() : stored_settings(load_settings()) {
 
     connect(form, &NumberingForm::choose_folder_clicked, this, &Main::choose);
     connect(form, &NumberingForm::start_number_changed, attachments, &AttachmentList::number_from);
+    connect(attachments, &AttachmentList::file_clicked, preview_dock, &PreviewDock::show_file);
     connect(template_bar, &TemplateBar::template_loaded, this, &Main::apply_template);
     connect(template_bar, &TemplateBar::templates_changed, this,
             [this] { save_settings(settings()); });
@@ -108,6 +115,27 @@ QLayout* Main::run_row() {
     return new WrappingRow(merge_part, buttons, row_gap);
 }
 
+// The bar's own text would stand on its blue chunk: the share done stands beside it.
+QLayout* Main::progress_row() {
+    auto* row = new QHBoxLayout;
+    progress = named(new QProgressBar, "progress");
+    progress->setAccessibleName("Fortschritt");
+    progress->setTextVisible(false);
+    progress_text = named(new QLabel, "progress_text");
+    progress_text->setAccessibleName("Fortschritt in Prozent");
+    progress_text->setMinimumWidth(progress_text->fontMetrics().horizontalAdvance("100 %"));
+    progress_text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(progress, &QProgressBar::valueChanged, this, [this](int value) {
+        const int span = progress->maximum() - progress->minimum();
+        progress_text->setText(span > 0 && value >= progress->minimum()
+                                   ? QStringLiteral("%1 %").arg(value * 100 / span)
+                                   : QString());
+    });
+    row->addWidget(progress, 1);
+    row->addWidget(progress_text);
+    return row;
+}
+
 Settings Main::settings() const {
     return snapshot_of(stored_settings, form->values());
 }
@@ -132,12 +160,16 @@ void Main::balance_preview() {
 
 void Main::show_about() {
     // The folder of settings.json and error.log moves to the user's data folder when the
-    // program's own folder is read-only, so the box says where it is.
-    prompts().about(this, "Über Lumarek",
-                    QStringLiteral("<b>%1</b><br>Version %2<br><br>PDFs mit Kopf- oder "
-                                   "Fußzeilen nummerieren.<br><br>© Korvath. Alle Rechte "
-                                   "vorbehalten.<br><br>Einstellungen und Fehlerprotokoll: %3")
-                        .arg(APP, app_version(), app_dir().toHtmlEscaped()));
+    // program's own folder is read-only, so the box says where it is. The licences are
+    // named because the program passes the libraries on.
+    prompts().about(
+        this, "Über Lumarek",
+        QStringLiteral("<b>%1</b><br>Version %2<br><br>PDFs mit Kopf- oder "
+                       "Fußzeilen nummerieren.<br><br>© Korvath. Lizenz: GNU AGPL, Version 3 "
+                       "oder neuer (AGPL-3.0-or-later).<br><br>Enthaltene Komponenten: Qt "
+                       "(LGPL-3), MuPDF (AGPL-3), nlohmann/json (MIT), ICU (Unicode-Lizenz), "
+                       "libcurl (curl-Lizenz).<br><br>Einstellungen und Fehlerprotokoll: %3")
+            .arg(APP, app_version(), app_dir().toHtmlEscaped()));
 }
 
 void Main::closeEvent(QCloseEvent* event) {

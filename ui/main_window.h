@@ -72,6 +72,7 @@ class Main : public QMainWindow {
   private:
     void build_menu();
     QLayout* run_row();
+    QLayout* progress_row();
     void balance_preview();
     void load_preview();
     void apply_template(const FormValues& values);
@@ -85,9 +86,13 @@ class Main : public QMainWindow {
     QPushButton* preview_button = nullptr;
     QPushButton* run_button = nullptr;
     QProgressBar* progress = nullptr;
+    QLabel* progress_text = nullptr;
     QLabel* status = nullptr;
 
     std::unique_ptr<Worker> worker;
+    // The order and the settings the last run was started with.
+    QStringList run_files;
+    Settings run_settings;
     // The last update check and manual report. Each deletes itself once its thread has
     // ended, so closing the window never destroys one that still runs.
     QPointer<UpdateWorker> update_worker;

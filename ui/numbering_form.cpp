@@ -1,6 +1,7 @@
 #include "ui/numbering_form.h"
 
 #include "engine/option_table.h"
+#include "ui/decimal_spin_box.h"
 #include "ui/eliding_combo_box.h"
 #include "ui/form_layout.h"
 #include "ui/step_control.h"
@@ -51,7 +52,7 @@ QSpinBox* whole_number_field() {
 }
 
 QDoubleSpinBox* decimal_field(int decimals, double min, double max, double step, bool accelerated) {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new DecimalSpinBox;
     // Decimals first and the value last: decimals set later would round the range and
     // the value again.
     box->setDecimals(decimals);
@@ -117,6 +118,7 @@ QLayout* NumberingForm::folder_row() {
     auto* row = new QHBoxLayout;
     folder_field->setReadOnly(true);
     folder_field->setAccessibleName("Quellordner");
+    folder_field->setToolTip("Der Ordner wird über „Ordner auswählen…“ gewählt.");
     row->addWidget(folder_field, 1);
     auto* choose_button =
         new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), "Ordner auswählen…");

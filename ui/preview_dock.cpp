@@ -17,4 +17,8 @@ void PreviewDock::show_set(const QString& folder, const QStringList& files,
     pane->load_preview(folder, files, settings);
 }
 
+void PreviewDock::show_file(const QString& name) {
+    pane->show_file(name);
+}
+
 } // namespace lumarek

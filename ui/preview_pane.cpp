@@ -113,6 +113,13 @@ void PreviewPane::load_preview(const QString& src, const QStringList& files,
         show_page(0);
 }
 
+void PreviewPane::show_file(const QString& name) {
+    const auto found = std::find_if(pages.begin(), pages.end(),
+                                    [&](const PageEntry& entry) { return entry.name == name; });
+    if (found != pages.end())
+        show_page(int(found - pages.begin()));
+}
+
 // Only counts pages: nothing is rendered but the page shown.
 void PreviewPane::list_pages() {
     for (int file_index = 0; file_index < files.size(); ++file_index) {

@@ -32,6 +32,9 @@ class PreviewPane : public QWidget {
     void load_preview(const QString& src, const QStringList& files, const Settings& settings);
     // Shows the page at `index`, clamped to the set.
     void show_page(int index);
+    // Shows the first page of the file of that name; nothing when the set holds no page
+    // of it.
+    void show_file(const QString& name);
     // Fits the held page into the visible room, always from the full-size image.
     void scale_preview();
 

@@ -1,11 +1,11 @@
 #include "app/constants.h"
 #include "app/settings_file.h"
-#include "app/unhandled_error.h"
 #include "engine/worker.h"
 #include "services/error_reporter.h"
 #include "ui/attachment_list.h"
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
+#include "ui/run_summary.h"
 #include "ui/user_prompts.h"
 
 #include <QDir>
@@ -13,8 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
-
-#include <stdexcept>
 
 namespace lumarek {
 
@@ -30,6 +28,14 @@ QString first_lines(const QStringList& lines) {
 // Empty without hints, so that a run without them reads as it always did.
 QString hint_lines(const QStringList& hints) {
     return hints.isEmpty() ? QString() : "\n\nHinweise:\n" + first_lines(hints);
+}
+
+// Every line, however many: the box shows only the first ones.
+QString full_lists(const QStringList& errors, const QStringList& hints) {
+    QString text = "Fehler:\n" + errors.join('\n');
+    if (!hints.isEmpty())
+        text += "\n\nHinweise:\n" + hints.join('\n');
+    return text;
 }
 
 // Runs on the run's thread; the reporter takes reports from any thread.
@@ -63,9 +69,11 @@ void Main::process() {
     progress->setValue(0);
 
     // The run gets copies of the folder, the order and the settings: nothing the user
-    // changes from now on reaches it.
-    worker =
-        std::make_unique<Worker>(form->folder(), attachments->files(), snapshot, report_to_vendor);
+    // changes from now on reaches it. The window keeps the order and the settings to
+    // tell afterwards which labels are missing.
+    run_files = attachments->files();
+    run_settings = snapshot;
+    worker = std::make_unique<Worker>(form->folder(), run_files, snapshot, report_to_vendor);
     connect(worker.get(), &Worker::progress, this, &Main::on_progress);
     connect(worker.get(), &Worker::done, this, &Main::on_done);
     worker->start();
@@ -79,9 +87,11 @@ void Main::on_progress(int handled, const QString& name) {
 void Main::on_done(const QString& out, const QStringList& errors, const QStringList& hints) {
     run_button->setEnabled(true);
     if (!errors.isEmpty()) {
-        prompts().critical(this, APP,
-                           "Einige Dateien konnten nicht verarbeitet werden:\n\n" +
-                               first_lines(errors) + hint_lines(hints));
+        const RunSummary summary = summarise_run(run_files, errors, run_settings);
+        prompts().critical_with_details(this, APP,
+                                        "Einige Dateien konnten nicht verarbeitet werden:\n\n" +
+                                            first_lines(errors) + hint_lines(hints),
+                                        summary_text(summary, out), full_lists(errors, hints));
         return;
     }
     status->setText("Fertig.");
@@ -89,11 +99,12 @@ void Main::on_done(const QString& out, const QStringList& errors, const QStringL
                             "Fertig!\n\nAusgabe:\n" + out + hint_lines(hints) +
                                 "\n\nAusgabeordner öffnen?"))
         return;
-    if (!prompts().open_url(QUrl::fromLocalFile(out))) {
-        const QString message = QStringLiteral("Der Ausgabeordner „%1“ kann nicht geöffnet werden.")
-                                    .arg(QDir::toNativeSeparators(out));
-        handle_unhandled_error(std::make_exception_ptr(std::runtime_error(message.toStdString())));
-    }
+    // Without a file manager the path is all the user has: it can be selected and copied.
+    if (!prompts().open_url(QUrl::fromLocalFile(out)))
+        prompts().warning(this, APP,
+                          "Der Ausgabeordner konnte nicht geöffnet werden:\n\n" +
+                              QDir::toNativeSeparators(out) +
+                              "\n\nBitte den Ordner im Dateimanager öffnen.");
 }
 
 } // namespace lumarek

@@ -26,15 +26,15 @@ TemplateBar::TemplateBar(Settings& stored_settings, std::function<FormValues()> 
     selector->setMinimumWidth(210);
     auto* controls = new QHBoxLayout;
     controls->addWidget(selector);
-    auto* load = new QPushButton("Laden");
+    load_button = new QPushButton("Laden");
     auto* save = new QPushButton("Speichern…");
-    auto* remove = new QPushButton("Löschen");
-    connect(load, &QPushButton::clicked, this, &TemplateBar::load_template);
+    delete_button = new QPushButton("Löschen");
+    connect(load_button, &QPushButton::clicked, this, &TemplateBar::load_template);
     connect(save, &QPushButton::clicked, this, &TemplateBar::save_template);
-    connect(remove, &QPushButton::clicked, this, &TemplateBar::delete_template);
-    controls->addWidget(load);
+    connect(delete_button, &QPushButton::clicked, this, &TemplateBar::delete_template);
+    controls->addWidget(load_button);
     controls->addWidget(save);
-    controls->addWidget(remove);
+    controls->addWidget(delete_button);
     controls->addStretch();
 
     setLayout(new WrappingRow(label_part, controls, row_gap));
@@ -47,6 +47,8 @@ void TemplateBar::refresh(const QString& selected) {
     selector->addItems(names);
     const int found = selector->findText(selected);
     selector->setCurrentIndex(found >= 0 ? found : (names.isEmpty() ? -1 : 0));
+    load_button->setEnabled(!names.isEmpty());
+    delete_button->setEnabled(!names.isEmpty());
 }
 
 void TemplateBar::store_templates(const Settings& templates) {

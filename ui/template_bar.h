@@ -8,6 +8,7 @@
 #include <functional>
 
 class QComboBox;
+class QPushButton;
 
 namespace lumarek {
 
@@ -42,6 +43,9 @@ class TemplateBar : public QWidget {
     Settings& stored_settings;
     const std::function<FormValues()> form_values;
     QComboBox* selector = nullptr;
+    // Disabled while there is no template to load or delete.
+    QPushButton* load_button = nullptr;
+    QPushButton* delete_button = nullptr;
 };
 
 } // namespace lumarek

@@ -5,16 +5,35 @@
 
 namespace lumarek {
 
+namespace {
+
+QMessageBox::StandardButton show_box(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                                     const QString& text, QMessageBox::StandardButtons buttons,
+                                     const QString& summary = {}, const QString& details = {}) {
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.setInformativeText(summary);
+    box.setDetailedText(details);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+} // namespace
+
 void UserPrompts::warning(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox::warning(parent, title, text);
+    show_box(QMessageBox::Warning, parent, title, text, QMessageBox::Ok);
 }
 
 void UserPrompts::critical(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox::critical(parent, title, text);
+    show_box(QMessageBox::Critical, parent, title, text, QMessageBox::Ok);
+}
+
+void UserPrompts::critical_with_details(QWidget* parent, const QString& title, const QString& text,
+                                        const QString& summary, const QString& details) {
+    show_box(QMessageBox::Critical, parent, title, text, QMessageBox::Ok, summary, details);
 }
 
 void UserPrompts::information(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox::information(parent, title, text);
+    show_box(QMessageBox::Information, parent, title, text, QMessageBox::Ok);
 }
 
 void UserPrompts::about(QWidget* parent, const QString& title, const QString& text) {
@@ -22,8 +41,8 @@ void UserPrompts::about(QWidget* parent, const QString& title, const QString& te
 }
 
 bool UserPrompts::question(QWidget* parent, const QString& title, const QString& text) {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return show_box(QMessageBox::Question, parent, title, text,
+                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool UserPrompts::get_text(QWidget* parent, const QString& title, const QString& label,

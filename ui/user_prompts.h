@@ -9,13 +9,17 @@ class QWidget;
 namespace lumarek {
 
 // Everything that asks the user something or hands a path to the desktop goes through
-// this seam, so that tests can answer in place of a person.
+// this seam, so that tests can answer in place of a person. The boxes' texts can be
+// selected, so that a path or an error can be copied into a note or a support request.
 class UserPrompts {
   public:
     virtual ~UserPrompts() = default;
 
     virtual void warning(QWidget* parent, const QString& title, const QString& text);
     virtual void critical(QWidget* parent, const QString& title, const QString& text);
+    // A critical box with `summary` below its text and `details` the user can unfold.
+    virtual void critical_with_details(QWidget* parent, const QString& title, const QString& text,
+                                       const QString& summary, const QString& details);
     virtual void information(QWidget* parent, const QString& title, const QString& text);
     virtual void about(QWidget* parent, const QString& title, const QString& text);
     // True for Yes.

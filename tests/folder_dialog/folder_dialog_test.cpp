@@ -1,8 +1,10 @@
+#include "app/look.h"
 #include "tests/support/answering_prompts.h"
 #include "ui/drive_list.h"
 #include "ui/folder_dialog.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
@@ -339,6 +341,64 @@ class FolderDialogTest : public QObject {
 
         dialog.tree_open(QModelIndex());
         QCOMPARE(dialog.hpos(), 1);
+    }
+
+    void keyboard_moves_and_opens_folders() {
+        const QString parent = make_folder(QStringLiteral("keys"), {}, {"beta", "alpha"});
+        FolderDialog dialog(nullptr, parent);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* tree = widget<QTreeView>(dialog, "folderTree");
+        QCOMPARE(dialog.focusWidget(), tree);
+        auto* model = static_cast<QFileSystemModel*>(tree->model());
+        const auto current = [&] { return model->fileName(tree->currentIndex()); };
+        QTRY_COMPARE(current(), QStringLiteral("alpha")); // the first one is marked
+        // The model sorts in the background; keys follow the sorted order.
+        QTRY_COMPARE(model->fileName(model->index(0, 0, tree->rootIndex())),
+                     QStringLiteral("alpha"));
+
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(current(), QStringLiteral("beta"));
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(dialog.selected(), QDir(parent).filePath(QStringLiteral("beta")));
+        QVERIFY(dialog.isVisible()); // Return opened the folder and chose nothing
+        QTest::keyClick(tree, Qt::Key_Backspace);
+        QCOMPARE(dialog.selected(), parent);
+        QCOMPARE(current(), QStringLiteral("beta")); // the folder just left
+        QTest::keyClick(tree, Qt::Key_Up);
+        QCOMPARE(current(), QStringLiteral("alpha"));
+        QTest::keyClick(tree, Qt::Key_Enter);
+        QCOMPARE(dialog.selected(), QDir(parent).filePath(QStringLiteral("alpha")));
+        QCOMPARE(dialog.history().size(), 4);
+    }
+
+    // With the application's style sheet, as the program runs.
+    void look_of_quick_access_and_accept_button() {
+        qApp->setStyleSheet(lumarek::style_sheet());
+        const QString empty = make_folder(QStringLiteral("look/leer"));
+        const QString full = make_folder(QStringLiteral("look/voll"), {{"a.pdf", 10}});
+        FolderDialog dialog(nullptr, empty);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        // Each entry is high enough for its text and the padding the style sheet gives it.
+        auto* quick = widget<QListWidget>(dialog, "quickAccess");
+        for (int row = 0; row < quick->count(); ++row)
+            QVERIFY(quick->visualItemRect(quick->item(row)).height() >=
+                    quick->fontMetrics().height() + 16);
+
+        auto* accept = widget<QPushButton>(dialog, "accent");
+        const auto fill = [&] {
+            return accept->grab().toImage().pixelColor(6, accept->height() / 2);
+        };
+        QVERIFY(!accept->isEnabled());
+        const QColor disabled = fill();
+        dialog.set_path(full);
+        QVERIFY(accept->isEnabled());
+        const QColor enabled = fill();
+        qApp->setStyleSheet(QString());
+        QCOMPARE(enabled, QColor(0x00, 0x67, 0xc0));
+        QVERIFY2(disabled.saturation() < 40, qPrintable(disabled.name()));
     }
 
     void network_path_data() {

@@ -99,8 +99,6 @@ class MainWindowTest : public QObject {
     void defaults_without_a_file() {
         Main w;
         QCOMPARE(w.windowTitle(), QString("Lumarek"));
-        QCOMPARE(w.size(), QSize(1480, 860));
-        QCOMPARE(w.minimumSize(), QSize(1100, 700));
         QCOMPARE(child<QLineEdit>(w, "folder")->text(), QString());
         QVERIFY(child<QLineEdit>(w, "folder")->isReadOnly());
         QCOMPARE(child<QSpinBox>(w, "start")->value(), 1);
@@ -322,6 +320,10 @@ class MainWindowTest : public QObject {
                                  "<br><br>PDFs mit Kopf- oder Fußzeilen nummerieren.<br><br>"),
                  qPrintable(text));
         QVERIFY(!text.endsWith("<br><br>"));
+        for (const char* licence :
+             {"AGPL-3.0-or-later", "Qt (LGPL-3)", "MuPDF (AGPL-3)", "nlohmann/json (MIT)",
+              "ICU (Unicode-Lizenz)", "libcurl (curl-Lizenz)"})
+            QVERIFY2(text.contains(licence), licence);
         QVERIFY2(text.endsWith("Einstellungen und Fehlerprotokoll: " + app_dir().toHtmlEscaped()),
                  qPrintable(text));
     }
@@ -499,6 +501,7 @@ class MainWindowTest : public QObject {
 
     void preview_dock_takes_its_share() {
         Main w;
+        w.resize(1480, 860);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* dock = child<QDockWidget>(w, "previewDock");

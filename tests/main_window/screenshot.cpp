@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
                         need.width(), need.height());
         }
     }
-    const QWidget* form = static_cast<QScrollArea*>(window.centralWidget())->widget();
+    const QWidget* form = window.findChild<QScrollArea*>("formArea")->widget();
     std::printf("window %dx%d, form %dx%d (needs %dx%d), %d cramped\n", window.width(),
                 window.height(), form->width(), form->height(), form->minimumSizeHint().width(),
                 form->minimumSizeHint().height(), cramped);

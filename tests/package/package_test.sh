@@ -21,6 +21,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' >"$work/files"
 for expected in ./usr/bin/lumarek ./usr/bin/lumarek-batch \
     ./usr/lib/lumarek/liblumarek_engine.so ./usr/share/lumarek/assets/app_icon.png \
     ./usr/share/applications/lumarek.desktop \
+    ./usr/share/doc/lumarek/copyright ./usr/share/doc/lumarek/LICENSE \
     ./usr/share/icons/hicolor/16x16/apps/lumarek.png \
     ./usr/share/icons/hicolor/48x48/apps/lumarek.png \
     ./usr/share/icons/hicolor/256x256/apps/lumarek.png \
@@ -31,8 +32,11 @@ if grep -E '/include/|_test$|/lumarek-bench|/lumarek-make-sample-set' "$work/fil
     fail "package holds build-only files"
 fi
 
+dpkg-deb -f "$deb" Description | grep -q "AGPL-3.0-or-later" ||
+    fail "the package description names no licence"
+
 depends=$(dpkg-deb -f "$deb" Depends)
-for expected in libqt6widgets6 libqt6gui6 libqt6core6 ca-certificates; do
+for expected in libqt6widgets6 libqt6gui6 libqt6core6 ca-certificates qt6-translations-l10n; do
     echo "$depends" | grep -q "$expected" || fail "Depends lacks $expected: $depends"
 done
 if echo "$depends" | grep -q -- '-dev'; then

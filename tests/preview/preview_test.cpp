@@ -414,8 +414,7 @@ class PreviewTest : public QObject {
         w.resize(size);
         auto* dock = child<QDockWidget>(w, "previewDock");
         QTRY_COMPARE(dock->width(), dock_width);
-        auto* central = qobject_cast<QScrollArea*>(w.centralWidget());
-        QVERIFY(central);
+        auto* central = child<QScrollArea>(w, "formArea");
         QTRY_COMPARE(central->horizontalScrollBar()->maximum(), 0);
         QVERIFY(central->widget()->minimumSizeHint().width() <= central->viewport()->width());
     }

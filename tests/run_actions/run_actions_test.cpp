@@ -140,6 +140,10 @@ class RunActionsTest : public QObject {
         QVERIFY(answers->criticals[0].startsWith(
             "Lumarek|Einige Dateien konnten nicht verarbeitet werden:\n\nb.pdf: "));
         QCOMPARE(answers->criticals[0].count('\n'), 2);
+        QCOMPARE(answers->critical_summaries,
+                 QStringList("2 von 3 Dateien wurden nummeriert und in „" +
+                             path("src/PDF_Ausgabe") + "“ gespeichert.\nAnlage 2 fehlt."));
+        QVERIFY(answers->critical_details[0].startsWith("Fehler:\nb.pdf: "));
         QVERIFY(answers->questions.isEmpty());
         // The settings were written when the run started, with the form as it stood.
         QVERIFY(load_settings()["prefix"] == "Anlage");
@@ -176,6 +180,107 @@ class RunActionsTest : public QObject {
         QCOMPARE(lines.size(), 12); // the heading, a blank line and ten error lines
         QVERIFY(lines[2].startsWith("kaputt1.pdf: "));
         QVERIFY(lines[11].startsWith("kaputt10.pdf: "));
+        // The details hold every line.
+        const QStringList details = answers->critical_details[0].split('\n');
+        QCOMPARE(details.size(), 13);
+        QVERIFY(details[12].startsWith("kaputt12.pdf: "));
+        QVERIFY(answers->critical_summaries[0].startsWith("0 von 12 Dateien wurden nummeriert"));
+    }
+
+    // The labels missing from the filing, as the form set them when the run started.
+    void failed_run_names_the_missing_labels_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("broken");
+        QTest::addColumn<QString>("missing");
+        const QStringList files{"a.pdf", "b.pdf", "c.pdf", "d.pdf"};
+        QTest::newRow("one") << "Anlage K"
+                             << "Leerzeichen" << QStringList{"b.pdf"} << "Anlage K 6 fehlt.";
+        QTest::newRow("two on two lines") << "Anlage K"
+                                          << "Zeilenumbruch" << QStringList{"b.pdf", "d.pdf"}
+                                          << "Anlage K 6 und Anlage K 8 fehlen.";
+        QTest::newRow("three without prefix")
+            << ""
+            << "Leerzeichen" << QStringList{"a.pdf", "b.pdf", "d.pdf"}
+            << "Anhang 5, Anhang 6 und Anhang 8 fehlen.";
+    }
+    void failed_run_names_the_missing_labels() {
+        QFETCH(QString, prefix);
+        QFETCH(QString, separator);
+        QFETCH(QStringList, broken);
+        QFETCH(QString, missing);
+        auto w = window_over(make_folder("src", {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}, broken));
+        child<QSpinBox>(*w, "start")->setValue(5);
+        child<QLineEdit>(*w, "prefix")->setText(prefix);
+        child<QComboBox>(*w, "sep")->setCurrentText(separator);
+        run_to_the_end(*w);
+        // Changed after the start: the summary names the labels the run wrote.
+        child<QSpinBox>(*w, "start")->setValue(1);
+        QCOMPARE(answers->critical_summaries.size(), 1);
+        const QStringList summary = answers->critical_summaries[0].split('\n');
+        QCOMPARE(summary.value(0), QString("%1 von 4 Dateien wurden nummeriert und in „%2“ "
+                                           "gespeichert.")
+                                       .arg(4 - broken.size())
+                                       .arg(path("src/PDF_Ausgabe")));
+        QCOMPARE(summary.value(1), missing);
+    }
+
+    void list_marks_files_that_cannot_be_opened() {
+        auto w = window_over(make_folder("src", {"a.pdf", "b.pdf", "c.pdf"}, {"b.pdf"}));
+        auto* list = child<QListWidget>(*w, "list");
+        QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   b.pdf", "3:   c.pdf"}));
+        QVERIFY(list->item(0)->toolTip().isEmpty());
+        QVERIFY(list->item(0)->icon().isNull());
+        QVERIFY2(list->item(1)->toolTip().startsWith("Kann nicht geöffnet werden: ") &&
+                     list->item(1)->toolTip().size() > 30,
+                 qPrintable(list->item(1)->toolTip()));
+        QVERIFY(!list->item(1)->icon().isNull());
+        // The mark follows the file when the list is reordered or renumbered.
+        list->setCurrentRow(1);
+        button(*w, "Nach oben")->click();
+        child<QSpinBox>(*w, "start")->setValue(7);
+        QVERIFY(list->item(0)->toolTip().startsWith("Kann nicht geöffnet werden: "));
+        QVERIFY(list->item(1)->toolTip().isEmpty());
+    }
+
+    void clicking_a_file_shows_its_first_page() {
+        const QString folder = path("src");
+        QDir().mkpath(folder);
+        fixture::Document two_pages = one_page(text_page("A1"));
+        two_pages.pages.push_back(text_page("A2"));
+        write_fixture(QDir(folder).filePath("a.pdf"), two_pages);
+        write_fixture(QDir(folder).filePath("b.pdf"), one_page(text_page("B")));
+        write_file(QDir(folder).filePath("c.pdf"), "kein PDF");
+        auto w = window_over(folder);
+        auto* list = child<QListWidget>(*w, "list");
+        auto* page = child<QComboBox>(*w, "page_select");
+        QCOMPARE(page->currentIndex(), 0);
+        const auto click_row = [&](int row) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(row)).center());
+        };
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        click_row(1);
+        QCOMPARE(page->currentText(), QString("b.pdf · Seite 1 · Anhang 2 (3/3)"));
+        click_row(0);
+        QCOMPARE(page->currentText(), QString("a.pdf · Seite 1 · Anhang 1 (1/3)"));
+        click_row(2); // no page of it to show: the preview stays where it was
+        QCOMPARE(page->currentIndex(), 0);
+    }
+
+    void output_folder_that_cannot_be_opened_shows_its_path() {
+        const QString folder = make_folder("src", {"a.pdf"});
+        auto w = window_over(folder);
+        answers->yes = true;
+        answers->url_opens = false;
+        run_to_the_end(*w);
+        const QString out = QDir::toNativeSeparators(QDir(folder).filePath("PDF_Ausgabe"));
+        QCOMPARE(answers->warnings,
+                 QStringList("Lumarek|Der Ausgabeordner konnte nicht geöffnet werden:\n\n" + out +
+                             "\n\nBitte den Ordner im Dateimanager öffnen."));
+        QVERIFY(answers->criticals.isEmpty());
+        QVERIFY(unhandled->messages.isEmpty());
     }
 
     // Hints are no failures: they follow the output line, or the error lines, under a
@@ -357,6 +462,10 @@ class RunActionsTest : public QObject {
                 !qobject_cast<QProgressBar*>(field) && !qobject_cast<QAbstractSpinBox*>(field))
                 continue;
             if (qobject_cast<QLineEdit*>(field) && qobject_cast<QAbstractSpinBox*>(field->parent()))
+                continue;
+            // A selector's popup list, which the style sheet makes early, is announced by
+            // its selector.
+            if (field->parent() && qobject_cast<QComboBox*>(field->parent()->parent()))
                 continue;
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
             QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(),

@@ -340,27 +340,41 @@ void ServicesTest::transport_failures() {
 }
 
 void ServicesTest::transport_network_failures() {
-    // Each is a failure of the HTTP client, in its own words.
-    const auto fails_in_transport = [](const QString& url, double timeout = 8) {
-        const QString error = error_of([&] { _post_json(url, ordered_json::object(), timeout); });
-        return error != "<no error>" && !error.startsWith("Server antwortete");
+    // Each failure reads as a German sentence that says what to do, with the HTTP client's
+    // own words after it in parentheses.
+    const auto failure = [](const QString& url, double timeout = 8) {
+        return error_of([&] { _post_json(url, ordered_json::object(), timeout); });
     };
+    const auto says = [](const QString& error, const char* sentence) {
+        static const QRegularExpression technical(QStringLiteral(R"(\. \([^()]*\S[^()]*\)$)"));
+        return error.startsWith(QString::fromUtf8(sentence)) && error.contains(technical);
+    };
+    const char* certificate = "Das Zertifikat des Servers wurde abgelehnt";
+
     // Each wait for data is bounded: an answer that comes long after the time-out is never
     // read, however slowly a loaded machine runs the test.
     server->answer(report_path, 200, "{}", 60);
-    QVERIFY(fails_in_transport(error_report_url(), 1));
+    const QString late = failure(error_report_url(), 1);
+    QVERIFY2(says(late, "Der Server hat nicht rechtzeitig geantwortet."), qPrintable(late));
     server->answer(report_path, 200, "{}");
 
     const ClosedPort closed;
-    QVERIFY(fails_in_transport(QStringLiteral("https://127.0.0.1:%1/").arg(closed.port())));
+    const QString refused = failure(QStringLiteral("https://127.0.0.1:%1/").arg(closed.port()));
+    QVERIFY2(says(refused, "Es besteht keine Verbindung zum Server."), qPrintable(refused));
+
+    const QString unknown = failure(QStringLiteral("https://nirgends.invalid/"));
+    QVERIFY2(says(unknown, "Der Name des Servers konnte nicht aufgelöst werden."),
+             qPrintable(unknown));
 
     trust_only_certificates_in({}); // the platform's store knows no test certificate
-    QVERIFY(fails_in_transport(error_report_url()));
+    const QString untrusted = failure(error_report_url());
+    QVERIFY2(says(untrusted, certificate), qPrintable(untrusted));
     trust_only_certificates_in(server->certificate());
 
     const StandInServer elsewhere(QStringLiteral("DNS:elsewhere.invalid"));
     trust_only_certificates_in(elsewhere.certificate()); // trusted, but for another name
-    QVERIFY(fails_in_transport(elsewhere.base_url() + report_path));
+    const QString wrong_name = failure(elsewhere.base_url() + report_path);
+    QVERIFY2(says(wrong_name, certificate), qPrintable(wrong_name));
     QVERIFY(elsewhere.requests().isEmpty());
 }
 

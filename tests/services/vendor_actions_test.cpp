@@ -5,7 +5,6 @@
 #include "services/api.h"
 #include "services/error_reporter.h"
 #include "services/transport.h"
-#include "tests/engine/readback.h"
 #include "tests/services/stand_in_server.h"
 #include "tests/support/answering_prompts.h"
 #include "tests/support/build_version.h"
@@ -84,6 +83,7 @@ class VendorActionsTest : public QObject {
     void menu_starts_the_update_check();
     void no_update_available();
     void failed_update_check_is_reported();
+    void unreachable_server_is_told_in_german();
     void second_check_while_one_runs_does_nothing();
     void manual_report_without_reporter();
     void manual_report_of_a_missing_or_empty_log();
@@ -94,7 +94,6 @@ class VendorActionsTest : public QObject {
     void second_manual_report_while_one_is_sent();
     void closing_while_a_check_and_a_report_run();
     void error_thrown_from_a_slot();
-    void output_folder_that_cannot_be_opened();
 };
 
 void VendorActionsTest::initTestCase() {
@@ -168,6 +167,24 @@ void VendorActionsTest::failed_update_check_is_reported() {
     const ordered_json sent = json_of(server->requests().last().body);
     QCOMPARE(sent["context"], "Update-Prüfung");
     QCOMPARE(sent["details"], "");
+}
+
+void VendorActionsTest::unreachable_server_is_told_in_german() {
+    const ClosedPort closed;
+    redirect_api_base_url(QStringLiteral("https://127.0.0.1:%1").arg(closed.port()));
+    Main w;
+    w.check_update();
+    QTRY_COMPARE(status(w)->text(), "Update-Prüfung fehlgeschlagen.");
+    redirect_api_base_url(server->base_url());
+    QCOMPARE(answers->warnings.size(), 1);
+    QVERIFY2(answers->warnings[0].startsWith("Lumarek|Updates konnten nicht geprüft werden.\n\n"
+                                             "Es besteht keine Verbindung zum Server. Bitte "),
+             qPrintable(answers->warnings[0]));
+    // The log keeps the client's own words for the vendor's support.
+    QVERIFY2(
+        log_text().contains(" ERROR Update-Prüfung: Es besteht keine Verbindung zum Server.") &&
+            log_text().contains("(Failed to connect to 127.0.0.1 port"),
+        qPrintable(log_text()));
 }
 
 void VendorActionsTest::second_check_while_one_runs_does_nothing() {
@@ -333,25 +350,6 @@ void VendorActionsTest::error_thrown_from_a_slot() {
     QCOMPARE(answers->criticals.size(), 1);
     QTRY_COMPARE(requests_to(report_path), reports + 1);
     QCOMPARE(json_of(server->requests().last().body)["context"], "Unbehandelter Programmfehler");
-}
-
-void VendorActionsTest::output_folder_that_cannot_be_opened() {
-    const QString folder = dir->filePath("Akte");
-    QDir().mkpath(folder);
-    write_fixture(QDir(folder).filePath("a.pdf"), one_page(text_page("A")));
-    Settings s = Settings::object();
-    s["folder"] = folder.toStdString();
-    save_settings(s);
-    const int reports = requests_to(report_path);
-    Main w;
-    answers->yes = true;
-    answers->url_opens = false;
-    QTest::mouseClick(child<QPushButton>(w, "accent"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!answers->criticals.isEmpty(), 60000);
-    QVERIFY2(log_text().contains(" ERROR Unbehandelter Programmfehler: Der Ausgabeordner „[PFAD] "
-                                 "kann nicht geöffnet werden.\n"),
-             qPrintable(log_text()));
-    QTRY_COMPARE(requests_to(report_path), reports + 1);
 }
 
 LUMAREK_GUI_TEST_MAIN(VendorActionsTest)

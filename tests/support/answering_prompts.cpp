@@ -19,6 +19,14 @@ void AnsweringPrompts::critical(QWidget* parent, const QString& title, const QSt
     critical_parents << parent;
 }
 
+void AnsweringPrompts::critical_with_details(QWidget* parent, const QString& title,
+                                             const QString& text, const QString& summary,
+                                             const QString& details) {
+    critical(parent, title, text);
+    critical_summaries << summary;
+    critical_details << details;
+}
+
 void AnsweringPrompts::information(QWidget*, const QString& title, const QString& text) {
     informations << title + '|' + text;
 }

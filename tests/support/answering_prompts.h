@@ -25,6 +25,9 @@ class AnsweringPrompts : public UserPrompts {
 
     void warning(QWidget* parent, const QString& title, const QString& text) override;
     void critical(QWidget* parent, const QString& title, const QString& text) override;
+    // Recorded among `criticals`; its summary and details apart.
+    void critical_with_details(QWidget* parent, const QString& title, const QString& text,
+                               const QString& summary, const QString& details) override;
     void information(QWidget* parent, const QString& title, const QString& text) override;
     bool question(QWidget* parent, const QString& title, const QString& text) override;
     bool get_text(QWidget* parent, const QString& title, const QString& label,
@@ -32,6 +35,7 @@ class AnsweringPrompts : public UserPrompts {
     bool open_url(const QUrl& url) override;
 
     QStringList warnings, criticals, informations, questions, text_requests;
+    QStringList critical_summaries, critical_details;
     QList<QWidget*> critical_parents;
     QList<QUrl> opened;
 

@@ -88,8 +88,13 @@ class TemplatesTest : public QObject {
         Main w;
         child<QSpinBox>(w, "start")->setValue(3);
         child<QLineEdit>(w, "prefix")->setText("Anlage K");
+        // Nothing to load or delete yet.
+        QVERIFY(!button(w, "Laden")->isEnabled());
+        QVERIFY(!button(w, "Löschen")->isEnabled());
         answers->texts = {"  Kanzlei \t"};
         QTest::mouseClick(button(w, "Speichern…"), Qt::LeftButton);
+        QVERIFY(button(w, "Laden")->isEnabled());
+        QVERIFY(button(w, "Löschen")->isEnabled());
 
         QCOMPARE(answers->text_requests, QStringList{"Lumarek|Name der Nummerierungsvorlage:|"});
         QCOMPARE(written(), form_members(3, "Anlage K") + ",\n  \"templates\": {\n" +
@@ -294,6 +299,8 @@ class TemplatesTest : public QObject {
         QTest::mouseClick(button(w, "Löschen"), Qt::LeftButton);
         QCOMPARE(selector(w)->count(), 0);
         QCOMPARE(written(), form_members(6, "") + ",\n  \"templates\": {}\n}");
+        QVERIFY(!button(w, "Laden")->isEnabled());
+        QVERIFY(!button(w, "Löschen")->isEnabled());
         // With the selector empty there is nothing to ask about.
         answers->questions.clear();
         QTest::mouseClick(button(w, "Löschen"), Qt::LeftButton);

@@ -1,0 +1,102 @@
+// The window fits the screen it opens on, and the run row stays in reach however little
+// height the form gets. CMake runs this test once on a desktop screen and once on a
+// laptop screen.
+
+#include "app/paths.h"
+#include "app/settings_file.h"
+#include "tests/support/gui_test_main.h"
+#include "tests/support/test_files.h"
+#include "tests/support/window_lookup.h"
+#include "ui/main_window.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace lumarek;
+using namespace lumarek::testing;
+
+namespace {
+
+// Whole and inside the window, not hidden in the scrolling form.
+bool in_reach(const QWidget& window, const QWidget* widget) {
+    const QRect where(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    const auto* form_area = window.findChild<QScrollArea*>("formArea");
+    return widget->isVisible() && window.rect().contains(where) && !form_area->isAncestorOf(widget);
+}
+
+} // namespace
+
+class WindowFitTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        redirect_app_dir(dir.path());
+        // Forty files: the list alone wants more height than any screen here has.
+        const QString folder = dir.filePath("Akte");
+        QDir().mkpath(folder);
+        for (int i = 1; i <= 40; ++i)
+            write_file(QDir(folder).filePath(QStringLiteral("Anhang %1.pdf").arg(i)), {});
+        Settings s = Settings::object();
+        s["folder"] = folder.toStdString();
+        save_settings(s);
+    }
+
+    void opens_within_the_screen() {
+        struct Expected {
+            QSize screen, size;
+            QPoint position;
+        };
+        const Expected table[] = {
+            {{1920, 1080}, {1480, 860}, {220, 110}}, // room to spare: its own size, centred
+            {{1366, 768}, {1366, 768}, {0, 0}},      // a laptop: the whole free area
+        };
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        for (const Expected& expected : table) {
+            if (expected.screen != screen)
+                continue;
+            Main w;
+            QCOMPARE(w.size(), expected.size);
+            QCOMPARE(w.pos(), expected.position);
+            QCOMPARE(w.minimumSize(), QSize(1100, 700));
+            return;
+        }
+        QFAIL("the test runs on a screen it has no expectation for");
+    }
+
+    void run_row_stays_in_reach_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("as opened") << QSize();
+        QTest::newRow("minimum") << QSize(1100, 700);
+    }
+    void run_row_stays_in_reach() {
+        QFETCH(QSize, size);
+        Main w;
+        if (size.isValid())
+            w.resize(size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.frameGeometry().bottom() <
+                QGuiApplication::primaryScreen()->availableGeometry().bottom() + 1);
+        for (const QWidget* widget : {static_cast<QWidget*>(child<QCheckBox>(w, "merge")),
+                                      static_cast<QWidget*>(button(w, "Vorschau aktualisieren")),
+                                      static_cast<QWidget*>(button(w, "PDFs erstellen")),
+                                      static_cast<QWidget*>(child<QProgressBar>(w, "progress")),
+                                      static_cast<QWidget*>(child<QLabel>(w, "muted"))})
+            QVERIFY2(in_reach(w, widget), qPrintable(widget->objectName()));
+        // The list got what height was left, and the form scrolls for the rest.
+        QCOMPARE(rows(w).size(), 40);
+    }
+};
+
+LUMAREK_GUI_TEST_MAIN(WindowFitTest)
+#include "window_fit_test.moc"
