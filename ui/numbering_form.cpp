@@ -106,7 +106,8 @@ NumberingForm::NumberingForm(const FormValues& values, QWidget* parent) : QWidge
                                "besondere elektronische Anwaltspostfach sie annimmt.");
     layout->addWidget(filing_group());
 
-    merge = named(new QCheckBox("Zusätzlich alle PDFs zusammenführen"), "merge");
+    // Owned by the form until the window places it, so that a form alone frees it too.
+    merge = named(new QCheckBox("Zusätzlich alle PDFs zusammenführen", this), "merge");
 
     set_values(values);
     // Connected only now that the start number holds its value, so that building the
