@@ -102,8 +102,9 @@ void Main::build_menu() {
 }
 
 QLayout* Main::run_row() {
-    auto* merge_part = new QHBoxLayout;
+    auto* merge_part = new QVBoxLayout;
     merge_part->addWidget(form->merge_box());
+    merge_part->addWidget(form->court_names_box());
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     preview_button = named(new QPushButton("Vorschau aktualisieren"), "preview_button");

@@ -100,14 +100,12 @@ NumberingForm::NumberingForm(const FormValues& values, QWidget* parent) : QWidge
     page_position = named(selector(position_names), "page_pos");
     layout->addWidget(page_number_group());
 
-    erv_file_names =
-        named(new QCheckBox("Dateinamen für den elektronischen Rechtsverkehr"), "erv_file_names");
+    // Owned by the form until the window places them, so that a form alone frees them too.
+    merge = named(new QCheckBox("Zusätzlich alle PDFs zusammenführen", this), "merge");
+    erv_file_names = named(new QCheckBox("Dateinamen für den elektronischen Rechtsverkehr", this),
+                           "erv_file_names");
     erv_file_names->setToolTip("Benennt die Kopien nach Anlage und Dateiname so, wie das "
                                "besondere elektronische Anwaltspostfach sie annimmt.");
-    layout->addWidget(filing_group());
-
-    // Owned by the form until the window places it, so that a form alone frees it too.
-    merge = named(new QCheckBox("Zusätzlich alle PDFs zusammenführen", this), "merge");
 
     set_values(values);
     // Connected only now that the start number holds its value, so that building the
@@ -158,13 +156,6 @@ QGroupBox* NumberingForm::label_group() {
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
-    return group;
-}
-
-QGroupBox* NumberingForm::filing_group() {
-    auto* group = new QGroupBox("Elektronischer Rechtsverkehr");
-    auto* column = new QVBoxLayout(group);
-    column->addWidget(erv_file_names);
     return group;
 }
 

@@ -29,8 +29,9 @@ class NumberingForm : public QWidget {
     QString folder() const;
     void set_folder(const QString& folder);
 
-    // Belongs to the form but is placed by the window, beside its run buttons.
+    // Belong to the form but are placed by the window, beside its run buttons.
     QCheckBox* merge_box() const { return merge; }
+    QCheckBox* court_names_box() const { return erv_file_names; }
 
   signals:
     void choose_folder_clicked();
@@ -40,7 +41,6 @@ class NumberingForm : public QWidget {
     QLayout* folder_row();
     QGroupBox* label_group();
     QGroupBox* page_number_group();
-    QGroupBox* filing_group();
 
     QLineEdit* folder_field = nullptr;
     QLineEdit* prefix = nullptr;
