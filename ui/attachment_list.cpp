@@ -3,7 +3,7 @@
 #include "engine/natural_key.h"
 #include "engine/pdf_listing.h"
 #include "ui/form_layout.h"
-#include "ui/unopenable_pdfs.h"
+#include "ui/pdf_marks.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +57,7 @@ AttachmentList::AttachmentList(int start_no, QWidget* parent)
 
 void AttachmentList::load_folder(const QString& folder) {
     QStringList names = list_pdf_names(folder);
-    open_failures = unopenable_pdfs(folder, names);
+    marks = pdf_marks(folder, names);
     file_order = std::move(names);
     fill_rows();
 }
@@ -96,11 +96,14 @@ void AttachmentList::fill_rows() {
         auto* item =
             new QListWidgetItem(QString::number(first_number + i) + ":   " + file_order[i]);
         item->setData(file_name_role, file_order[i]);
-        const auto failure = open_failures.constFind(file_order[i]);
-        if (failure != open_failures.cend()) {
+        const auto failure = marks.unopenable.constFind(file_order[i]);
+        if (failure != marks.unopenable.cend()) {
             item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
             item->setForeground(QColor(0xb0, 0x00, 0x20));
             item->setToolTip("Kann nicht geöffnet werden: " + *failure);
+        } else if (marks.signed_files.contains(file_order[i])) {
+            item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+            item->setToolTip(signed_file_note);
         }
         list->addItem(item);
     }

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QHash>
+#include "ui/pdf_marks.h"
+
 #include <QStringList>
+
 #include <QWidget>
 
 class QListWidget;
@@ -41,7 +43,7 @@ class AttachmentList : public QWidget {
     void fill_rows();
 
     QStringList file_order;
-    QHash<QString, QString> open_failures; // reason by file name
+    PdfMarks marks;
     int first_number;
     QListWidget* list = nullptr;
 };

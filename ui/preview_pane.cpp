@@ -2,8 +2,10 @@
 
 #include "engine/numbering.h"
 #include "engine/pdf_document.h"
+#include "engine/source_findings.h"
 #include "engine/stamped_page.h"
 #include "ui/eliding_combo_box.h"
+#include "ui/pdf_marks.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -125,15 +127,17 @@ void PreviewPane::list_pages() {
     for (int file_index = 0; file_index < files.size(); ++file_index) {
         const QString& name = files[file_index];
         int count = 0;
+        bool signed_file = false;
         try {
             PdfDocument doc = open_pdf(path_in(src, name).toStdString());
             count = count_pages(doc);
+            signed_file = inspect_source(doc).signed_field;
         } catch (const std::exception&) {
             // A damaged file keeps its place, so later files keep their numbers.
             continue;
         }
         for (int page_index = 0; page_index < count; ++page_index)
-            pages.push_back({file_index, name, page_index});
+            pages.push_back({file_index, name, page_index, signed_file});
     }
 }
 
@@ -152,7 +156,12 @@ void PreviewPane::fill_selector() {
             text += QStringLiteral(" · fortlaufend %1")
                         .arg(page_number(*options.page_numbering, entry.page_index, pages_before));
         text += QStringLiteral(" (%1/%2)").arg(absolute_index + 1).arg(total);
+        if (entry.signed_file)
+            text += QStringLiteral(" · signiert");
         page_select->addItem(text);
+        if (entry.signed_file)
+            page_select->setItemData(absolute_index, QString::fromUtf8(signed_file_note),
+                                     Qt::ToolTipRole);
     }
 }
 

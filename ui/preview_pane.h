@@ -51,6 +51,7 @@ class PreviewPane : public QWidget {
         int file_index;
         QString name;
         int page_index;
+        bool signed_file;
     };
 
     void list_pages();

@@ -248,26 +248,10 @@ class WorkerTest : public QObject {
     // finds the signature valid for what was signed. The file is signed by poppler's
     // pdfsig with a key that openssl makes.
     void signed_file_keeps_a_verifiable_signature() {
-        const QString nss = file("nss");
-        QDir().mkpath(nss);
-        const QList<QPair<QString, QStringList>> steps = {
-            {"openssl",
-             {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Kanzlei",
-              "-keyout", file("key.pem"), "-out", file("cert.pem")}},
-            {"openssl",
-             {"pkcs12", "-export", "-inkey", file("key.pem"), "-in", file("cert.pem"), "-name",
-              "kanzlei", "-passout", "pass:", "-out", file("cert.p12")}},
-            {"certutil", {"-N", "-d", "sql:" + nss, "--empty-password"}},
-            {"pk12util", {"-i", file("cert.p12"), "-d", "sql:" + nss, "-W", ""}},
-        };
-        for (const auto& [program, args] : steps)
-            if (run_tool(program, args).exit_code != 0)
-                QSKIP("openssl and NSS's certutil and pk12util are needed to sign a file");
         write_fixture(file("plain.pdf"), pages("v", 2));
-        QCOMPARE(run_tool("pdfsig", {"-nssdir", "sql:" + nss, "-add-signature", "-nick", "kanzlei",
-                                     file("plain.pdf"), file("vertrag.pdf")})
-                     .exit_code,
-                 0);
+        const QString nss = sign_pdf(file("plain.pdf"), file("vertrag.pdf"), file("signing"));
+        if (nss.isEmpty())
+            QSKIP("openssl, NSS's certutil and pk12util and pdfsig are needed to sign a file");
         QFile::remove(file("plain.pdf"));
 
         const Outcome o = run_worker(src(), {"vertrag.pdf"}, run_settings({{"merge", true}}));
@@ -275,7 +259,7 @@ class WorkerTest : public QObject {
         const QByteArray original = read_file(file("vertrag.pdf"));
         QVERIFY(read_file(output("vertrag.pdf")).startsWith(original));
         const QString check = QString::fromUtf8(
-            run_tool("pdfsig", {"-nssdir", "sql:" + nss, "-nocert", output("vertrag.pdf")}).out);
+            run_tool("pdfsig", {"-nssdir", nss, "-nocert", output("vertrag.pdf")}).out);
         QVERIFY2(check.contains("Signature is Valid."), qPrintable(check));
         QVERIFY(check.contains("Not total document signed"));
         QCOMPARE(text_on_page(output("vertrag.pdf"), 1), QString("2 v-2 1"));
@@ -286,6 +270,7 @@ class WorkerTest : public QObject {
                                       "Signatur der Datei nicht"));
         // No working copy is left behind.
         QCOMPARE(QDir(output("")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        QDir(file("signing")).removeRecursively();
     }
 
     void second_run_replaces_its_files_and_leaves_others() {

@@ -243,6 +243,25 @@ class RunActionsTest : public QObject {
         QVERIFY(list->item(1)->toolTip().isEmpty());
     }
 
+    // A signed file is marked before the run, in the list and in the preview's pages.
+    void signed_files_are_marked() {
+        const QString folder = path("signed");
+        QDir().mkpath(folder);
+        write_fixture(path("plain.pdf"), one_page(text_page("Vertrag")));
+        if (sign_pdf(path("plain.pdf"), folder + "/b.pdf", path("signing")).isEmpty())
+            QSKIP("openssl, NSS's certutil and pk12util and pdfsig are needed to sign a file");
+        write_fixture(folder + "/a.pdf", one_page(text_page("A")));
+        auto w = window_over(folder);
+        auto* list = child<QListWidget>(*w, "list");
+        QVERIFY(list->item(0)->toolTip().isEmpty());
+        QVERIFY(list->item(1)->toolTip().startsWith("Digital signiert: "));
+        QVERIFY(!list->item(1)->icon().isNull());
+        auto* pages = child<QComboBox>(*w, "page_select");
+        QVERIFY(!pages->itemText(0).contains("signiert"));
+        QVERIFY(pages->itemText(1).endsWith(" · signiert"));
+        QVERIFY(pages->itemData(1, Qt::ToolTipRole).toString().startsWith("Digital signiert: "));
+    }
+
     void clicking_a_file_shows_its_first_page() {
         const QString folder = path("src");
         QDir().mkpath(folder);

@@ -1,6 +1,9 @@
 #include "tests/support/test_files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QList>
+#include <QPair>
 #include <QProcess>
 
 namespace lumarek::testing {
@@ -23,6 +26,27 @@ ToolRun run_tool(const QString& program, const QStringList& args) {
     const bool normal = process.exitStatus() == QProcess::NormalExit;
     return {normal ? process.exitCode() : -1, process.readAllStandardOutput(),
             process.readAllStandardError()};
+}
+
+QString sign_pdf(const QString& in, const QString& out, const QString& work_dir) {
+    const QDir dir(work_dir);
+    const QString store = "sql:" + dir.filePath("nss");
+    dir.mkpath("nss");
+    const QList<QPair<QString, QStringList>> steps = {
+        {"openssl",
+         {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Kanzlei",
+          "-keyout", dir.filePath("key.pem"), "-out", dir.filePath("cert.pem")}},
+        {"openssl",
+         {"pkcs12", "-export", "-inkey", dir.filePath("key.pem"), "-in", dir.filePath("cert.pem"),
+          "-name", "kanzlei", "-passout", "pass:", "-out", dir.filePath("cert.p12")}},
+        {"certutil", {"-N", "-d", store, "--empty-password"}},
+        {"pk12util", {"-i", dir.filePath("cert.p12"), "-d", store, "-W", ""}},
+        {"pdfsig", {"-nssdir", store, "-add-signature", "-nick", "kanzlei", in, out}},
+    };
+    for (const auto& [program, args] : steps)
+        if (run_tool(program, args).exit_code != 0)
+            return {};
+    return store;
 }
 
 } // namespace lumarek::testing

@@ -22,4 +22,9 @@ struct ToolRun {
 // Runs a program to its end (two minutes at most).
 ToolRun run_tool(const QString& program, const QStringList& args);
 
+// Signs `in` into `out` with poppler's pdfsig and a key that openssl makes, kept in an NSS
+// store in `work_dir`; returns that store's name for pdfsig -nssdir, or an empty text when
+// openssl, NSS's tools or pdfsig are missing.
+QString sign_pdf(const QString& in, const QString& out, const QString& work_dir);
+
 } // namespace lumarek::testing

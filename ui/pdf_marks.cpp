@@ -1,0 +1,26 @@
+#include "ui/pdf_marks.h"
+
+#include "engine/pdf_document.h"
+#include "engine/source_findings.h"
+
+#include <QDir>
+
+#include <exception>
+
+namespace lumarek {
+
+PdfMarks pdf_marks(const QString& folder, const QStringList& names) {
+    PdfMarks marks;
+    for (const QString& name : names) {
+        try {
+            PdfDocument doc = open_pdf(QDir(folder).filePath(name).toStdString());
+            if (inspect_source(doc).signed_field)
+                marks.signed_files.insert(name);
+        } catch (const std::exception& error) {
+            marks.unopenable.insert(name, QString::fromUtf8(error.what()));
+        }
+    }
+    return marks;
+}
+
+} // namespace lumarek

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace lumarek {
+
+// What the list shows beside a file before any run.
+struct PdfMarks {
+    // Files that cannot be opened as PDFs (damaged, protected by a password), with why.
+    QHash<QString, QString> unopenable;
+    // Files that carry a digital signature.
+    QSet<QString> signed_files;
+};
+
+// What a signed file's mark says, in the list and in the preview.
+inline constexpr char signed_file_note[] =
+    "Digital signiert: Die Kopie erhält die Nummerierung als Nachtrag, die Signatur bleibt "
+    "prüfbar. In der zusammengeführten Datei gilt sie nicht.";
+
+// Opens each of `names` in `folder` once and closes it.
+PdfMarks pdf_marks(const QString& folder, const QStringList& names);
+
+} // namespace lumarek
