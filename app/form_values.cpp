@@ -156,6 +156,7 @@ FormValues form_values(const Settings& stored) {
     v.page_position = choice_member(stored, option::page_position);
     v.merge = flag_member(stored, option::merge);
     v.erv_file_names = flag_member(stored, option::erv_file_names);
+    v.attachment_index = flag_member(stored, option::attachment_index);
     return v;
 }
 
@@ -181,6 +182,7 @@ Settings snapshot_of(const Settings& base, const FormValues& values) {
     put(out, option::page_position, values.page_position.toStdString());
     put(out, option::merge, values.merge);
     put(out, option::erv_file_names, values.erv_file_names);
+    put(out, option::attachment_index, values.attachment_index);
     return out;
 }
 

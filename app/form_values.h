@@ -36,6 +36,7 @@ struct FormValues {
     QString page_position;
     bool merge = false;
     bool erv_file_names = false;
+    bool attachment_index = false;
 };
 
 // The form as it is filled from stored settings: each value converted, clamped to its

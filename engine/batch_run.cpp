@@ -1,7 +1,9 @@
 #include "engine/batch_run.h"
 
+#include "engine/attachment_index.h"
 #include "engine/court_file_names.h"
 #include "engine/filing_hints.h"
+#include "engine/index_pages.h"
 #include "engine/numbering.h"
 #include "engine/outline.h"
 #include "engine/pdf_document.h"
@@ -133,13 +135,82 @@ class Run {
 
         result.errors = errors;
         result.stopped = stopped;
+        int files_to_send = numbered;
+        std::uint64_t bytes_to_send = copy_bytes;
+        std::optional<AttachmentIndex> index;
+        if (job.options.attachment_index && !stopped && numbered > 0) {
+            index = numbered_index();
+            // The merged file opens with the index only when the index itself was written.
+            if (const std::optional<std::uint64_t> size = save_index(*index, result)) {
+                ++files_to_send;
+                bytes_to_send += *size;
+            } else {
+                index.reset();
+            }
+        }
         std::uint64_t merged_bytes = 0;
         if (merged) {
             if (!stopped)
-                merged_bytes = save_merged(result);
+                merged_bytes = save_merged(result, index ? &*index : nullptr);
             close_pdf(*merged);
         }
-        result.hints = hints + message_hints(numbered, copy_bytes, merged_bytes);
+        result.hints = hints + message_hints(files_to_send, bytes_to_send, merged_bytes);
+    }
+
+    // The numbered files in list order.
+    AttachmentIndex numbered_index() const {
+        AttachmentIndex index = empty_index(job.options, job.src);
+        for (std::size_t idx = 0; idx < files.size(); ++idx) {
+            const FileState& file = files[idx];
+            if (file.final && !file.failure)
+                index.rows.push_back(index_row(job.options, static_cast<long long>(idx),
+                                               job.files[int(idx)], file.pages, file.pages_before));
+        }
+        return index;
+    }
+
+    // The size of the index written, or nothing when it could not be.
+    std::optional<std::uint64_t> save_index(const AttachmentIndex& index, BatchResult& result) {
+        const QString name = QString::fromUtf8(index_file_name);
+        try {
+            for (std::size_t idx = 0; idx < files.size(); ++idx)
+                if (files[idx].final && !files[idx].failure &&
+                    names[int(idx)].compare(name, Qt::CaseInsensitive) == 0)
+                    throw PdfError("Eine nummerierte Kopie heißt schon so; das Verzeichnis "
+                                   "wurde nicht geschrieben.");
+            PdfDocument doc = new_pdf();
+            insert_index_pages(doc, 0, index);
+            const std::string path = path_in(out, name);
+            save_pdf(doc, path);
+            return std::uint64_t(QFileInfo(QString::fromStdString(path)).size());
+        } catch (const std::exception& error) {
+            result.errors.push_back(name + ": " + QString::fromUtf8(error.what()));
+            report("Anlagenverzeichnis", std::current_exception());
+            return std::nullopt;
+        }
+    }
+
+    // Puts the index in front of the attachments, each row linked to its attachment's
+    // first page, and moves the bookmarks behind it.
+    void open_merged_with_index(const AttachmentIndex& index, std::vector<OutlineEntry>& bookmarks,
+                                BatchResult& result) {
+        const int attachment_pages = count_pages(*merged);
+        try {
+            const InsertedIndex inserted = insert_index_pages(*merged, 0, index);
+            std::size_t row = 0;
+            for (const FileState& file : files)
+                if (file.final && !file.failure) {
+                    const IndexRowPlace& place = inserted.rows[row++];
+                    link_index_row(*merged, place.page, place.box,
+                                   inserted.pages + file.merged_first);
+                }
+            bookmarks = moved_outline(bookmarks, attachment_pages, inserted.pages);
+            bookmarks.insert(bookmarks.begin(), OutlineEntry{index_title, 0, false, {}});
+        } catch (const std::exception& error) {
+            result.errors.push_back(QString::fromUtf8(merged_file_name) + ": " +
+                                    QString::fromUtf8(error.what()));
+            report("Anlagenverzeichnis", std::current_exception());
+        }
     }
 
     void work() noexcept {
@@ -330,7 +401,7 @@ class Run {
     }
 
     // The size of the merged file written; 0 when none was.
-    std::uint64_t save_merged(BatchResult& result) {
+    std::uint64_t save_merged(BatchResult& result, const AttachmentIndex* index) {
         try {
             if (merged_spoiled)
                 throw PdfError(*merged_spoiled);
@@ -340,6 +411,8 @@ class Run {
             for (FileState& file : files)
                 if (file.final && !file.failure && file.bookmark)
                     bookmarks.push_back(std::move(*file.bookmark));
+            if (index)
+                open_merged_with_index(*index, bookmarks, result);
             write_outline(*merged, bookmarks);
             const std::string path = path_in(out, QString::fromUtf8(merged_file_name));
             save_pdf(*merged, path);

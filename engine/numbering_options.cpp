@@ -120,6 +120,7 @@ NumberingOptions numbering_options(const Settings& snapshot) {
         page_numbering,
         flag(snapshot, option::merge),
         flag(snapshot, option::erv_file_names),
+        flag(snapshot, option::attachment_index),
     };
 }
 

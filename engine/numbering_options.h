@@ -70,6 +70,7 @@ struct NumberingOptions {
     std::optional<PageNumbering> page_numbering;
     bool merge = false;
     bool court_file_names = false;
+    bool attachment_index = false;
 };
 
 // false, null, 0, "", [] and {} are no; every other value is yes (so "false" is yes).

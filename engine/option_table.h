@@ -136,15 +136,21 @@ inline constexpr OptionKey erv_file_names{.key = "erv_file_names",
                                           .flag = "--erv-names",
                                           .label =
                                               "Dateinamen für den elektronischen Rechtsverkehr"};
+// A table of the attachments beside the copies, and at the front of the merged file.
+inline constexpr OptionKey attachment_index{.key = "attachment_index",
+                                            .type = Flag,
+                                            .in_template = true,
+                                            .flag = "--index",
+                                            .label = "Anlagenverzeichnis erstellen"};
 } // namespace option
 
 // Every option in the order a settings snapshot writes the ones it lacks.
-inline constexpr std::array<const OptionKey*, 16> option_table = {
-    &option::folder,           &option::start_no,       &option::prefix,
-    &option::separator,        &option::position,       &option::font_size,
-    &option::margin_x_mm,      &option::margin_y_mm,    &option::margin_x,
-    &option::margin_y,         &option::page_numbering, &option::page_start_no,
-    &option::page_number_mode, &option::page_position,  &option::merge,
-    &option::erv_file_names};
+inline constexpr std::array<const OptionKey*, 17> option_table = {
+    &option::folder,           &option::start_no,        &option::prefix,
+    &option::separator,        &option::position,        &option::font_size,
+    &option::margin_x_mm,      &option::margin_y_mm,     &option::margin_x,
+    &option::margin_y,         &option::page_numbering,  &option::page_start_no,
+    &option::page_number_mode, &option::page_position,   &option::merge,
+    &option::erv_file_names,   &option::attachment_index};
 
 } // namespace lumarek

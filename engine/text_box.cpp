@@ -1,11 +1,9 @@
+#include "engine/label_font.h"
 #include "engine/mupdf_context.h"
 #include "engine/page_content.h"
 #include "engine/pdf_document.h"
 #include "engine/pdf_handles.h"
 
-#include <QString>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -72,62 +70,19 @@ void bind_font(fz_context* ctx, pdf_page* page, fz_font* font, char* name, size_
     }
 }
 
-std::string number(double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.5f", value);
-    std::string out(text);
-    out.erase(out.find_last_not_of('0') + 1);
-    if (out.back() == '.')
-        out.pop_back();
-    return out == "-0" ? "0" : out;
-}
-
-struct Line {
-    std::vector<int> glyphs;
-    double width = 0;
-};
-
-std::vector<Line> shape_lines(fz_context* ctx, fz_font* font, const std::string& text,
-                              double font_size) {
-    std::vector<Line> lines(1);
-    for (char32_t c : QString::fromUtf8(text.data(), qsizetype(text.size())).toStdU32String()) {
-        if (c == U'\n') {
-            lines.emplace_back();
-            continue;
-        }
-        const int unicode = int(c);
-        const int gid = guarded(ctx, "Die Schrift Helvetica kann nicht verwendet werden",
-                                [&] { return fz_encode_character(ctx, font, unicode); });
-        const float advance =
-            gid == 0 ? 0.0f
-                     : guarded(ctx, "Die Schrift Helvetica kann nicht verwendet werden",
-                               [&] { return fz_advance_glyph(ctx, font, gid, 0); });
-        if (gid == 0) {
-            // A missing glyph would print as an empty box or nothing at all; a wrong
-            // label on a filing is worse than none, so refuse the text.
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
-            throw PdfError("Das Zeichen „" + QString::fromUcs4(&c, 1).toStdString() + "“ (" + code +
-                           ") ist in der Schrift Helvetica nicht enthalten.");
-        }
-        lines.back().glyphs.push_back(gid);
-        lines.back().width += advance * font_size;
-    }
-    return lines;
-}
-
 std::string label_operators(const fz_matrix& to_user_space, const char* font_name,
-                            const std::vector<Line>& lines, const PdfRect& box, double font_size,
-                            TextAlign align, const FontMetrics& metrics) {
+                            const std::vector<ShapedLine>& lines, const PdfRect& box,
+                            double font_size, TextAlign align, const FontMetrics& metrics) {
     const fz_matrix& m = to_user_space;
-    std::string out = "q\n" + number(m.a) + " " + number(m.b) + " " + number(m.c) + " " +
-                      number(m.d) + " " + number(m.e) + " " + number(m.f) + " cm\n";
+    std::string out = "q\n" + pdf_number(m.a) + " " + pdf_number(m.b) + " " + pdf_number(m.c) +
+                      " " + pdf_number(m.d) + " " + pdf_number(m.e) + " " + pdf_number(m.f) +
+                      " cm\n";
     // Set every part of the text state the label depends on; nothing is inherited.
-    out += "BT\n/" + std::string(font_name) + " " + number(font_size) +
+    out += "BT\n/" + std::string(font_name) + " " + pdf_number(font_size) +
            " Tf\n0 Tc 0 Tw 100 Tz 0 TL 0 Ts 0 Tr\n0 g\n";
     const double pitch = font_size * (metrics.ascender - metrics.descender) * line_pitch_factor;
     double baseline = box.top + font_size * metrics.ascender;
-    for (const Line& line : lines) {
+    for (const ShapedLine& line : lines) {
         double x = box.left;
         if (align == TextAlign::Centre)
             x = box.left + (box.right - box.left - line.width) / 2;
@@ -135,13 +90,8 @@ std::string label_operators(const fz_matrix& to_user_space, const char* font_nam
             x = box.right - line.width;
         if (!line.glyphs.empty()) {
             // The page-space matrix has y growing downwards; flip the glyphs upright.
-            out += "1 0 0 -1 " + number(x) + " " + number(baseline) + " Tm\n<";
-            char hex[8];
-            for (int gid : line.glyphs) {
-                std::snprintf(hex, sizeof hex, "%04X", unsigned(gid));
-                out += hex;
-            }
-            out += "> Tj\n";
+            out += "1 0 0 -1 " + pdf_number(x) + " " + pdf_number(baseline) + " Tm\n" +
+                   glyph_string(line) + " Tj\n";
         }
         baseline += pitch;
     }
@@ -166,7 +116,7 @@ double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text
     fz_context* ctx = mupdf::context();
     fz_font* font = mupdf::helvetica(ctx);
     const FontMetrics metrics = helvetica_metrics();
-    const std::vector<Line> lines = shape_lines(ctx, font, text, font_size);
+    const std::vector<ShapedLine> lines = shape_lines(ctx, font, text, font_size);
 
     const double width = box.right - box.left;
     const double glyph_height = font_size * (metrics.ascender - metrics.descender);
@@ -175,7 +125,7 @@ double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text
     const double left_over = box.bottom - box.top - visible_height;
     if (width <= 0)
         return -1;
-    for (const Line& line : lines)
+    for (const ShapedLine& line : lines)
         if (line.width > width)
             return -1;
     if (left_over < 0)

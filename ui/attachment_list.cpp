@@ -48,10 +48,15 @@ AttachmentList::AttachmentList(int start_no, QWidget* parent)
     connect(up, &QPushButton::clicked, this, [this] { move_current(-1); });
     connect(down, &QPushButton::clicked, this, [this] { move_current(+1); });
     connect(sort, &QPushButton::clicked, this, &AttachmentList::resort);
+    auto* copy_index = named(new QPushButton("Verzeichnis kopieren"), "copy_index");
+    copy_index->setToolTip("Kopiert das Anlagenverzeichnis dieser Liste als Tabelle in die "
+                           "Zwischenablage, zum Einfügen in den Schriftsatz.");
+    connect(copy_index, &QPushButton::clicked, this, &AttachmentList::copy_index_clicked);
     buttons->addWidget(up);
     buttons->addWidget(down);
     buttons->addWidget(sort);
     buttons->addStretch();
+    buttons->addWidget(copy_index);
     layout->addLayout(buttons);
 }
 

@@ -37,6 +37,8 @@ class AttachmentList : public QWidget {
   signals:
     // The user clicked the file's row.
     void file_clicked(const QString& name);
+    // The user asked for the list's index of attachments on the clipboard.
+    void copy_index_clicked();
 
   private:
     void take_order_from_rows();

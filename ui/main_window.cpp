@@ -6,6 +6,7 @@
 #include "app/paths.h"
 #include "app/settings_file.h"
 #include "app/unhandled_error.h"
+#include "engine/attachment_index.h"
 #include "engine/worker.h"
 #include "ui/attachment_list.h"
 #include "ui/form_layout.h"
@@ -17,10 +18,13 @@
 #include "ui/wrapping_row.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -74,6 +78,7 @@ Main::Main() : stored_settings(load_settings()) {
     connect(form, &NumberingForm::choose_folder_clicked, this, &Main::choose);
     connect(form, &NumberingForm::start_number_changed, attachments, &AttachmentList::number_from);
     connect(attachments, &AttachmentList::file_clicked, preview_dock, &PreviewDock::show_file);
+    connect(attachments, &AttachmentList::copy_index_clicked, this, &Main::copy_index);
     connect(template_bar, &TemplateBar::template_loaded, this, &Main::apply_template);
     connect(template_bar, &TemplateBar::templates_changed, this,
             [this] { save_settings(settings()); });
@@ -104,6 +109,7 @@ void Main::build_menu() {
 QLayout* Main::run_row() {
     auto* merge_part = new QVBoxLayout;
     merge_part->addWidget(form->merge_box());
+    merge_part->addWidget(form->index_box());
     merge_part->addWidget(form->court_names_box());
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -150,6 +156,23 @@ void Main::apply_template(const FormValues& values) {
 // The preview gets copies of the folder, the order and the settings of this moment.
 void Main::load_preview() {
     preview_dock->show_set(form->folder(), attachments->files(), settings());
+}
+
+void Main::copy_index() {
+    const AttachmentIndex index =
+        listed_index(numbering_options(settings()), form->folder(), attachments->files());
+    if (index.rows.empty()) {
+        status->setText("Die Liste enthält keine lesbare PDF-Datei.");
+        return;
+    }
+    auto* data = new QMimeData;
+    data->setHtml(index_as_html(index));
+    data->setText(index_as_tab_separated(index));
+    QGuiApplication::clipboard()->setMimeData(data);
+    status->setText(QStringLiteral("Anlagenverzeichnis mit %1 in die Zwischenablage kopiert.")
+                        .arg(index.rows.size() == 1
+                                 ? QStringLiteral("einer Anlage")
+                                 : QStringLiteral("%1 Anlagen").arg(index.rows.size())));
 }
 
 void Main::balance_preview() {

@@ -48,6 +48,9 @@ class Main : public QMainWindow {
     // Shows the listed files in the preview with the form's current values.
     void preview();
 
+    // Puts the index of attachments of the list as it stands on the clipboard.
+    void copy_index();
+
     // Starts a batch run over the listed files.
     void process();
     void on_progress(int handled, const QString& name);

@@ -106,6 +106,10 @@ NumberingForm::NumberingForm(const FormValues& values, QWidget* parent) : QWidge
                            "erv_file_names");
     erv_file_names->setToolTip("Benennt die Kopien nach Anlage und Dateiname so, wie das "
                                "besondere elektronische Anwaltspostfach sie annimmt.");
+    attachment_index =
+        named(new QCheckBox("Anlagenverzeichnis erstellen", this), "attachment_index");
+    attachment_index->setToolTip("Schreibt „Anlagenverzeichnis.pdf“ in den Ausgabeordner und "
+                                 "stellt das Verzeichnis der zusammengeführten PDF voran.");
 
     set_values(values);
     // Connected only now that the start number holds its value, so that building the
@@ -197,6 +201,7 @@ FormValues NumberingForm::values() const {
     values.page_position = page_position->currentText();
     values.merge = merge->isChecked();
     values.erv_file_names = erv_file_names->isChecked();
+    values.attachment_index = attachment_index->isChecked();
     return values;
 }
 
@@ -215,6 +220,7 @@ void NumberingForm::set_values(const FormValues& values) {
     select_text(page_position, values.page_position);
     merge->setChecked(values.merge);
     erv_file_names->setChecked(values.erv_file_names);
+    attachment_index->setChecked(values.attachment_index);
 }
 
 QString NumberingForm::folder() const {

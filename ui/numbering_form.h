@@ -32,6 +32,7 @@ class NumberingForm : public QWidget {
     // Belong to the form but are placed by the window, beside its run buttons.
     QCheckBox* merge_box() const { return merge; }
     QCheckBox* court_names_box() const { return erv_file_names; }
+    QCheckBox* index_box() const { return attachment_index; }
 
   signals:
     void choose_folder_clicked();
@@ -56,6 +57,7 @@ class NumberingForm : public QWidget {
     QComboBox* page_position = nullptr;
     QCheckBox* merge = nullptr;
     QCheckBox* erv_file_names = nullptr;
+    QCheckBox* attachment_index = nullptr;
 };
 
 } // namespace lumarek

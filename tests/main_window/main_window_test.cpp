@@ -217,6 +217,7 @@ class MainWindowTest : public QObject {
         values.page_position = "Oben rechts";
         values.merge = true;
         values.erv_file_names = true;
+        values.attachment_index = true;
         const QByteArray expected = text_of(snapshot_of(Settings::object(), values));
 
         NumberingForm built(values);

@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -82,8 +84,7 @@ class RunActionsTest : public QObject {
         return folder;
     }
 
-    std::unique_ptr<Main> window_over(const QString& folder) {
-        Settings s = Settings::object();
+    std::unique_ptr<Main> window_over(const QString& folder, Settings s = Settings::object()) {
         s["folder"] = folder.toStdString();
         save_settings(s);
         return std::make_unique<Main>();
@@ -260,6 +261,27 @@ class RunActionsTest : public QObject {
         QVERIFY(!pages->itemText(0).contains("signiert"));
         QVERIFY(pages->itemText(1).endsWith(" · signiert"));
         QVERIFY(pages->itemData(1, Qt::ToolTipRole).toString().startsWith("Digital signiert: "));
+    }
+
+    // The index of the list as it stands goes to the clipboard, as a table for a word
+    // processor and as tab-separated text, with page counts read from the files.
+    void index_goes_to_the_clipboard_without_a_run() {
+        const QString folder = make_folder("Akte Meier", {"a.pdf", "b.pdf", "c.pdf"}, {"b.pdf"});
+        fixture::Document two_pages = one_page(text_page("A1"));
+        two_pages.pages.push_back(text_page("A2"));
+        write_fixture(QDir(folder).filePath("a.pdf"), two_pages);
+        auto w = window_over(folder, {{"prefix", "Anlage K"}, {"page_numbering", true}});
+        QGuiApplication::clipboard()->clear();
+
+        child<QPushButton>(*w, "copy_index")->click();
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(copied->text(), QString("Anlage\tBezeichnung\tSeiten\tBlatt\n"
+                                         "Anlage K 1\ta\t2\t1–2\n"
+                                         "Anlage K 3\tc\t1\t3\n"));
+        QVERIFY(copied->html().contains("<td>Anlage K 3</td><td>c</td>"));
+        QCOMPARE(child<QLabel>(*w, "muted")->text(),
+                 QString("Anlagenverzeichnis mit 2 Anlagen in die Zwischenablage kopiert."));
+        QVERIFY(!QFile::exists(folder + "/PDF_Ausgabe"));
     }
 
     void clicking_a_file_shows_its_first_page() {

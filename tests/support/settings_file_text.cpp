@@ -30,6 +30,7 @@ std::vector<Member> form_members(const StoredForm& form) {
         {"page_position", "\"Unten mittig\"", true},
         {"merge", "false", true},
         {"erv_file_names", "false", true},
+        {"attachment_index", "false", true},
     };
 }
 
