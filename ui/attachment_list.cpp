@@ -1,5 +1,6 @@
 #include "ui/attachment_list.h"
 
+#include "engine/batch_run.h"
 #include "engine/natural_key.h"
 #include "engine/pdf_listing.h"
 #include "ui/form_layout.h"
@@ -72,6 +73,14 @@ void AttachmentList::number_from(int start_no) {
     fill_rows();
 }
 
+void AttachmentList::name_copies_as(const NumberingOptions& options) {
+    if (options.court_file_names)
+        court_naming = options;
+    else
+        court_naming.reset();
+    fill_rows();
+}
+
 void AttachmentList::move_current(int step) {
     const int from = list->currentRow();
     const int to = from + step;
@@ -97,19 +106,23 @@ void AttachmentList::take_order_from_rows() {
 
 void AttachmentList::fill_rows() {
     list->clear();
+    const QStringList shown = court_naming ? copy_names(*court_naming, file_order) : file_order;
     for (int i = 0; i < file_order.size(); ++i) {
-        auto* item =
-            new QListWidgetItem(QString::number(first_number + i) + ":   " + file_order[i]);
+        auto* item = new QListWidgetItem(QString::number(first_number + i) + ":   " + shown[i]);
         item->setData(file_name_role, file_order[i]);
+        QStringList tips;
         const auto failure = marks.unopenable.constFind(file_order[i]);
         if (failure != marks.unopenable.cend()) {
             item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
             item->setForeground(QColor(0xb0, 0x00, 0x20));
-            item->setToolTip("Kann nicht geöffnet werden: " + *failure);
+            tips << "Kann nicht geöffnet werden: " + *failure;
         } else if (marks.signed_files.contains(file_order[i])) {
             item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
-            item->setToolTip(signed_file_note);
+            tips << signed_file_note;
         }
+        if (shown[i] != file_order[i])
+            tips << "Quelldatei: " + file_order[i];
+        item->setToolTip(tips.join('\n'));
         list->addItem(item);
     }
 }

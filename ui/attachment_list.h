@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/numbering_options.h"
 #include "ui/pdf_marks.h"
 
 #include <QStringList>
 
 #include <QWidget>
+
+#include <optional>
 
 class QListWidget;
 
@@ -33,6 +36,9 @@ class AttachmentList : public QWidget {
     void move_current(int step);
     // Puts the files back in natural order.
     void resort();
+    // Shows the names the copies will get under these options: the court names when they
+    // ask for them, with the file's own name as the row's tool tip.
+    void name_copies_as(const NumberingOptions& options);
 
   signals:
     // The user clicked the file's row.
@@ -46,6 +52,7 @@ class AttachmentList : public QWidget {
 
     QStringList file_order;
     PdfMarks marks;
+    std::optional<NumberingOptions> court_naming;
     int first_number;
     QListWidget* list = nullptr;
 };

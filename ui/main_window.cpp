@@ -79,6 +79,8 @@ Main::Main() : stored_settings(load_settings()) {
     connect(form, &NumberingForm::start_number_changed, attachments, &AttachmentList::number_from);
     connect(attachments, &AttachmentList::file_clicked, preview_dock, &PreviewDock::show_file);
     connect(attachments, &AttachmentList::copy_index_clicked, this, &Main::copy_index);
+    name_copies();
+    connect(form, &NumberingForm::naming_changed, this, &Main::name_copies);
     connect(template_bar, &TemplateBar::template_loaded, this, &Main::apply_template);
     connect(template_bar, &TemplateBar::templates_changed, this,
             [this] { save_settings(settings()); });
@@ -151,6 +153,11 @@ void Main::apply_template(const FormValues& values) {
     form->set_values(values);
     // Also when the start number stayed the same and its change signal did not come.
     attachments->number_from(values.start_no);
+    name_copies();
+}
+
+void Main::name_copies() {
+    attachments->name_copies_as(numbering_options(settings()));
 }
 
 // The preview gets copies of the folder, the order and the settings of this moment.

@@ -79,6 +79,8 @@ class Main : public QMainWindow {
     void balance_preview();
     void load_preview();
     void apply_template(const FormValues& values);
+    // The list shows the names the copies will get with the form's values.
+    void name_copies();
 
     Settings stored_settings;
 

@@ -115,6 +115,9 @@ NumberingForm::NumberingForm(const FormValues& values, QWidget* parent) : QWidge
     // Connected only now that the start number holds its value, so that building the
     // form never renumbers the list.
     connect(start_number, &QSpinBox::valueChanged, this, &NumberingForm::start_number_changed);
+    connect(start_number, &QSpinBox::valueChanged, this, &NumberingForm::naming_changed);
+    connect(prefix, &QLineEdit::textChanged, this, &NumberingForm::naming_changed);
+    connect(erv_file_names, &QCheckBox::toggled, this, &NumberingForm::naming_changed);
 }
 
 QLayout* NumberingForm::folder_row() {

@@ -37,6 +37,9 @@ class NumberingForm : public QWidget {
   signals:
     void choose_folder_clicked();
     void start_number_changed(int start_no);
+    // A value the copies' names are made of changed: the start number, the prefix or
+    // whether the copies get court names.
+    void naming_changed();
 
   private:
     QLayout* folder_row();

@@ -385,6 +385,31 @@ class MainWindowTest : public QObject {
         QCOMPARE(rows(*w), (QStringList{"0:   a.pdf", "1:   b.pdf", "2:   c.pdf"}));
     }
 
+    // With court names on, the list shows the names the copies will get, following the
+    // prefix, the start number and the order; the file's own name is the row's tool tip.
+    void list_shows_the_copies_court_names() {
+        auto w = window_over({"Kaufvertrag vom 1.3.2024 (Kopie).pdf", "Brief.pdf"}, 9);
+        auto* list = child<QListWidget>(*w, "list");
+        child<QLineEdit>(*w, "prefix")->setText("Anlage K");
+        QCOMPARE(rows(*w),
+                 (QStringList{"9:   Brief.pdf", "10:   Kaufvertrag vom 1.3.2024 (Kopie).pdf"}));
+        child<QCheckBox>(*w, "erv_file_names")->setChecked(true);
+        QCOMPARE(rows(*w), (QStringList{"9:   Anlage_K_09_Brief.pdf",
+                                        "10:   Anlage_K_10_Kaufvertrag_vom_1_3_2024_Kopie.pdf"}));
+        // These files are empty: the note that they cannot be opened comes first.
+        QVERIFY(list->item(1)->toolTip().endsWith(
+            "\nQuelldatei: Kaufvertrag vom 1.3.2024 (Kopie).pdf"));
+        list->setCurrentRow(1);
+        button(*w, "Nach oben")->click();
+        child<QSpinBox>(*w, "start")->setValue(1);
+        QCOMPARE(rows(*w), (QStringList{"1:   Anlage_K_1_Kaufvertrag_vom_1_3_2024_Kopie.pdf",
+                                        "2:   Anlage_K_2_Brief.pdf"}));
+        child<QCheckBox>(*w, "erv_file_names")->setChecked(false);
+        QCOMPARE(rows(*w),
+                 (QStringList{"1:   Kaufvertrag vom 1.3.2024 (Kopie).pdf", "2:   Brief.pdf"}));
+        QVERIFY(!list->item(0)->toolTip().contains("Quelldatei"));
+    }
+
     void move_buttons() {
         auto w = window_over({"a.pdf", "b.pdf", "c.pdf"});
         auto* list = child<QListWidget>(*w, "list");
