@@ -37,9 +37,12 @@ class AttachmentList : public QWidget {
   signals:
     // The user clicked the file's row.
     void file_clicked(const QString& name);
+    // The user put the files in another order.
+    void order_changed();
 
   private:
     void take_order_from_rows();
+    void reorder(QStringList order);
     void fill_rows();
 
     QStringList file_order;

@@ -24,11 +24,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace lumarek {
+
+namespace {
+// Long enough that typing a prefix or stepping a number renders once, at the end.
+constexpr int preview_refresh_ms = 300;
+} // namespace
 
 Main::Main() : stored_settings(load_settings()) {
     setWindowTitle(APP);
@@ -70,6 +76,15 @@ Main::Main() : stored_settings(load_settings()) {
     preview_dock = new PreviewDock(this);
     addDockWidget(Qt::RightDockWidgetArea, preview_dock);
     balance_preview();
+
+    preview_refresh = new QTimer(this);
+    preview_refresh->setObjectName("preview_refresh");
+    preview_refresh->setSingleShot(true);
+    preview_refresh->setInterval(preview_refresh_ms);
+    connect(preview_refresh, &QTimer::timeout, this, &Main::refresh_preview);
+    connect(form, &NumberingForm::values_changed, preview_refresh, qOverload<>(&QTimer::start));
+    connect(attachments, &AttachmentList::order_changed, preview_refresh,
+            qOverload<>(&QTimer::start));
 
     connect(form, &NumberingForm::choose_folder_clicked, this, &Main::choose);
     connect(form, &NumberingForm::start_number_changed, attachments, &AttachmentList::number_from);
@@ -145,11 +160,20 @@ void Main::apply_template(const FormValues& values) {
     form->set_values(values);
     // Also when the start number stayed the same and its change signal did not come.
     attachments->number_from(values.start_no);
+    preview_refresh->start();
 }
 
-// The preview gets copies of the folder, the order and the settings of this moment.
+// The preview gets copies of the folder, the order and the settings of this moment. A
+// refresh still waiting would only show the same again.
 void Main::load_preview() {
+    preview_refresh->stop();
     preview_dock->show_set(form->folder(), attachments->files(), settings());
+}
+
+void Main::refresh_preview() {
+    preview_refresh->stop();
+    if (!attachments->files().isEmpty())
+        preview_dock->refresh_set(form->folder(), attachments->files(), settings());
 }
 
 void Main::balance_preview() {

@@ -12,6 +12,7 @@ class QLabel;
 class QLayout;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace lumarek {
 
@@ -45,7 +46,8 @@ class Main : public QMainWindow {
     void load_files();
     void show_about();
 
-    // Shows the listed files in the preview with the form's current values.
+    // Shows the listed files in the preview with the form's current values, on the page
+    // shown.
     void preview();
 
     // Starts a batch run over the listed files.
@@ -75,6 +77,7 @@ class Main : public QMainWindow {
     QLayout* progress_row();
     void balance_preview();
     void load_preview();
+    void refresh_preview();
     void apply_template(const FormValues& values);
 
     Settings stored_settings;
@@ -84,6 +87,8 @@ class Main : public QMainWindow {
     AttachmentList* attachments = nullptr;
     PreviewDock* preview_dock = nullptr;
     QPushButton* preview_button = nullptr;
+    // Refreshes the preview once the form and the order have rested for a moment.
+    QTimer* preview_refresh = nullptr;
     QPushButton* run_button = nullptr;
     QProgressBar* progress = nullptr;
     QLabel* progress_text = nullptr;

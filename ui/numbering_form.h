@@ -36,11 +36,14 @@ class NumberingForm : public QWidget {
   signals:
     void choose_folder_clicked();
     void start_number_changed(int start_no);
+    // Any of the form's values changed, by the user or by set_values.
+    void values_changed();
 
   private:
     QLayout* folder_row();
     QGroupBox* label_group();
     QGroupBox* page_number_group();
+    void report_changes();
 
     QLineEdit* folder_field = nullptr;
     QLineEdit* prefix = nullptr;

@@ -575,25 +575,51 @@ class PreviewTest : public QObject {
         QVERIFY(!pane.current_image().isNull());
     }
 
-    void preview_button_and_listing_load_the_pane() {
-        put("Anhang 2.pdf", pages_of(1));
-        put("Anhang 10.pdf", pages_of(2));
+    // Form values, the order and a template reach the page shown after a short pause;
+    // the button refreshes at once, on the same page.
+    void preview_follows_the_form() {
+        put("a.pdf", pages_of(2));
+        put("b.pdf", pages_of(3));
         Settings stored = Settings::object();
         stored["folder"] = folder().toStdString();
+        stored["templates"] = {{"Neun", parse_settings(R"({"start_no": 9})")}};
         write_file(dir->filePath(SETTINGS), QByteArray::fromStdString(settings_text(stored)));
-
         Main w;
         auto* pane = w.findChild<PreviewPane*>();
         QVERIFY(pane);
-        QCOMPARE(selector_items(*pane), (QStringList{"Anhang 2.pdf · Seite 1 · Anhang 1 (1/3)",
-                                                     "Anhang 10.pdf · Seite 1 · Anhang 2 (2/3)",
-                                                     "Anhang 10.pdf · Seite 2 · Anhang 2 (3/3)"}));
-        // Changes of the form reach the pane only through the button.
+        auto* page = child<QComboBox>(w, "page_select");
+        auto* refresh = w.findChild<QTimer*>("preview_refresh");
+        QVERIFY(refresh);
+        QCOMPARE(refresh->interval(), 300);
+        QVERIFY(!refresh->isActive());
+        page->setCurrentIndex(3);
+        QVERIFY(settled(*pane));
+        QCOMPARE(page->currentText(), QString("b.pdf · Seite 2 · Anhang 2 (4/5)"));
+
+        child<QSpinBox>(w, "start")->setValue(4);
         child<QSpinBox>(w, "start")->setValue(5);
-        QCOMPARE(selector_items(*pane).first(), QString("Anhang 2.pdf · Seite 1 · Anhang 1 (1/3)"));
+        QVERIFY(refresh->isActive());
+        QCOMPARE(page->currentText(), QString("b.pdf · Seite 2 · Anhang 2 (4/5)"));
+        QTRY_COMPARE(page->currentText(), QString("b.pdf · Seite 2 · Anhang 6 (4/5)"));
+        QVERIFY(settled(*pane));
+        QVERIFY(!pane->current_image().isNull());
+
+        auto* list = child<QListWidget>(w, "list");
+        list->setCurrentRow(1);
+        button(w, "Nach oben")->click();
+        QTRY_COMPARE(page->currentText(), QString("b.pdf · Seite 2 · Anhang 5 (2/5)"));
+
+        child<QComboBox>(w, "template")->setCurrentText("Neun");
+        button(w, "Laden")->click();
+        QTRY_COMPARE(page->currentText(), QString("b.pdf · Seite 2 · Anhang 9 (2/5)"));
+
+        page->setCurrentIndex(4);
+        child<QSpinBox>(w, "start")->setValue(1);
         QTest::mouseClick(child<QPushButton>(w, "preview_button"), Qt::LeftButton);
-        QCOMPARE(selector_items(*pane).first(), QString("Anhang 2.pdf · Seite 1 · Anhang 5 (1/3)"));
+        QVERIFY(!refresh->isActive());
+        QCOMPARE(page->currentText(), QString("a.pdf · Seite 2 · Anhang 2 (5/5)"));
         QCOMPARE(child<QLabel>(w, "muted")->text(), QString("Vorschau aktualisiert."));
+        QVERIFY(settled(*pane));
         QVERIFY(answers->warnings.isEmpty());
         QVERIFY(unhandled->messages.isEmpty());
     }
