@@ -1,25 +1,71 @@
 #include "ui/preview_renderer.h"
 
 #include <QMetaObject>
+#include <QRunnable>
 
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace lumarek {
 
-// What the renderer and its jobs share; it outlives the renderer while jobs run. Results
-// are handed over under the mutex, so that the hand-over is ordered for the thread
-// sanitizer too, which does not see Qt's own locks.
+// What the renderer and its jobs share; it outlives the renderer while jobs run. A
+// result travels in here under the mutex, not inside Qt's queued call, so that the
+// thread sanitizer, which does not see Qt's own locks, sees it handed over.
 struct PreviewRenderer::Channel {
+    struct Done {
+        quint64 ticket;
+        int index;
+        PreviewResult result;
+    };
+
     std::mutex mutex;
     PreviewRenderer* receiver = nullptr; // none once the renderer is gone
     quint64 wanted = 0;                  // the ticket of the latest job
+    std::optional<Done> done;
 
     bool wants(quint64 ticket) {
         const std::lock_guard lock(mutex);
         return receiver && wanted == ticket;
     }
 };
+
+namespace {
+
+// The pool hands a job to its thread under Qt's own lock, which the thread sanitizer
+// does not see: passing through this one on both sides shows it the hand-over.
+std::mutex hand_over;
+
+class RenderTask : public QRunnable {
+  public:
+    RenderTask(std::shared_ptr<PreviewRenderer::Channel> channel, quint64 ticket, int index,
+               PreviewJob job)
+        : channel(std::move(channel)), ticket(ticket), index(index), job(std::move(job)) {
+        const std::lock_guard lock(hand_over);
+    }
+
+    void run() override {
+        { const std::lock_guard lock(hand_over); }
+        if (!channel->wants(ticket))
+            return;
+        PreviewResult result = run_preview_job(job);
+        const std::lock_guard lock(channel->mutex);
+        if (!channel->receiver || channel->wanted != ticket)
+            return;
+        channel->done = PreviewRenderer::Channel::Done{ticket, index, std::move(result)};
+        // Qt discards the call if the renderer is destroyed before it is delivered; the
+        // renderer cannot be destroyed before this call is posted, as it takes the mutex.
+        QMetaObject::invokeMethod(channel->receiver, "collect", Qt::QueuedConnection);
+    }
+
+  private:
+    const std::shared_ptr<PreviewRenderer::Channel> channel;
+    const quint64 ticket;
+    const int index;
+    const PreviewJob job;
+};
+
+} // namespace
 
 PreviewRenderer::PreviewRenderer(QThreadPool* pool, QObject* parent)
     : QObject(parent), channel(std::make_shared<Channel>()), pool(pool) {
@@ -29,6 +75,7 @@ PreviewRenderer::PreviewRenderer(QThreadPool* pool, QObject* parent)
 PreviewRenderer::~PreviewRenderer() {
     const std::lock_guard lock(channel->mutex);
     channel->receiver = nullptr;
+    channel->done.reset();
 }
 
 void PreviewRenderer::render(int index, PreviewJob job) {
@@ -36,34 +83,31 @@ void PreviewRenderer::render(int index, PreviewJob job) {
     {
         const std::lock_guard lock(channel->mutex);
         ticket = ++channel->wanted;
+        channel->done.reset();
     }
     waiting = true;
-    pool->start([channel = channel, ticket, index, job = std::move(job)] {
-        if (!channel->wants(ticket))
-            return;
-        PreviewResult result = run_preview_job(job);
-        const std::lock_guard lock(channel->mutex);
-        if (!channel->receiver || channel->wanted != ticket)
-            return;
-        // Delivered on the renderer's thread, and discarded by Qt if the renderer is
-        // destroyed before then.
-        QMetaObject::invokeMethod(
-            channel->receiver,
-            [channel, ticket, index, result = std::move(result)] {
-                if (!channel->wants(ticket))
-                    return;
-                PreviewRenderer* renderer = channel->receiver;
-                renderer->waiting = false;
-                emit renderer->rendered(index, result);
-            },
-            Qt::QueuedConnection);
-    });
+    pool->start(new RenderTask(channel, ticket, index, std::move(job)));
 }
 
 void PreviewRenderer::drop() {
     const std::lock_guard lock(channel->mutex);
     ++channel->wanted;
+    channel->done.reset();
     waiting = false;
+}
+
+void PreviewRenderer::collect() {
+    std::optional<Channel::Done> done;
+    {
+        const std::lock_guard lock(channel->mutex);
+        if (channel->done && channel->done->ticket == channel->wanted)
+            done = std::move(channel->done);
+        channel->done.reset();
+    }
+    if (!done)
+        return;
+    waiting = false;
+    emit rendered(done->index, done->result);
 }
 
 } // namespace lumarek

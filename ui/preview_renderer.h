@@ -27,12 +27,15 @@ class PreviewRenderer : public QObject {
     // A result is still to come.
     bool busy() const { return waiting; }
 
+    struct Channel;
+
   signals:
     // On the renderer's thread, for the latest job only.
     void rendered(int index, const PreviewResult& result);
 
   private:
-    struct Channel;
+    // Takes the result a job has left in the channel; a job asks for it by a queued call.
+    Q_INVOKABLE void collect();
 
     std::shared_ptr<Channel> channel;
     QThreadPool* pool;
