@@ -83,7 +83,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
     page_area->addWidget(busy_note, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
     layout->addLayout(page_area, 1);
 
-    renderer = new PreviewRenderer(QThreadPool::globalInstance(), this);
+    renderer = new PreviewRenderer(preview_threads(), this);
     connect(renderer, &PreviewRenderer::rendered, this, &PreviewPane::take_result);
 
     page_select->setEnabled(false);

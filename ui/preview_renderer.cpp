@@ -1,5 +1,6 @@
 #include "ui/preview_renderer.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QRunnable>
 
@@ -66,6 +67,16 @@ class RenderTask : public QRunnable {
 };
 
 } // namespace
+
+QThreadPool* preview_threads() {
+    static QThreadPool* const pool = [] {
+        auto* threads = new QThreadPool(QCoreApplication::instance());
+        // The page wanted, and one the user has stepped past that is still rendering.
+        threads->setMaxThreadCount(2);
+        return threads;
+    }();
+    return pool;
+}
 
 PreviewRenderer::PreviewRenderer(QThreadPool* pool, QObject* parent)
     : QObject(parent), channel(std::make_shared<Channel>()), pool(pool) {

@@ -9,6 +9,11 @@
 
 namespace lumarek {
 
+// The pool the preview renders on, a child of the application object. It is not Qt's
+// global pool: Qt scales and converts large images on the GUI thread with the global
+// pool's help and waits for it, which must not wait behind a page that takes seconds.
+QThreadPool* preview_threads();
+
 // Runs the preview's jobs on a thread pool and hands back only the result of the latest
 // one: a job asked for earlier is dropped, and not even started while it waits in the
 // pool. The renderer may go away while a job runs: the job then ends on its own and its
@@ -16,8 +21,7 @@ namespace lumarek {
 class PreviewRenderer : public QObject {
     Q_OBJECT
   public:
-    explicit PreviewRenderer(QThreadPool* pool = QThreadPool::globalInstance(),
-                             QObject* parent = nullptr);
+    explicit PreviewRenderer(QThreadPool* pool, QObject* parent = nullptr);
     ~PreviewRenderer() override;
 
     // Starts the job for the page at `index` of the set, in place of any under way.

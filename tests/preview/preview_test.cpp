@@ -12,6 +12,7 @@
 #include "tests/support/window_lookup.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
+#include "ui/preview_renderer.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,7 +27,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -147,6 +147,30 @@ int ink(const QImage& image) {
 }
 
 } // namespace
+
+// Ticks every 5 ms on the GUI thread from its making on, keeping the longest pause
+// between two ticks: an event-loop latency probe.
+struct LatencyProbe {
+    explicit LatencyProbe(const PreviewPane& pane) {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this, &pane] {
+            const qint64 now = clock.elapsed();
+            longest_pause = std::max(longest_pause, now - last_tick);
+            last_tick = now;
+            if (pane.rendering())
+                ++ticks_while_rendering;
+        });
+        clock.start();
+        timer.start();
+    }
+    qint64 elapsed() const { return clock.elapsed(); }
+
+    QElapsedTimer clock;
+    QTimer timer;
+    qint64 last_tick = 0;
+    qint64 longest_pause = 0;
+    int ticks_while_rendering = 0;
+};
 
 class PreviewTest : public QObject {
     Q_OBJECT
@@ -440,50 +464,50 @@ class PreviewTest : public QObject {
     }
 
     // While a page takes seconds to render, the pane keeps the page before with a note,
-    // and the GUI thread goes on handling events: a timer ticking every 5 ms measures the
-    // longest pause between its ticks.
+    // and the GUI thread goes on handling events. Then two heavy pages render at once
+    // while the pane is resized: scaling the page shown must not wait for them either.
     void heavy_page_leaves_the_window_responsive() {
-        put("a.pdf", with_heavy_page(1, 0));
+        fixture::Document doc = with_heavy_page(1, 0);
+        doc.pages.push_back(heavy_page());
+        doc.pages.push_back(heavy_page());
+        put("a.pdf", doc);
         QWidget window;
         auto* pane = new PreviewPane(&window);
-        window.resize(500, 700);
+        window.resize(560, 760);
+        pane->resize(500, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         pane->load_preview(folder(), {"a.pdf"}, defaults());
         QVERIFY(settled(*pane));
         const qint64 page_before = child<QLabel>(*pane, "image")->pixmap().cacheKey();
 
-        QElapsedTimer clock;
-        qint64 last_tick = 0, longest_pause = 0;
-        int ticks_while_rendering = 0;
-        QTimer probe;
-        probe.setInterval(5);
-        connect(&probe, &QTimer::timeout, this, [&] {
-            const qint64 now = clock.elapsed();
-            longest_pause = std::max(longest_pause, now - last_tick);
-            last_tick = now;
-            if (pane->rendering())
-                ++ticks_while_rendering;
-        });
-        clock.start();
-        probe.start();
+        LatencyProbe probe(*pane);
         pane->show_page(1);
         QVERIFY(pane->rendering());
         QCOMPARE(child<QLabel>(*pane, "busy")->text(), QString("Seite wird dargestellt …"));
         QVERIFY(child<QLabel>(*pane, "busy")->isVisible());
         QCOMPARE(child<QLabel>(*pane, "image")->pixmap().cacheKey(), page_before);
         QVERIFY(settled(*pane));
-        probe.stop();
-        const qint64 render_ms = clock.elapsed();
+        const qint64 render_ms = probe.elapsed();
         std::printf("heavy page: rendered in %lld ms, longest pause of the GUI thread %lld ms\n",
-                    render_ms, longest_pause);
-
+                    render_ms, probe.longest_pause);
         // The render lasted long enough for the probe to tell a blocked loop.
-        QVERIFY2(ticks_while_rendering >= 20, qPrintable(QString::number(ticks_while_rendering)));
-        QVERIFY2(longest_pause < 50, qPrintable(QString::number(longest_pause)));
+        QVERIFY2(probe.ticks_while_rendering >= 20,
+                 qPrintable(QString::number(probe.ticks_while_rendering)));
+        QVERIFY2(probe.longest_pause < 50, qPrintable(QString::number(probe.longest_pause)));
         QVERIFY(!child<QLabel>(*pane, "busy")->isVisible());
         QVERIFY(child<QLabel>(*pane, "image")->pixmap().cacheKey() != page_before);
-        QCOMPARE(pane->cached_entries(), (QList<int>{0, 1}));
+
+        LatencyProbe crowded(*pane);
+        pane->show_page(2);
+        QTest::qWait(100);
+        pane->show_page(3);
+        pane->resize(520, 740);
+        QVERIFY(settled(*pane));
+        std::printf("two heavy pages and a resize: longest pause of the GUI thread %lld ms\n",
+                    crowded.longest_pause);
+        QVERIFY2(crowded.longest_pause < 50, qPrintable(QString::number(crowded.longest_pause)));
+        QCOMPARE(pane->cached_entries(), (QList<int>{0, 1, 3}));
     }
 
     // A heavy page that the user has moved on from, by the arrows or a new load, is
@@ -510,7 +534,7 @@ class PreviewTest : public QObject {
             pane.show_page(2);
         QVERIFY(settled(pane));
         const qint64 wanted = pane.current_image().cacheKey();
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+        QVERIFY(preview_threads()->waitForDone(60000));
         QTest::qWait(50);
 
         QCOMPARE(shown.size(), 1);
@@ -528,7 +552,7 @@ class PreviewTest : public QObject {
         QTest::qWait(100);
         QVERIFY(pane->rendering());
         pane.reset();
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+        QVERIFY(preview_threads()->waitForDone(60000));
         QTest::qWait(50);
     }
 
@@ -648,7 +672,7 @@ class PreviewTest : public QObject {
             QVERIFY(settled(pane));
         }
         QVERIFY(run.wait(120000));
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+        QVERIFY(preview_threads()->waitForDone(60000));
         QCOMPARE(pane.cached_entries().size(), 8);
         QVERIFY(!pane.current_image().isNull());
         const QDir out(QDir(folder()).filePath("PDF_Ausgabe"));
