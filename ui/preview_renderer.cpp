@@ -42,10 +42,12 @@ class RenderTask : public QRunnable {
     RenderTask(std::shared_ptr<PreviewRenderer::Channel> channel, quint64 ticket, int index,
                PreviewJob job)
         : channel(std::move(channel)), ticket(ticket), index(index), job(std::move(job)) {
+        // Released once the members are written ...
         const std::lock_guard lock(hand_over);
     }
 
     void run() override {
+        // ... and taken before they are read.
         { const std::lock_guard lock(hand_over); }
         if (!channel->wants(ticket))
             return;
@@ -54,8 +56,9 @@ class RenderTask : public QRunnable {
         if (!channel->receiver || channel->wanted != ticket)
             return;
         channel->done = PreviewRenderer::Channel::Done{ticket, index, std::move(result)};
-        // Qt discards the call if the renderer is destroyed before it is delivered; the
-        // renderer cannot be destroyed before this call is posted, as it takes the mutex.
+        // The renderer's destructor takes the mutex first: the call is posted before the
+        // renderer begins to go away or not at all, and Qt discards a call still queued
+        // for a destroyed object.
         QMetaObject::invokeMethod(channel->receiver, "collect", Qt::QueuedConnection);
     }
 
