@@ -25,8 +25,9 @@ class PreviewRenderer;
 struct PreviewResult;
 
 // Shows any page of the listed files stamped exactly as the batch run stamps it. Each
-// page is rendered when it is shown, on a thread of the pool, while the pane goes on
-// showing the page before with a busy note; the last eight stay cached at full size.
+// page is rendered when it is shown, on a thread of the preview's pool, while the pane
+// goes on showing the page before with a busy note; the last eight stay cached at full
+// size.
 class PreviewPane : public QWidget {
     Q_OBJECT
   public:
