@@ -89,6 +89,12 @@ double median(std::vector<double> values) {
     return values.size() % 2 != 0 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// The pane renders on a thread of the pool: a page is on screen once its result is back.
+void until_shown(const PreviewPane& pane) {
+    while (pane.rendering())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 double timed(const std::function<void()>& step) {
     QElapsedTimer timer;
     timer.start();
@@ -164,7 +170,11 @@ int main(int argc, char** argv) {
             std::vector<double> uncached, hit, resized_hit, floor, png;
             for (int r = 0; r < reps; ++r) {
                 pane.load_preview(work, {name}, s);
-                uncached.push_back(timed([&] { pane.show_page(1); }));
+                until_shown(pane);
+                uncached.push_back(timed([&] {
+                    pane.show_page(1);
+                    until_shown(pane);
+                }));
                 if (pane.current_image().isNull())
                     throw std::runtime_error("the pane shows no page");
                 pane.show_page(0);

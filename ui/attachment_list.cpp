@@ -86,22 +86,32 @@ void AttachmentList::move_current(int step) {
     const int to = from + step;
     if (from < 0 || to < 0 || to >= file_order.size())
         return;
-    file_order.swapItemsAt(from, to);
-    fill_rows();
+    QStringList order = file_order;
+    order.swapItemsAt(from, to);
+    reorder(std::move(order));
     list->setCurrentRow(to);
 }
 
 void AttachmentList::resort() {
-    natural_sort(file_order);
-    fill_rows();
+    QStringList order = file_order;
+    natural_sort(order);
+    reorder(std::move(order));
 }
 
 void AttachmentList::take_order_from_rows() {
     QStringList order;
     for (int row = 0; row < list->count(); ++row)
         order.push_back(list->item(row)->data(file_name_role).toString());
-    file_order = order;
+    reorder(std::move(order));
+}
+
+// The rows are filled anew even when the order stays, as the buttons always did.
+void AttachmentList::reorder(QStringList order) {
+    const bool changed = order != file_order;
+    file_order = std::move(order);
     fill_rows();
+    if (changed)
+        emit order_changed();
 }
 
 void AttachmentList::fill_rows() {

@@ -45,9 +45,12 @@ class AttachmentList : public QWidget {
     void file_clicked(const QString& name);
     // The user asked for the list's index of attachments on the clipboard.
     void copy_index_clicked();
+    // The user put the files in another order.
+    void order_changed();
 
   private:
     void take_order_from_rows();
+    void reorder(QStringList order);
     void fill_rows();
 
     QStringList file_order;

@@ -28,11 +28,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace lumarek {
+
+namespace {
+// Long enough that typing a prefix or stepping a number renders once, at the end.
+constexpr int preview_refresh_ms = 300;
+} // namespace
 
 Main::Main() : stored_settings(load_settings()) {
     setWindowTitle(APP);
@@ -75,12 +81,21 @@ Main::Main() : stored_settings(load_settings()) {
     addDockWidget(Qt::RightDockWidgetArea, preview_dock);
     balance_preview();
 
+    preview_refresh = new QTimer(this);
+    preview_refresh->setObjectName("preview_refresh");
+    preview_refresh->setSingleShot(true);
+    preview_refresh->setInterval(preview_refresh_ms);
+    connect(preview_refresh, &QTimer::timeout, this, &Main::refresh_preview);
+    connect(form, &NumberingForm::values_changed, preview_refresh, qOverload<>(&QTimer::start));
+    connect(attachments, &AttachmentList::order_changed, preview_refresh,
+            qOverload<>(&QTimer::start));
+
     connect(form, &NumberingForm::choose_folder_clicked, this, &Main::choose);
     connect(form, &NumberingForm::start_number_changed, attachments, &AttachmentList::number_from);
     connect(attachments, &AttachmentList::file_clicked, preview_dock, &PreviewDock::show_file);
     connect(attachments, &AttachmentList::copy_index_clicked, this, &Main::copy_index);
     name_copies();
-    connect(form, &NumberingForm::naming_changed, this, &Main::name_copies);
+    connect(form, &NumberingForm::values_changed, this, &Main::name_copies);
     connect(template_bar, &TemplateBar::template_loaded, this, &Main::apply_template);
     connect(template_bar, &TemplateBar::templates_changed, this,
             [this] { save_settings(settings()); });
@@ -153,15 +168,17 @@ void Main::apply_template(const FormValues& values) {
     form->set_values(values);
     // Also when the start number stayed the same and its change signal did not come.
     attachments->number_from(values.start_no);
-    name_copies();
+    preview_refresh->start();
 }
 
 void Main::name_copies() {
     attachments->name_copies_as(numbering_options(settings()));
 }
 
-// The preview gets copies of the folder, the order and the settings of this moment.
+// The preview gets copies of the folder, the order and the settings of this moment. A
+// refresh still waiting would only show the same again.
 void Main::load_preview() {
+    preview_refresh->stop();
     preview_dock->show_set(form->folder(), attachments->files(), settings());
 }
 
@@ -180,6 +197,12 @@ void Main::copy_index() {
                         .arg(index.rows.size() == 1
                                  ? QStringLiteral("einer Anlage")
                                  : QStringLiteral("%1 Anlagen").arg(index.rows.size())));
+}
+
+void Main::refresh_preview() {
+    preview_refresh->stop();
+    if (!attachments->files().isEmpty())
+        preview_dock->refresh_set(form->folder(), attachments->files(), settings());
 }
 
 void Main::balance_preview() {

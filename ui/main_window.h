@@ -12,6 +12,7 @@ class QLabel;
 class QLayout;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace lumarek {
 
@@ -45,7 +46,8 @@ class Main : public QMainWindow {
     void load_files();
     void show_about();
 
-    // Shows the listed files in the preview with the form's current values.
+    // Shows the listed files in the preview with the form's current values, on the page
+    // shown.
     void preview();
 
     // Puts the index of attachments of the list as it stands on the clipboard.
@@ -78,6 +80,7 @@ class Main : public QMainWindow {
     QLayout* progress_row();
     void balance_preview();
     void load_preview();
+    void refresh_preview();
     void apply_template(const FormValues& values);
     // The list shows the names the copies will get with the form's values.
     void name_copies();
@@ -89,6 +92,8 @@ class Main : public QMainWindow {
     AttachmentList* attachments = nullptr;
     PreviewDock* preview_dock = nullptr;
     QPushButton* preview_button = nullptr;
+    // Refreshes the preview once the form and the order have rested for a moment.
+    QTimer* preview_refresh = nullptr;
     QPushButton* run_button = nullptr;
     QProgressBar* progress = nullptr;
     QLabel* progress_text = nullptr;

@@ -112,12 +112,23 @@ NumberingForm::NumberingForm(const FormValues& values, QWidget* parent) : QWidge
                                  "stellt das Verzeichnis der zusammengeführten PDF voran.");
 
     set_values(values);
-    // Connected only now that the start number holds its value, so that building the
-    // form never renumbers the list.
+    // Connected only now that the controls hold their values, so that building the form
+    // never renumbers the list or refreshes the preview.
     connect(start_number, &QSpinBox::valueChanged, this, &NumberingForm::start_number_changed);
-    connect(start_number, &QSpinBox::valueChanged, this, &NumberingForm::naming_changed);
-    connect(prefix, &QLineEdit::textChanged, this, &NumberingForm::naming_changed);
-    connect(erv_file_names, &QCheckBox::toggled, this, &NumberingForm::naming_changed);
+    report_changes();
+}
+
+void NumberingForm::report_changes() {
+    for (QLineEdit* field : {folder_field, prefix})
+        connect(field, &QLineEdit::textChanged, this, &NumberingForm::values_changed);
+    for (QComboBox* box : {separator, position, page_mode, page_position})
+        connect(box, &QComboBox::currentIndexChanged, this, &NumberingForm::values_changed);
+    for (QSpinBox* box : {start_number, page_start_number})
+        connect(box, &QSpinBox::valueChanged, this, &NumberingForm::values_changed);
+    for (QDoubleSpinBox* box : {font_size, margin_x, margin_y})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &NumberingForm::values_changed);
+    for (QCheckBox* box : {page_numbering, merge, erv_file_names, attachment_index})
+        connect(box, &QCheckBox::toggled, this, &NumberingForm::values_changed);
 }
 
 QLayout* NumberingForm::folder_row() {

@@ -37,14 +37,14 @@ class NumberingForm : public QWidget {
   signals:
     void choose_folder_clicked();
     void start_number_changed(int start_no);
-    // A value the copies' names are made of changed: the start number, the prefix or
-    // whether the copies get court names.
-    void naming_changed();
+    // Any of the form's values changed, by the user or by set_values.
+    void values_changed();
 
   private:
     QLayout* folder_row();
     QGroupBox* label_group();
     QGroupBox* page_number_group();
+    void report_changes();
 
     QLineEdit* folder_field = nullptr;
     QLineEdit* prefix = nullptr;

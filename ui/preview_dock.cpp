@@ -17,6 +17,11 @@ void PreviewDock::show_set(const QString& folder, const QStringList& files,
     pane->load_preview(folder, files, settings);
 }
 
+void PreviewDock::refresh_set(const QString& folder, const QStringList& files,
+                              const Settings& settings) {
+    pane->reload_preview(folder, files, settings);
+}
+
 void PreviewDock::show_file(const QString& name) {
     pane->show_file(name);
 }

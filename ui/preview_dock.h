@@ -17,6 +17,8 @@ class PreviewDock : public QDockWidget {
 
     // Shows the set from its first page; the dock keeps copies of what it is given.
     void show_set(const QString& folder, const QStringList& files, const Settings& settings);
+    // Shows the set anew on the page shown, where the set still has it.
+    void refresh_set(const QString& folder, const QStringList& files, const Settings& settings);
     // Turns to the first page of the named file of the set shown.
     void show_file(const QString& name);
 

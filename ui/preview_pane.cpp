@@ -1,14 +1,16 @@
 #include "ui/preview_pane.h"
 
+#include "engine/batch_run.h"
 #include "engine/numbering.h"
 #include "engine/pdf_document.h"
 #include "engine/source_findings.h"
-#include "engine/stamped_page.h"
 #include "ui/eliding_combo_box.h"
 #include "ui/pdf_marks.h"
+#include "ui/preview_renderer.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -29,19 +31,6 @@ constexpr int selector_max_chars = 60;
 
 QString path_in(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
-}
-
-// The image takes over the samples without copying them.
-QPixmap pixmap_of(PageImage rendered) {
-    auto* held = new PageImage(std::move(rendered));
-    const QImage image(
-        held->samples.data(), held->width, held->height, held->stride, QImage::Format_RGB888,
-        [](void* data) { delete static_cast<PageImage*>(data); }, held);
-    if (image.isNull()) {
-        delete held;
-        return {};
-    }
-    return QPixmap::fromImage(image);
 }
 
 } // namespace
@@ -84,7 +73,19 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
     image->setStyleSheet("background:#666;padding:12px;color:white");
     image->setWordWrap(true);
     scroll->setWidget(image);
-    layout->addWidget(scroll, 1);
+    // The note lies over the top of the page area, so that showing it moves nothing.
+    busy_note = new QLabel("Seite wird dargestellt …");
+    busy_note->setObjectName("busy");
+    busy_note->setStyleSheet("background:rgba(0,0,0,160);color:white;padding:4px 10px;"
+                             "border-radius:4px");
+    busy_note->hide();
+    auto* page_area = new QGridLayout;
+    page_area->addWidget(scroll, 0, 0);
+    page_area->addWidget(busy_note, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    layout->addLayout(page_area, 1);
+
+    renderer = new PreviewRenderer(preview_threads(), this);
+    connect(renderer, &PreviewRenderer::rendered, this, &PreviewPane::take_result);
 
     page_select->setEnabled(false);
     previous->setEnabled(false);
@@ -96,13 +97,30 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
 
 void PreviewPane::load_preview(const QString& src, const QStringList& files,
                                const Settings& settings) {
+    load(src, files, settings);
+    if (!pages.empty())
+        show_page(0);
+}
+
+void PreviewPane::reload_preview(const QString& src, const QStringList& files,
+                                 const Settings& settings) {
+    std::optional<PageEntry> shown;
+    if (!pages.empty())
+        shown = pages[size_t(index)];
+    load(src, files, settings);
+    if (!pages.empty())
+        show_page(shown ? place_of(shown->name, shown->page_index) : 0);
+}
+
+// The page shown stays on screen until the next one is rendered.
+void PreviewPane::load(const QString& src, const QStringList& files, const Settings& settings) {
     this->src = src;
     this->files = files;
-    options = numbering_options(settings);
+    options = std::make_shared<const NumberingOptions>(numbering_options(settings));
     pages.clear();
     index = 0;
     render_cache.clear();
-    rendered_image.reset();
+    renderer->drop();
 
     list_pages();
     fill_selector();
@@ -111,8 +129,20 @@ void PreviewPane::load_preview(const QString& src, const QStringList& files,
     next->setEnabled(pages.size() >= 2);
     if (pages.empty())
         show_text("Es konnte keine PDF-Seite geladen werden.");
-    else
-        show_page(0);
+}
+
+int PreviewPane::place_of(const QString& name, int page_index) const {
+    int first_of_file = -1;
+    for (int place = 0; place < int(pages.size()); ++place) {
+        const PageEntry& entry = pages[size_t(place)];
+        if (entry.name != name)
+            continue;
+        if (entry.page_index == page_index)
+            return place;
+        if (first_of_file < 0)
+            first_of_file = place;
+    }
+    return std::max(first_of_file, 0);
 }
 
 void PreviewPane::show_file(const QString& name) {
@@ -144,17 +174,19 @@ void PreviewPane::list_pages() {
 void PreviewPane::fill_selector() {
     const QSignalBlocker blocker(page_select);
     page_select->clear();
+    // Each page under the name its copy will get.
+    const QStringList copies = copy_names(*options, files);
     const int total = int(pages.size());
     for (int absolute_index = 0; absolute_index < total; ++absolute_index) {
         const PageEntry& entry = pages[size_t(absolute_index)];
         const long long pages_before = absolute_index - entry.page_index;
         QString text = QStringLiteral("%1 · Seite %2 · Anhang %3")
-                           .arg(entry.name)
+                           .arg(copies[entry.file_index])
                            .arg(entry.page_index + 1)
-                           .arg(attachment_number(options, entry.file_index));
-        if (options.page_numbering)
+                           .arg(attachment_number(*options, entry.file_index));
+        if (options->page_numbering)
             text += QStringLiteral(" · fortlaufend %1")
-                        .arg(page_number(*options.page_numbering, entry.page_index, pages_before));
+                        .arg(page_number(*options->page_numbering, entry.page_index, pages_before));
         text += QStringLiteral(" (%1/%2)").arg(absolute_index + 1).arg(total);
         if (entry.signed_file)
             text += QStringLiteral(" · signiert");
@@ -176,39 +208,56 @@ void PreviewPane::show_page(int requested) {
     }
     previous->setEnabled(index > 0);
     next->setEnabled(index < int(pages.size()) - 1);
-    const long long pages_before = index - entry.page_index;
 
-    std::optional<RenderedPage> page = render_cache.take(index);
-    if (!page) {
-        auto rendered = render_stamped_page({path_in(src, entry.name).toStdString(), &options,
-                                             entry.file_index, entry.page_index, pages_before});
-        if (auto* error = std::get_if<std::string>(&rendered)) {
-            show_text("Vorschau konnte nicht erstellt werden:\n" + QString::fromStdString(*error));
-            return;
-        }
-        QPixmap full = pixmap_of(std::move(std::get<PageImage>(rendered)));
-        if (full.isNull()) {
-            show_text("Vorschau konnte nicht erstellt werden:\nDie Seite kann nicht dargestellt "
-                      "werden.");
-            return;
-        }
-        page = RenderedPage{std::move(full), {}, {}};
+    if (std::optional<RenderedPage> page = render_cache.take(index)) {
+        renderer->drop();
+        busy_note->hide();
+        rendered_image = std::move(page);
+        scale_preview();
+        render_cache.put(index, *rendered_image);
+        emit page_shown(index);
+        return;
     }
-    rendered_image = std::move(page);
-    scale_preview();
-    render_cache.put(index, *rendered_image);
+    const long long pages_before = index - entry.page_index;
+    renderer->render(index, {path_in(src, entry.name).toStdString(), options, entry.file_index,
+                             entry.page_index, pages_before, fit_room()});
+    busy_note->show();
+}
+
+void PreviewPane::take_result(int shown_index, const PreviewResult& result) {
+    busy_note->hide();
+    if (result.full.isNull()) {
+        show_text("Vorschau konnte nicht erstellt werden:\n" + result.error);
+    } else {
+        // The images are in a pixmap's own format: taking them over copies nothing.
+        rendered_image = RenderedPage{QPixmap::fromImage(result.full), result.room,
+                                      QPixmap::fromImage(result.fitted)};
+        scale_preview();
+        render_cache.put(shown_index, *rendered_image);
+    }
+    emit page_shown(shown_index);
+}
+
+bool PreviewPane::rendering() const {
+    return renderer->busy();
 }
 
 void PreviewPane::show_text(const QString& text) {
+    renderer->drop();
+    busy_note->hide();
     rendered_image.reset();
     image->setText(text);
+}
+
+QSize PreviewPane::fit_room() const {
+    const QSize room = scroll->viewport()->size();
+    return {std::max(100, room.width() - 24), std::max(100, room.height() - 24)};
 }
 
 void PreviewPane::scale_preview() {
     if (!rendered_image || rendered_image->full.isNull())
         return;
-    const QSize room = scroll->viewport()->size();
-    const QSize fit(std::max(100, room.width() - 24), std::max(100, room.height() - 24));
+    const QSize fit = fit_room();
     if (rendered_image->fitted.isNull() || rendered_image->room != fit) {
         rendered_image->fitted =
             rendered_image->full.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);

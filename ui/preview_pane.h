@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,8 +21,13 @@ class QScrollArea;
 
 namespace lumarek {
 
+class PreviewRenderer;
+struct PreviewResult;
+
 // Shows any page of the listed files stamped exactly as the batch run stamps it. Each
-// page is rendered when it is shown; the last eight stay cached at full size.
+// page is rendered when it is shown, on a thread of the preview's pool, while the pane
+// goes on showing the page before with a busy note; the last eight stay cached at full
+// size.
 class PreviewPane : public QWidget {
     Q_OBJECT
   public:
@@ -30,6 +36,9 @@ class PreviewPane : public QWidget {
     // Lists the pages of the set and shows its first one. The pane keeps what it is
     // given until the next load.
     void load_preview(const QString& src, const QStringList& files, const Settings& settings);
+    // Lists the pages anew and stays where it is: on the same page of the same file,
+    // else on that file's first page, else on the first page of the set.
+    void reload_preview(const QString& src, const QStringList& files, const Settings& settings);
     // Shows the page at `index`, clamped to the set.
     void show_page(int index);
     // Shows the first page of the file of that name; nothing when the set holds no page
@@ -38,10 +47,17 @@ class PreviewPane : public QWidget {
     // Fits the held page into the visible room, always from the full-size image.
     void scale_preview();
 
-    // The full-size image of the page shown, or a null pixmap while a text is shown.
+    // The full-size image on screen (while a page renders, the one shown before), or a
+    // null pixmap while a text is shown.
     QPixmap current_image() const { return rendered_image ? rendered_image->full : QPixmap(); }
     // The places of the cached pages, least recently shown first.
     QList<int> cached_entries() const { return render_cache.indices(); }
+    // A page is being rendered; the pane shows the one before until it is done.
+    bool rendering() const;
+
+  signals:
+    // The page at `index` is on screen, or the reason why it cannot be.
+    void page_shown(int index);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -54,13 +70,19 @@ class PreviewPane : public QWidget {
         bool signed_file;
     };
 
+    void load(const QString& src, const QStringList& files, const Settings& settings);
+    // The place in the set of that page of that file, or of the file's first page, or 0.
+    int place_of(const QString& name, int page_index) const;
     void list_pages();
     void fill_selector();
+    void take_result(int index, const PreviewResult& result);
     void show_text(const QString& text);
+    QSize fit_room() const;
 
     QString src;
     QStringList files;
-    NumberingOptions options = numbering_options(Settings::object());
+    // Shared with the render jobs, which outlive a load.
+    std::shared_ptr<const NumberingOptions> options;
     std::vector<PageEntry> pages;
     int index = 0;
     std::optional<RenderedPage> rendered_image;
@@ -71,6 +93,8 @@ class PreviewPane : public QWidget {
     QPushButton* next = nullptr;
     QScrollArea* scroll = nullptr;
     QLabel* image = nullptr;
+    QLabel* busy_note = nullptr;
+    PreviewRenderer* renderer = nullptr;
 };
 
 } // namespace lumarek

@@ -51,7 +51,7 @@ void Main::preview() {
         prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
         return;
     }
-    load_preview();
+    refresh_preview();
     status->setText("Vorschau aktualisiert.");
 }
 

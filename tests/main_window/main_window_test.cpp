@@ -8,6 +8,7 @@
 #include "tests/support/test_files.h"
 #include "tests/support/unhandled_error_log.h"
 #include "tests/support/window_lookup.h"
+#include "ui/attachment_list.h"
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
 
@@ -231,6 +232,35 @@ class MainWindowTest : public QObject {
         QCOMPARE(child<QComboBox>(filled, "page_pos")->currentText(), QString("Oben rechts"));
     }
 
+    // Every control of the form tells of its changes, the two that the window places in
+    // its run row too; building the form tells nothing.
+    void every_control_reports_a_change_data() {
+        QTest::addColumn<QByteArray>("control");
+        for (const char* name : {"folder", "prefix", "sep", "start", "pos", "fs", "margin_x",
+                                 "margin_y", "page_numbering", "page_start", "page_mode",
+                                 "page_pos", "merge", "erv_file_names", "attachment_index"})
+            QTest::newRow(name) << QByteArray(name);
+    }
+    void every_control_reports_a_change() {
+        QFETCH(QByteArray, control);
+        NumberingForm form(form_values(Settings::object()));
+        QSignalSpy changes(&form, &NumberingForm::values_changed);
+        QWidget* widget = child<QWidget>(form, control.constData());
+        if (auto* field = qobject_cast<QLineEdit*>(widget))
+            field->setText("Anlage");
+        else if (auto* box = qobject_cast<QComboBox*>(widget))
+            box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
+        else if (auto* whole = qobject_cast<QSpinBox*>(widget))
+            whole->setValue(whole->value() + 1);
+        else if (auto* decimal = qobject_cast<QDoubleSpinBox*>(widget))
+            decimal->setValue(decimal->value() + 1);
+        else if (auto* check = qobject_cast<QCheckBox*>(widget))
+            check->toggle();
+        else
+            QFAIL("a control of an unknown kind");
+        QCOMPARE(changes.size(), 1);
+    }
+
     void form_shows_limited_values() {
         store(parse_settings(R"({"start_no": 1000000, "font_size": 40, "margin_x_mm": 80,
                                  "margin": 30, "position": "oben links"})"));
@@ -415,9 +445,11 @@ class MainWindowTest : public QObject {
         auto* list = child<QListWidget>(*w, "list");
         QPushButton* up = button(*w, "Nach oben");
         QPushButton* down = button(*w, "Nach unten");
+        QSignalSpy order_changes(w->findChild<AttachmentList*>(), &AttachmentList::order_changed);
 
         up->click();
         QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   b.pdf", "3:   c.pdf"}));
+        QCOMPARE(order_changes.size(), 0);
 
         list->setCurrentRow(2);
         up->click();
@@ -426,9 +458,11 @@ class MainWindowTest : public QObject {
         up->click();
         QCOMPARE(rows(*w), (QStringList{"1:   c.pdf", "2:   a.pdf", "3:   b.pdf"}));
         QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(order_changes.size(), 2);
         up->click();
         QCOMPARE(rows(*w), (QStringList{"1:   c.pdf", "2:   a.pdf", "3:   b.pdf"}));
         QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(order_changes.size(), 2);
 
         list->setCurrentRow(2);
         down->click();
@@ -441,6 +475,10 @@ class MainWindowTest : public QObject {
         button(*w, "Neu sortieren")->click();
         QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   b.pdf", "3:   c.pdf"}));
         QCOMPARE(list->currentRow(), -1);
+        QCOMPARE(order_changes.size(), 4);
+        button(*w, "Neu sortieren")->click();
+        child<QSpinBox>(*w, "start")->setValue(3);
+        QCOMPARE(order_changes.size(), 4);
     }
 
     void drag_takes_over_the_order() {
@@ -448,9 +486,11 @@ class MainWindowTest : public QObject {
         QCOMPARE(rows(*w), (QStringList{"3:   12: Vertrag.pdf", "4:     eingerückt.pdf",
                                         "5:   a.pdf", "6:   b.pdf"}));
         auto* list = child<QListWidget>(*w, "list");
+        QSignalSpy order_changes(w->findChild<AttachmentList*>(), &AttachmentList::order_changed);
         // What a drop inside the list does: the model moves the row.
         list->setCurrentRow(3);
         QVERIFY(list->model()->moveRow(QModelIndex(), 3, QModelIndex(), 0));
+        QCOMPARE(order_changes.size(), 1);
         QCOMPARE(rows(*w), (QStringList{"3:   b.pdf", "4:   12: Vertrag.pdf",
                                         "5:     eingerückt.pdf", "6:   a.pdf"}));
         QCOMPARE(list->currentRow(), -1);

@@ -6,6 +6,7 @@
 #include "tests/support/fixture_pdf.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
+#include "ui/preview_pane.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     QTest::qWait(200);
+    // The preview renders its page on a thread of its own.
+    const auto* pane = window.findChild<PreviewPane*>();
+    if (!pane || !QTest::qWaitFor([&] { return !pane->rendering(); }, 10000))
+        return 1;
 
     int cramped = 0;
     for (QWidget* widget : window.findChildren<QWidget*>()) {

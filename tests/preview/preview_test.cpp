@@ -1,6 +1,7 @@
 #include "app/constants.h"
 #include "app/paths.h"
 #include "app/settings_file.h"
+#include "engine/stamped_page.h"
 #include "engine/worker.h"
 #include "tests/engine/readback.h"
 #include "tests/support/answering_prompts.h"
@@ -11,22 +12,30 @@
 #include "tests/support/window_lookup.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
+#include "ui/preview_renderer.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
+#include <string>
+#include <variant>
 
 using namespace lumarek;
 using namespace lumarek::testing;
@@ -41,6 +50,40 @@ Settings defaults() {
 fixture::Document pages_of(int count, fixture::Page page = text_page()) {
     fixture::Document doc;
     doc.pages.assign(size_t(count), page);
+    return doc;
+}
+
+// A drawing of so many small curves, as a plan or a chart exports them, that rendering it
+// takes seconds.
+fixture::Page heavy_page() {
+    static const std::string content = [] {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> x(20, 575), y(20, 820), d(-12, 12);
+        std::string drawing = "0.3 w\n";
+        char path[200];
+        for (int i = 0; i < 60000; ++i) {
+            const double x0 = x(random), y0 = y(random);
+            std::snprintf(path, sizeof path,
+                          "%.2f %.2f %.2f rg %.2f %.2f m %.2f %.2f %.2f %.2f %.2f %.2f c %s\n",
+                          (i % 7) / 7.0, (i % 11) / 11.0, (i % 13) / 13.0, x0, y0, x0 + d(random),
+                          y0 + d(random), x0 + d(random), y0 + d(random), x0 + d(random),
+                          y0 + d(random), i % 3 == 0 ? "f" : "S");
+            drawing += path;
+        }
+        return drawing;
+    }();
+    fixture::Page page;
+    page.content = content;
+    return page;
+}
+
+// Light pages around a heavy one; left uncompressed, so that writing it is quick.
+fixture::Document with_heavy_page(int light_before, int light_after) {
+    fixture::Document doc = pages_of(light_before);
+    doc.pages.push_back(heavy_page());
+    for (int i = 0; i < light_after; ++i)
+        doc.pages.push_back(text_page("Danach"));
+    doc.compress = false;
     return doc;
 }
 
@@ -87,6 +130,11 @@ double differing_share(QImage a, QImage b) {
     return double(differing) / (double(a.width()) * a.height());
 }
 
+// Waits until the page asked for last is on screen; a heavy page takes seconds.
+bool settled(const PreviewPane& pane) {
+    return QTest::qWaitFor([&] { return !pane.rendering(); }, 60000);
+}
+
 // How much of the image is not white: tells a stamped page from a blank one.
 int ink(const QImage& image) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
@@ -99,6 +147,30 @@ int ink(const QImage& image) {
 }
 
 } // namespace
+
+// Ticks every 5 ms on the GUI thread from its making on, keeping the longest pause
+// between two ticks: an event-loop latency probe.
+struct LatencyProbe {
+    explicit LatencyProbe(const PreviewPane& pane) {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this, &pane] {
+            const qint64 now = clock.elapsed();
+            longest_pause = std::max(longest_pause, now - last_tick);
+            last_tick = now;
+            if (pane.rendering())
+                ++ticks_while_rendering;
+        });
+        clock.start();
+        timer.start();
+    }
+    qint64 elapsed() const { return clock.elapsed(); }
+
+    QElapsedTimer clock;
+    QTimer timer;
+    qint64 last_tick = 0;
+    qint64 longest_pause = 0;
+    int ticks_while_rendering = 0;
+};
 
 class PreviewTest : public QObject {
     Q_OBJECT
@@ -168,6 +240,7 @@ class PreviewTest : public QObject {
         pane.load_preview(folder(), files, s);
         QCOMPARE(selector_items(pane), expected);
         QCOMPARE(child<QComboBox>(pane, "page_select")->currentIndex(), 0);
+        QVERIFY(settled(pane));
         QVERIFY(!pane.current_image().isNull());
         // Only the page shown was rendered.
         QCOMPARE(pane.cached_entries(), QList<int>{0});
@@ -185,6 +258,7 @@ class PreviewTest : public QObject {
         QCOMPARE(child<QComboBox>(pane, "page_select")->count(), 400);
         QCOMPARE(selector_items(pane).last(),
                  QString("Anhang 200.pdf · Seite 2 · Anhang 200 (400/400)"));
+        QVERIFY(settled(pane));
         QCOMPARE(pane.cached_entries(), QList<int>{0});
     }
 
@@ -218,8 +292,10 @@ class PreviewTest : public QObject {
         put("ten.pdf", pages_of(10));
         PreviewPane pane;
         pane.load_preview(folder(), {"ten.pdf"}, defaults());
-        for (int i = 0; i <= 8; ++i)
+        for (int i = 0; i <= 8; ++i) {
             pane.show_page(i);
+            QVERIFY(settled(pane));
+        }
         QCOMPARE(pane.cached_entries(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
         // Cached pages are shown without reading the file again.
         QVERIFY(QFile::remove(file("ten.pdf")));
@@ -229,6 +305,7 @@ class PreviewTest : public QObject {
 
         put("ten.pdf", pages_of(10));
         pane.show_page(9);
+        QVERIFY(settled(pane));
         QCOMPARE(pane.cached_entries(), (QList<int>{3, 4, 5, 6, 7, 8, 1, 9}));
     }
 
@@ -247,7 +324,9 @@ class PreviewTest : public QObject {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         pane->load_preview(folder(), {"a.pdf", "b.pdf"}, defaults());
+        QVERIFY(settled(*pane));
         pane->show_page(2);
+        QVERIFY(settled(*pane));
         const QString expected = "Vorschau konnte nicht erstellt werden:\n"
                                  "Text passt mit diesen Einstellungen nicht auf die Seite.";
         QCOMPARE(label_text(*pane), expected);
@@ -260,6 +339,7 @@ class PreviewTest : public QObject {
         QCOMPARE(label_text(*pane), expected);
 
         QTest::mouseClick(child<QPushButton>(*pane, "next"), Qt::LeftButton);
+        QVERIFY(settled(*pane));
         QVERIFY(!pane->current_image().isNull());
         QVERIFY(!child<QLabel>(*pane, "image")->pixmap().isNull());
         QCOMPARE(pane->cached_entries(), (QList<int>{0, 3}));
@@ -274,6 +354,7 @@ class PreviewTest : public QObject {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         pane->load_preview(folder(), {"a.pdf"}, defaults());
+        QVERIFY(settled(*pane));
         QVERIFY(!child<QLabel>(*pane, "image")->pixmap().isNull());
 
         pane->load_preview(folder(), {"broken.pdf", "missing.pdf"}, defaults());
@@ -295,6 +376,7 @@ class PreviewTest : public QObject {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         pane->load_preview(folder(), {"a.pdf"}, defaults());
+        QVERIFY(settled(*pane));
         const QSize full = pane->current_image().size();
         // A4 at zoom 2.
         QCOMPARE(full, QSize(1191, 1684));
@@ -341,6 +423,7 @@ class PreviewTest : public QObject {
         PreviewPane pane;
         pane.load_preview(folder(), files, s);
         pane.show_page(3);
+        QVERIFY(settled(pane));
         const QImage shown = pane.current_image().toImage();
         QCOMPARE(shown.size(), expected.size());
         QVERIFY2(differing_share(shown, expected) < 0.0005,
@@ -354,27 +437,246 @@ class PreviewTest : public QObject {
                  QByteArray::fromStdString(fixture::pdf_bytes(pages_of(2, page))));
     }
 
-    void preview_button_and_listing_load_the_pane() {
-        put("Anhang 2.pdf", pages_of(1));
-        put("Anhang 10.pdf", pages_of(2));
+    // What the pane shows is today's render of the page, pixel for pixel, and its fit
+    // into the room is the one the pane always made.
+    void pane_shows_the_render_unchanged() {
+        put("a.pdf", pages_of(1, text_page("Seite mit Inhalt")));
+        QWidget window;
+        auto* pane = new PreviewPane(&window);
+        window.resize(500, 700);
+        pane->resize(500, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        pane->load_preview(folder(), {"a.pdf"}, defaults());
+        QVERIFY(settled(*pane));
+
+        const NumberingOptions options = numbering_options(defaults());
+        auto rendered = render_stamped_page({file("a.pdf").toStdString(), &options, 0, 0, 0});
+        QVERIFY(std::holds_alternative<PageImage>(rendered));
+        const PageImage& page = std::get<PageImage>(rendered);
+        const QImage samples(page.samples.data(), page.width, page.height, page.stride,
+                             QImage::Format_RGB888);
+        QCOMPARE(pane->current_image().toImage().convertToFormat(QImage::Format_RGB888), samples);
+        const QSize room = child<QScrollArea>(*pane, "scroll")->viewport()->size() - QSize(24, 24);
+        const QPixmap fitted =
+            QPixmap::fromImage(samples).scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QCOMPARE(child<QLabel>(*pane, "image")->pixmap().toImage(), fitted.toImage());
+    }
+
+    // While a page takes seconds to render, the pane keeps the page before with a note,
+    // and the GUI thread goes on handling events. Then two heavy pages render at once
+    // while the pane is resized: scaling the page shown must not wait for them either.
+    void heavy_page_leaves_the_window_responsive() {
+        fixture::Document doc = with_heavy_page(1, 0);
+        doc.pages.push_back(heavy_page());
+        doc.pages.push_back(heavy_page());
+        put("a.pdf", doc);
+        QWidget window;
+        auto* pane = new PreviewPane(&window);
+        window.resize(560, 760);
+        pane->resize(500, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        pane->load_preview(folder(), {"a.pdf"}, defaults());
+        QVERIFY(settled(*pane));
+        const qint64 page_before = child<QLabel>(*pane, "image")->pixmap().cacheKey();
+
+        LatencyProbe probe(*pane);
+        pane->show_page(1);
+        QVERIFY(pane->rendering());
+        QCOMPARE(child<QLabel>(*pane, "busy")->text(), QString("Seite wird dargestellt …"));
+        QVERIFY(child<QLabel>(*pane, "busy")->isVisible());
+        QCOMPARE(child<QLabel>(*pane, "image")->pixmap().cacheKey(), page_before);
+        QVERIFY(settled(*pane));
+        const qint64 render_ms = probe.elapsed();
+        std::printf("heavy page: rendered in %lld ms, longest pause of the GUI thread %lld ms\n",
+                    render_ms, probe.longest_pause);
+        // The render lasted long enough for the probe to tell a blocked loop.
+        QVERIFY2(probe.ticks_while_rendering >= 20,
+                 qPrintable(QString::number(probe.ticks_while_rendering)));
+        QVERIFY2(probe.longest_pause < 50, qPrintable(QString::number(probe.longest_pause)));
+        QVERIFY(!child<QLabel>(*pane, "busy")->isVisible());
+        QVERIFY(child<QLabel>(*pane, "image")->pixmap().cacheKey() != page_before);
+
+        LatencyProbe crowded(*pane);
+        pane->show_page(2);
+        QTest::qWait(100);
+        pane->show_page(3);
+        pane->resize(520, 740);
+        QVERIFY(settled(*pane));
+        std::printf("two heavy pages and a resize: longest pause of the GUI thread %lld ms\n",
+                    crowded.longest_pause);
+        QVERIFY2(crowded.longest_pause < 50, qPrintable(QString::number(crowded.longest_pause)));
+        QCOMPARE(pane->cached_entries(), (QList<int>{0, 1, 3}));
+    }
+
+    // A heavy page that the user has moved on from, by the arrows or a new load, is
+    // rendered to the end but never shown nor cached.
+    void page_moved_on_from_is_never_shown_data() {
+        QTest::addColumn<bool>("new_load");
+        QTest::newRow("next page") << false;
+        QTest::newRow("new load") << true;
+    }
+    void page_moved_on_from_is_never_shown() {
+        QFETCH(bool, new_load);
+        put("a.pdf", with_heavy_page(1, 1));
+        put("b.pdf", pages_of(2));
+        PreviewPane pane;
+        pane.load_preview(folder(), {"a.pdf"}, defaults());
+        QVERIFY(settled(pane));
+        QSignalSpy shown(&pane, &PreviewPane::page_shown);
+        pane.show_page(1);
+        // Long enough for the job to be under way.
+        QTest::qWait(100);
+        if (new_load)
+            pane.load_preview(folder(), {"b.pdf"}, defaults());
+        else
+            pane.show_page(2);
+        QVERIFY(settled(pane));
+        const qint64 wanted = pane.current_image().cacheKey();
+        QVERIFY(preview_threads()->waitForDone(60000));
+        QTest::qWait(50);
+
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0][0].toInt(), new_load ? 0 : 2);
+        QCOMPARE(pane.current_image().cacheKey(), wanted);
+        QVERIFY(!pane.cached_entries().contains(1));
+        QVERIFY(!pane.rendering());
+    }
+
+    // The job outlives the pane: it ends on its own and touches nothing of it.
+    void pane_closed_while_rendering() {
+        put("a.pdf", with_heavy_page(0, 0));
+        auto pane = std::make_unique<PreviewPane>();
+        pane->load_preview(folder(), {"a.pdf"}, defaults());
+        QTest::qWait(100);
+        QVERIFY(pane->rendering());
+        pane.reset();
+        QVERIFY(preview_threads()->waitForDone(60000));
+        QTest::qWait(50);
+    }
+
+    // A new listing of the set stays on the page shown where the set still has it.
+    void reload_stays_on_the_page_shown_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("same set") << QStringList{"a.pdf:2", "b.pdf:3"} << 3
+                                  << QStringList{"a.pdf:2", "b.pdf:3"}
+                                  << "b.pdf · Seite 2 · Anhang 2 (4/5)";
+        QTest::newRow("other order")
+            << QStringList{"a.pdf:2", "b.pdf:3"} << 3 << QStringList{"b.pdf:3", "a.pdf:2"}
+            << "b.pdf · Seite 2 · Anhang 1 (2/5)";
+        QTest::newRow("page gone: the file's first page")
+            << QStringList{"a.pdf:2", "b.pdf:3"} << 4 << QStringList{"a.pdf:2", "b.pdf:1"}
+            << "b.pdf · Seite 1 · Anhang 2 (3/3)";
+        QTest::newRow("file gone: the first page")
+            << QStringList{"a.pdf:2", "b.pdf:3"} << 3 << QStringList{"c.pdf:1", "a.pdf:2"}
+            << "c.pdf · Seite 1 · Anhang 1 (1/3)";
+    }
+    void reload_stays_on_the_page_shown() {
+        QFETCH(QStringList, before);
+        QFETCH(int, shown);
+        QFETCH(QStringList, after);
+        QFETCH(QString, expected);
+        const auto write_set = [&](const QStringList& set) {
+            QStringList names;
+            for (const QString& entry : set) {
+                const QStringList parts = entry.split(':');
+                put(parts[0], pages_of(parts[1].toInt()));
+                names << parts[0];
+            }
+            return names;
+        };
+        PreviewPane pane;
+        pane.load_preview(folder(), write_set(before), defaults());
+        pane.show_page(shown);
+        QVERIFY(settled(pane));
+        pane.reload_preview(folder(), write_set(after), defaults());
+        QCOMPARE(child<QComboBox>(pane, "page_select")->currentText(), expected);
+        QVERIFY(settled(pane));
+        QVERIFY(!pane.current_image().isNull());
+    }
+
+    // Form values, the order and a template reach the page shown after a short pause;
+    // the button refreshes at once, on the same page.
+    void preview_follows_the_form() {
+        put("a.pdf", pages_of(2));
+        put("b.pdf", pages_of(3));
         Settings stored = Settings::object();
         stored["folder"] = folder().toStdString();
+        stored["templates"] = {{"Neun", parse_settings(R"({"start_no": 9})")}};
         write_file(dir->filePath(SETTINGS), QByteArray::fromStdString(settings_text(stored)));
-
         Main w;
         auto* pane = w.findChild<PreviewPane*>();
         QVERIFY(pane);
-        QCOMPARE(selector_items(*pane), (QStringList{"Anhang 2.pdf · Seite 1 · Anhang 1 (1/3)",
-                                                     "Anhang 10.pdf · Seite 1 · Anhang 2 (2/3)",
-                                                     "Anhang 10.pdf · Seite 2 · Anhang 2 (3/3)"}));
-        // Changes of the form reach the pane only through the button.
+        auto* page = child<QComboBox>(w, "page_select");
+        auto* refresh = w.findChild<QTimer*>("preview_refresh");
+        QVERIFY(refresh);
+        QCOMPARE(refresh->interval(), 300);
+        QVERIFY(!refresh->isActive());
+        page->setCurrentIndex(3);
+        QVERIFY(settled(*pane));
+        QCOMPARE(page->currentText(), QString("b.pdf · Seite 2 · Anhang 2 (4/5)"));
+
+        child<QSpinBox>(w, "start")->setValue(4);
         child<QSpinBox>(w, "start")->setValue(5);
-        QCOMPARE(selector_items(*pane).first(), QString("Anhang 2.pdf · Seite 1 · Anhang 1 (1/3)"));
+        QVERIFY(refresh->isActive());
+        QCOMPARE(page->currentText(), QString("b.pdf · Seite 2 · Anhang 2 (4/5)"));
+        QTRY_COMPARE(page->currentText(), QString("b.pdf · Seite 2 · Anhang 6 (4/5)"));
+        QVERIFY(settled(*pane));
+        QVERIFY(!pane->current_image().isNull());
+
+        auto* list = child<QListWidget>(w, "list");
+        list->setCurrentRow(1);
+        button(w, "Nach oben")->click();
+        QTRY_COMPARE(page->currentText(), QString("b.pdf · Seite 2 · Anhang 5 (2/5)"));
+
+        child<QComboBox>(w, "template")->setCurrentText("Neun");
+        button(w, "Laden")->click();
+        QTRY_COMPARE(page->currentText(), QString("b.pdf · Seite 2 · Anhang 9 (2/5)"));
+
+        page->setCurrentIndex(4);
+        child<QSpinBox>(w, "start")->setValue(1);
         QTest::mouseClick(child<QPushButton>(w, "preview_button"), Qt::LeftButton);
-        QCOMPARE(selector_items(*pane).first(), QString("Anhang 2.pdf · Seite 1 · Anhang 5 (1/3)"));
+        QVERIFY(!refresh->isActive());
+        QCOMPARE(page->currentText(), QString("a.pdf · Seite 2 · Anhang 2 (5/5)"));
         QCOMPARE(child<QLabel>(w, "muted")->text(), QString("Vorschau aktualisiert."));
+        QVERIFY(settled(*pane));
         QVERIFY(answers->warnings.isEmpty());
         QVERIFY(unhandled->messages.isEmpty());
+    }
+
+    // The preview renders on the pool's threads while a batch run numbers the same files
+    // on its own: each has its own MuPDF context. Run under ThreadSanitizer, this is the
+    // test that shows the two share nothing unguarded.
+    void preview_renders_beside_a_batch_run() {
+        QStringList files;
+        for (int i = 1; i <= 6; ++i) {
+            files << QStringLiteral("Anhang %1.pdf").arg(i);
+            put(files.last(), pages_of(12, text_page(QStringLiteral("Anhang %1").arg(i))));
+        }
+        Settings s = defaults();
+        s["page_numbering"] = true;
+        s["merge"] = true;
+        Worker run(folder(), files, s);
+        PreviewPane pane;
+        pane.load_preview(folder(), files, s);
+        run.start();
+        // Quick steps leave jobs of pages stepped past running beside the latest one.
+        for (int place = 0; place < 72; place += 3) {
+            pane.show_page(place);
+            pane.show_page(place + 1);
+            pane.show_page(place + 2);
+            QVERIFY(settled(pane));
+        }
+        QVERIFY(run.wait(120000));
+        QVERIFY(preview_threads()->waitForDone(60000));
+        QCOMPARE(pane.cached_entries().size(), 8);
+        QVERIFY(!pane.current_image().isNull());
+        const QDir out(QDir(folder()).filePath("PDF_Ausgabe"));
+        QCOMPARE(out.entryList({"*.pdf"}, QDir::Files).size(), 7);
     }
 
     void preview_button_without_files() {

@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -282,6 +283,18 @@ class RunActionsTest : public QObject {
         QCOMPARE(child<QLabel>(*w, "muted")->text(),
                  QString("Anlagenverzeichnis mit 2 Anlagen in die Zwischenablage kopiert."));
         QVERIFY(!QFile::exists(folder + "/PDF_Ausgabe"));
+    }
+
+    // The preview's pages carry the names the copies will get.
+    void preview_names_the_copies() {
+        auto w = window_over(make_folder("src", {"Brief vom 2.1.pdf", "Vertrag.pdf"}),
+                             {{"prefix", "Anlage K"}, {"erv_file_names", true}});
+        auto* pages = child<QComboBox>(*w, "page_select");
+        QCOMPARE(pages->itemText(0),
+                 QString("Anlage_K_1_Brief_vom_2_1.pdf · Seite 1 · Anhang 1 (1/2)"));
+        QCOMPARE(pages->itemText(1), QString("Anlage_K_2_Vertrag.pdf · Seite 1 · Anhang 2 (2/2)"));
+        child<QCheckBox>(*w, "erv_file_names")->setChecked(false);
+        QTRY_COMPARE(pages->itemText(1), QString("Vertrag.pdf · Seite 1 · Anhang 2 (2/2)"));
     }
 
     void clicking_a_file_shows_its_first_page() {
