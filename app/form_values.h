@@ -36,6 +36,8 @@ struct FormValues {
     QString page_position;
     bool merge = false;
     bool erv_file_names = false;
+    bool check_overlap = true;
+    bool shrink_content = false;
 };
 
 // The form as it is filled from stored settings: each value converted, clamped to its

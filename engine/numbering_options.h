@@ -70,6 +70,9 @@ struct NumberingOptions {
     std::optional<PageNumbering> page_numbering;
     bool merge = false;
     bool court_file_names = false;
+    bool check_overlap = true;
+    // Applies only with the check on.
+    bool shrink_content = false;
 };
 
 // false, null, 0, "", [] and {} are no; every other value is yes (so "false" is yes).

@@ -217,6 +217,8 @@ class MainWindowTest : public QObject {
         values.page_position = "Oben rechts";
         values.merge = true;
         values.erv_file_names = true;
+        values.check_overlap = false;
+        values.shrink_content = true;
         const QByteArray expected = text_of(snapshot_of(Settings::object(), values));
 
         NumberingForm built(values);

@@ -30,6 +30,8 @@ std::vector<Member> form_members(const StoredForm& form) {
         {"page_position", "\"Unten mittig\"", true},
         {"merge", "false", true},
         {"erv_file_names", "false", true},
+        {"check_overlap", "true", true},
+        {"shrink_content", "false", true},
     };
 }
 
