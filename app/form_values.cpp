@@ -48,7 +48,7 @@ QString text_member(const Settings& s, const OptionKey& option) {
 
 bool flag_member(const Settings& s, const OptionKey& option) {
     const Settings* value = member(s, option.key);
-    return value && is_truthy(*value);
+    return value ? is_truthy(*value) : option.number != 0;
 }
 
 // A text that is none of the option's items becomes its first item.
@@ -157,6 +157,8 @@ FormValues form_values(const Settings& stored) {
     v.merge = flag_member(stored, option::merge);
     v.erv_file_names = flag_member(stored, option::erv_file_names);
     v.attachment_index = flag_member(stored, option::attachment_index);
+    v.check_overlap = flag_member(stored, option::check_overlap);
+    v.shrink_content = flag_member(stored, option::shrink_content);
     return v;
 }
 
@@ -183,6 +185,8 @@ Settings snapshot_of(const Settings& base, const FormValues& values) {
     put(out, option::merge, values.merge);
     put(out, option::erv_file_names, values.erv_file_names);
     put(out, option::attachment_index, values.attachment_index);
+    put(out, option::check_overlap, values.check_overlap);
+    put(out, option::shrink_content, values.shrink_content);
     return out;
 }
 

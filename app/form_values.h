@@ -37,6 +37,8 @@ struct FormValues {
     bool merge = false;
     bool erv_file_names = false;
     bool attachment_index = false;
+    bool check_overlap = true;
+    bool shrink_content = false;
 };
 
 // The form as it is filled from stored settings: each value converted, clamped to its

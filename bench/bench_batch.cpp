@@ -1,5 +1,6 @@
 // lumarek-bench-batch [--files N] [--pages P] [--long-pages LIST] [--reps R] [--batch PATH]
-//                     [--workdir DIR] [--no-set] [--no-long] [--floor-only] [--keep]
+//                     [--workdir DIR] [--check-overlap off|on|both] [--no-floor]
+//                     [--no-set] [--no-long] [--floor-only] [--keep] [--help]
 //
 // Times numbering runs (merging and running page numbers on) against the floors MuPDF
 // sets for the same job, in two scenarios, each side several times, interleaved:
@@ -15,6 +16,9 @@
 //  - for the folder also `mutool clean -gggg -z` of every file plus `mutool merge`.
 // Prints median wall and CPU time, peak memory and their ratios, and the load average
 // of the machine before and after, since other work on it stretches the wall times.
+// The runs check for labels over content (the default of the window) or not, or both
+// ways (the default here), which also gives their ratio and the pages the check flags.
+// --no-floor leaves the floors out, for the check's ratio alone.
 //
 // A child's ru_maxrss starts from the RSS of the process that spawned it, so this driver
 // stays small: the sample files are written by lumarek-make-sample-set in a process of
@@ -43,6 +47,7 @@ using namespace lumarek::bench;
 namespace {
 
 constexpr double kTimeGoal = 1.3;
+constexpr double kCheckGoal = 2.0;
 constexpr double kCompactionGoal = 1.0;
 constexpr double kMemoryGoal = 1.5;
 const char* const kMergedName = "Alle_Anhänge_nummeriert.pdf";
@@ -65,6 +70,25 @@ for (var i = 3; i < scriptArgs.length; ++i) {
 merged.save(scriptArgs[2], garbage);
 )";
 
+const char* const kUsage =
+    "lumarek-bench-batch [--files N] [--pages P] [--long-pages LIST] [--reps R] [--batch PATH]\n"
+    "                    [--workdir DIR] [--check-overlap off|on|both] [--no-floor]\n"
+    "                    [--no-set] [--no-long] [--floor-only] [--keep]\n"
+    "\n"
+    "Times merging numbering runs with running page numbers against MuPDF's floors:\n"
+    "  --files N, --pages P  the folder of attachments (default 40 files, 2000 pages)\n"
+    "  --long-pages LIST     page counts of the long file (default 50,500,4000)\n"
+    "  --reps R              repetitions of each side (default 5)\n"
+    "  --batch PATH          the lumarek-batch to measure\n"
+    "  --workdir DIR         where the sample files go (kept)\n"
+    "  --check-overlap MODE  runs without the check for labels over content (off), with\n"
+    "                        it (on) or both (default), with their ratio\n"
+    "  --no-floor            leaves out the floors\n"
+    "  --no-set, --no-long   leaves out the folder or the long file\n"
+    "  --floor-only          measures the floors alone\n"
+    "  --keep                keeps the temporary folder\n";
+const char* const kCheckOff = "lumarek-batch, check off";
+const char* const kCheckOn = "lumarek-batch, check on";
 const char* const kFloorName = "floor: one process (mutool run)";
 const char* const kCompactionFloorName = "floor: compaction only (mutool run)";
 
@@ -248,14 +272,17 @@ class Scenario {
         }
     }
 
-    void batch(const fs::path& tool, const fs::path& settings) {
+    int flagged_pages() const { return flagged_pages_; }
+    int flagged_files() const { return flagged_files_; }
+
+    void batch(const fs::path& tool, const fs::path& settings, const std::string& side_name) {
         const fs::path out = src_ / "PDF_Ausgabe";
         fs::remove_all(out);
         settle();
-        Side& side =
-            record("lumarek-batch",
-                   checked_run({tool.string(), src_.string(), "--settings", settings.string()},
-                               logs_ / "batch.log"));
+        Side& side = record(
+            side_name, checked_run({tool.string(), src_.string(), "--settings", settings.string()},
+                                   logs_ / "batch.log"));
+        count_flagged(logs_ / "batch.log");
         for (const std::string& name : files_) {
             if (!fs::exists(out / name)) {
                 throw std::runtime_error("lumarek-batch wrote no copy of " + name);
@@ -303,6 +330,38 @@ class Scenario {
     // Flush what earlier steps wrote, so that no step pays for another one's writeback.
     static void settle() { sync(); }
 
+    // The pages the run's hints name as covered: "NAME: Die Beschriftung überdeckt Inhalt
+    // auf Seite 3, 5–7." A run without the check names none and changes nothing.
+    void count_flagged(const fs::path& log) {
+        const std::string marker = "Die Beschriftung überdeckt Inhalt auf Seite ";
+        int pages = 0;
+        int files = 0;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t at = line.find(marker);
+            if (at == std::string::npos) {
+                continue;
+            }
+            ++files;
+            std::stringstream ranges(line.substr(at + marker.size()));
+            for (std::string range; std::getline(ranges, range, ',');) {
+                const std::size_t dash = range.find("–");
+                const int first = std::atoi(range.c_str());
+                pages +=
+                    dash == std::string::npos
+                        ? 1
+                        : std::atoi(range.c_str() + dash + std::string("–").size()) - first + 1;
+                if (range.find('.') != std::string::npos) {
+                    break; // the end of the list
+                }
+            }
+        }
+        if (files > 0 || flagged_files_ < 0) {
+            flagged_pages_ = pages;
+            flagged_files_ = files;
+        }
+    }
+
     // Times add up; the peak is the largest single process.
     static void add(ChildRun& total, const ChildRun& run) {
         total.seconds += run.seconds;
@@ -347,6 +406,8 @@ class Scenario {
     std::vector<std::string> files_;
     int pages_ = 0;
     std::vector<Side> sides_;
+    int flagged_pages_ = 0;
+    int flagged_files_ = -1; // no run with the check yet
 };
 
 const Side* side_named(const Scenario& scenario, const std::string& prefix) {
@@ -370,7 +431,21 @@ void print_report(const Scenario& scenario) {
                     wall, cpu, mib(side.peak_kib).c_str(), wall / pages * 1000, cpu / pages * 1000,
                     side.output_bytes);
     }
-    const Side* batch = side_named(scenario, "lumarek-batch");
+    const Side* off = side_named(scenario, kCheckOff);
+    const Side* on = side_named(scenario, kCheckOn);
+    if (off != nullptr && on != nullptr) {
+        const double wall = median(on->seconds) / median(off->seconds);
+        std::printf("  %-34s %7.2f x %7.2f x %8.2f x\n", "check on / check off", wall,
+                    median(on->cpu_seconds) / median(off->cpu_seconds),
+                    static_cast<double>(on->peak_kib) / off->peak_kib);
+        std::printf("  goal: wall with the check within %.1f x of the run without (%s)\n",
+                    kCheckGoal, wall <= kCheckGoal ? "met" : "MISSED");
+    }
+    if (on != nullptr && scenario.flagged_files() >= 0) {
+        std::printf("  pages the check flags: %d in %d files\n", scenario.flagged_pages(),
+                    scenario.flagged_files());
+    }
+    const Side* batch = off != nullptr ? off : on;
     const Side* floor = side_named(scenario, kFloorName);
     const Side* compaction = side_named(scenario, kCompactionFloorName);
     if (batch == nullptr || floor == nullptr || compaction == nullptr) {
@@ -383,8 +458,11 @@ void print_report(const Scenario& scenario) {
         std::printf("  %-34s %7.2f x %7.2f x %8.2f x\n", label, wall, cpu, memory);
         return std::pair(wall, memory);
     };
-    const auto [wall_ratio, memory_ratio] = ratios("batch / one-process floor", *floor);
-    const double compaction_ratio = ratios("batch / compaction floor", *compaction).first;
+    const std::string label = batch == off ? "batch, check off" : "batch, check on";
+    const auto [wall_ratio, memory_ratio] =
+        ratios((label + " / one-process floor").c_str(), *floor);
+    const double compaction_ratio =
+        ratios((label + " / compaction floor").c_str(), *compaction).first;
     if (!scenario.judged()) {
         return;
     }
@@ -428,9 +506,22 @@ std::string generated_summary(const fs::path& log) {
 int main(int argc, char** argv) {
     fs::path work;
     try {
-        const CliArgs args(argc, argv,
-                           {"--files", "--pages", "--long-pages", "--reps", "--batch", "--workdir"},
-                           {"--no-set", "--no-long", "--floor-only", "--keep"});
+        const CliArgs args(
+            argc, argv,
+            {"--files", "--pages", "--long-pages", "--reps", "--batch", "--workdir",
+             "--check-overlap"},
+            {"--no-set", "--no-long", "--floor-only", "--no-floor", "--keep", "--help"});
+        if (args.flag("--help")) {
+            std::cout << kUsage;
+            return 0;
+        }
+        const std::string check = args.text("--check-overlap", "both");
+        if (check != "off" && check != "on" && check != "both") {
+            throw std::invalid_argument("--check-overlap takes off, on or both");
+        }
+        if (args.flag("--floor-only") && args.flag("--no-floor")) {
+            throw std::invalid_argument("--floor-only and --no-floor leave nothing to measure");
+        }
         if (!args.positional().empty()) {
             throw std::invalid_argument("unexpected argument " + args.positional().front());
         }
@@ -463,8 +554,17 @@ int main(int argc, char** argv) {
         fs::create_directories(logs);
         const fs::path script = work / "floor.js";
         std::ofstream(script) << kFloorScript;
-        const fs::path settings = work / "settings.json";
-        std::ofstream(settings) << "{\"merge\": true, \"page_numbering\": true}\n";
+        // The window's other defaults otherwise: bottom right, 10 pt, margins of 8.5 mm.
+        std::vector<std::pair<std::string, fs::path>> runs;
+        for (const bool on : {false, true}) {
+            if (check == "both" || check == (on ? "on" : "off")) {
+                const fs::path settings = work / (on ? "settings-check.json" : "settings.json");
+                std::ofstream(settings) << "{\"merge\": true, \"page_numbering\": true, "
+                                           "\"check_overlap\": "
+                                        << (on ? "true" : "false") << "}\n";
+                runs.emplace_back(on ? kCheckOn : kCheckOff, settings);
+            }
+        }
 
         std::vector<Scenario> scenarios;
         if (!args.flag("--no-set")) {
@@ -508,16 +608,24 @@ int main(int argc, char** argv) {
             std::cout << scenario.title() << std::endl;
             for (int rep = 1; rep <= reps; ++rep) {
                 // Alternate which side goes first, so neither always finds the cache warmer.
+                const auto batches = [&] {
+                    for (std::size_t i = 0; i < runs.size(); ++i) {
+                        const auto& [name, settings] = runs[rep % 2 == 0 ? runs.size() - 1 - i : i];
+                        scenario.batch(*tool, settings, name);
+                    }
+                };
                 if (tool && rep % 2 == 0) {
-                    scenario.batch(*tool, settings);
+                    batches();
                 }
-                scenario.one_process_floor(script, "4", kFloorName);
-                scenario.one_process_floor(script, "compact", kCompactionFloorName);
-                if (scenario.with_clean_floor()) {
-                    scenario.clean_and_merge_floor();
+                if (!args.flag("--no-floor")) {
+                    scenario.one_process_floor(script, "4", kFloorName);
+                    scenario.one_process_floor(script, "compact", kCompactionFloorName);
+                    if (scenario.with_clean_floor()) {
+                        scenario.clean_and_merge_floor();
+                    }
                 }
                 if (tool && rep % 2 != 0) {
-                    scenario.batch(*tool, settings);
+                    batches();
                 }
                 std::printf("  repetition %d/%d:", rep, reps);
                 for (const Side& side : scenario.sides()) {

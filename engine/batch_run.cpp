@@ -2,13 +2,16 @@
 
 #include "engine/attachment_index.h"
 #include "engine/court_file_names.h"
+#include "engine/file_survey.h"
 #include "engine/filing_hints.h"
 #include "engine/index_pages.h"
 #include "engine/numbering.h"
 #include "engine/outline.h"
+#include "engine/page_shrink.h"
 #include "engine/pdf_document.h"
 #include "engine/source_findings.h"
 #include "engine/stamping.h"
+#include "engine/survey_ahead.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +90,8 @@ class Run {
         int merged_first = 0; // its first page in the merged document
         std::optional<OutlineEntry> bookmark;
         SourceFindings findings;
+        std::optional<FileSurvey> survey; // once known: before stamping when it shrinks
+        QStringList hints;
         bool signature_kept = false;
     };
 
@@ -123,6 +128,8 @@ class Run {
         }
         if (job.options.merge)
             merged = new_pdf();
+        if (job.options.check_overlap)
+            survey_ahead.emplace(job.src, job.files, job.options, counts_pages_across_files());
 
         const unsigned wanted = std::clamp(std::thread::hardware_concurrency(), 1u, max_threads);
         const unsigned helpers = std::max(1u, std::min(unsigned(job.files.size()), wanted)) - 1;
@@ -135,6 +142,8 @@ class Run {
 
         result.errors = errors;
         result.stopped = stopped;
+        if (survey_ahead)
+            survey_ahead->limit(next);
         int files_to_send = numbered;
         std::uint64_t bytes_to_send = copy_bytes;
         std::optional<AttachmentIndex> index;
@@ -154,7 +163,15 @@ class Run {
                 merged_bytes = save_merged(result, index ? &*index : nullptr);
             close_pdf(*merged);
         }
-        result.hints = hints + message_hints(files_to_send, bytes_to_send, merged_bytes);
+        for (std::size_t idx = 0; idx < files.size(); ++idx) {
+            const FileState& file = files[idx];
+            if (!file.final || file.failure)
+                continue;
+            result.hints << file.hints;
+            if (job.options.check_overlap)
+                result.hints << cover_hints(job.files[int(idx)], survey_of(int(idx)));
+        }
+        result.hints << message_hints(files_to_send, bytes_to_send, merged_bytes);
     }
 
     // The numbered files in list order.
@@ -213,6 +230,23 @@ class Run {
         }
     }
 
+    // The survey of a numbered file: as it was stamped, else from the survey ahead, else
+    // made now.
+    FileSurvey survey_of(int idx) {
+        FileState& file = files[std::size_t(idx)];
+        if (!file.survey)
+            file.survey = survey_ahead->take(idx, file.pages_before);
+        if (!file.survey) {
+            try {
+                file.survey = survey_file(path_in(job.src, job.files[idx]), job.options, idx,
+                                          file.pages_before);
+            } catch (const std::exception&) {
+                file.survey = FileSurvey();
+            }
+        }
+        return *file.survey;
+    }
+
     void work() noexcept {
         for (;;) {
             Attempt attempt;
@@ -268,8 +302,20 @@ class Run {
                     doc = open_pdf(source);
                 }
             }
+            // Shrinking needs the file's survey before its first page is stamped; without
+            // it, the survey is only needed for the hints, at the end of the run.
+            std::optional<FileSurvey> survey;
+            if (job.options.check_overlap && job.options.shrink_content) {
+                survey = survey_ahead->take(attempt.idx, file.pages_before);
+                if (!survey)
+                    survey =
+                        survey_document(doc, source, job.options, attempt.idx, file.pages_before);
+            }
+            const double scale = survey ? survey->content_scale : 1;
             for (int offset = 0; offset < pages; ++offset) {
                 PdfPage page = page_at(doc, offset);
+                if (scale < 1)
+                    shrink_page(page, scale, content_anchor(page_size(page), job.options));
                 add_page_numbering(page, job.options, attempt.idx, offset, file.pages_before);
             }
             // The merged document takes the pages before the copy is saved, since saving
@@ -292,6 +338,7 @@ class Run {
             file.pages = pages;
             file.bookmark = std::move(bookmark);
             file.findings = std::move(findings);
+            file.survey = std::move(survey);
             file.signature_kept = signature_kept;
             pages_before += pages;
             attempt.doc = std::move(doc);
@@ -373,7 +420,7 @@ class Run {
     // Under the state lock: errors and progress in list order, each file once.
     void commit_finished() noexcept {
         while (committed < int(files.size()) && files[std::size_t(committed)].final) {
-            const FileState& file = files[std::size_t(committed)];
+            FileState& file = files[std::size_t(committed)];
             const QString& name = job.files[committed];
             if (file.failure) {
                 errors.push_back(name + ": " + message_of(file.failure));
@@ -392,10 +439,10 @@ class Run {
     }
 
     // Under the state lock.
-    void note_numbered(const QString& name, const QString& copy_name, const FileState& file) {
-        hints << source_hints(name, file.findings, file.signature_kept, merged.has_value());
+    void note_numbered(const QString& name, const QString& copy_name, FileState& file) {
+        file.hints = source_hints(name, file.findings, file.signature_kept, merged.has_value());
         if (!job.options.court_file_names)
-            hints << copy_name_hints(name, copy_name);
+            file.hints << copy_name_hints(name, copy_name);
         ++numbered;
         copy_bytes += std::uint64_t(QFileInfo(QDir(out).filePath(copy_name)).size());
     }
@@ -431,6 +478,8 @@ class Run {
     const QStringList names; // of the copies
 
     std::optional<PdfDocument> merged;
+    // Made with the check on; its threads read only the job.
+    std::optional<SurveyAhead> survey_ahead;
     // Set when pages of a failed file could not be taken back out of the merged
     // document; it then must not be written.
     std::optional<std::string> merged_spoiled;
@@ -447,7 +496,6 @@ class Run {
     long long pages_before = 0;
     bool stopped = false;
     QStringList errors;
-    QStringList hints;
     int numbered = 0;
     std::uint64_t copy_bytes = 0;
 };

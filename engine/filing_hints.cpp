@@ -68,6 +68,21 @@ QStringList source_hints(const QString& name, const SourceFindings& findings, bo
     return hints;
 }
 
+QStringList cover_hints(const QString& name, const FileSurvey& survey) {
+    if (survey.covered_pages.empty())
+        return {};
+    if (survey.content_scale < 1)
+        return {name + QStringLiteral(": Seiteninhalt auf %1 % verkleinert.")
+                           .arg(qRound(survey.content_scale * 100))};
+    QString hint = name + QStringLiteral(": Die Beschriftung überdeckt Inhalt auf Seite %1.")
+                              .arg(page_ranges(survey.covered_pages));
+    if (survey.beyond_shrinking)
+        hint += QStringLiteral(" Der Inhalt bleibt unverkleinert, denn er müsste dafür auf "
+                               "weniger als %1 % schrumpfen.")
+                    .arg(fewest_percent);
+    return {hint};
+}
+
 QStringList copy_name_hints(const QString& name, const QString& copy_name) {
     const QStringList rules = refused_name_rules(copy_name);
     if (rules.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/file_survey.h"
 #include "engine/source_findings.h"
 
 #include <QString>
@@ -22,6 +23,10 @@ QString page_ranges(const std::vector<int>& pages);
 // file too.
 QStringList source_hints(const QString& name, const SourceFindings& findings,
                          bool signature_kept = false, bool merged = false);
+
+// A note naming the pages where a label covers content, or how far the content was shrunk
+// to make room; empty when no label covers anything.
+QStringList cover_hints(const QString& name, const FileSurvey& survey);
 
 // A note when the copy's name is one the lawyers' mailbox refuses; empty otherwise.
 QStringList copy_name_hints(const QString& name, const QString& copy_name);

@@ -31,6 +31,7 @@ std::vector<ShapedLine> shape_lines(fz_context* ctx, fz_font* font, const std::s
         const float advance = guarded(ctx, "Die Schrift Helvetica kann nicht verwendet werden",
                                       [&] { return fz_advance_glyph(ctx, font, gid, 0); });
         lines.back().glyphs.push_back(gid);
+        lines.back().advances.push_back(advance * font_size);
         lines.back().width += advance * font_size;
     }
     return lines;

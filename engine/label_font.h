@@ -11,7 +11,8 @@ namespace lumarek {
 
 struct ShapedLine {
     std::vector<int> glyphs;
-    double width = 0; // points
+    std::vector<double> advances; // of each glyph, points
+    double width = 0;             // points
 };
 
 // One line of glyphs for each line of `text` (UTF-8, lines split at '\n'). Refuses a

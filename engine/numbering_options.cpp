@@ -50,7 +50,7 @@ std::optional<double> number(const Settings& s, const OptionKey& option) {
 
 bool flag(const Settings& s, const OptionKey& option) {
     const Settings* value = member(s, option);
-    return value && is_truthy(*value);
+    return value ? is_truthy(*value) : option.number != 0;
 }
 
 // Any other text, or none, is the first choice.
@@ -121,6 +121,8 @@ NumberingOptions numbering_options(const Settings& snapshot) {
         flag(snapshot, option::merge),
         flag(snapshot, option::erv_file_names),
         flag(snapshot, option::attachment_index),
+        flag(snapshot, option::check_overlap),
+        flag(snapshot, option::shrink_content),
     };
 }
 

@@ -71,6 +71,9 @@ struct NumberingOptions {
     bool merge = false;
     bool court_file_names = false;
     bool attachment_index = false;
+    bool check_overlap = true;
+    // Applies only with the check on.
+    bool shrink_content = false;
 };
 
 // false, null, 0, "", [] and {} are no; every other value is yes (so "false" is yes).

@@ -22,7 +22,7 @@ struct OptionKey {
     std::string_view key;
     OptionType type;
     // What the form shows when the settings hold no readable value, and what the engine
-    // takes then unless the value is required.
+    // takes then unless the value is required; a flag is on then when it is not 0.
     double number = 0;
     std::string_view text = {};
     std::span<const std::string_view> choices = {};
@@ -142,15 +142,30 @@ inline constexpr OptionKey attachment_index{.key = "attachment_index",
                                             .in_template = true,
                                             .flag = "--index",
                                             .label = "Anlagenverzeichnis erstellen"};
+// Every stamped page is checked for content under its labels.
+inline constexpr OptionKey check_overlap{.key = "check_overlap",
+                                         .type = Flag,
+                                         .number = 1,
+                                         .in_template = true,
+                                         .flag = "--check-overlap",
+                                         .label = "Überdeckung prüfen"};
+// Makes room for the labels where they would cover content; works with the check only.
+inline constexpr OptionKey shrink_content{
+    .key = "shrink_content",
+    .type = Flag,
+    .in_template = true,
+    .flag = "--shrink-content",
+    .label = "Seiteninhalt verkleinern, wenn die Beschriftung Inhalt überdeckt"};
 } // namespace option
 
 // Every option in the order a settings snapshot writes the ones it lacks.
-inline constexpr std::array<const OptionKey*, 17> option_table = {
-    &option::folder,           &option::start_no,        &option::prefix,
-    &option::separator,        &option::position,        &option::font_size,
-    &option::margin_x_mm,      &option::margin_y_mm,     &option::margin_x,
-    &option::margin_y,         &option::page_numbering,  &option::page_start_no,
-    &option::page_number_mode, &option::page_position,   &option::merge,
-    &option::erv_file_names,   &option::attachment_index};
+inline constexpr std::array<const OptionKey*, 19> option_table = {
+    &option::folder,           &option::start_no,         &option::prefix,
+    &option::separator,        &option::position,         &option::font_size,
+    &option::margin_x_mm,      &option::margin_y_mm,      &option::margin_x,
+    &option::margin_y,         &option::page_numbering,   &option::page_start_no,
+    &option::page_number_mode, &option::page_position,    &option::merge,
+    &option::erv_file_names,   &option::attachment_index, &option::check_overlap,
+    &option::shrink_content};
 
 } // namespace lumarek

@@ -285,6 +285,21 @@ PdfDocument open_pdf(const std::string& path) {
     return doc;
 }
 
+PdfDocument open_pdf_to_read(const std::string& path) {
+    fz_context* ctx = mupdf::context();
+    const char* file = path.c_str();
+    const char* unopenable = "Die Datei kann nicht als PDF geöffnet werden";
+    PdfDocument doc(guarded(ctx, unopenable, [&] { return pdf_open_document(ctx, file); }));
+    pdf_document* opened = raw(doc);
+    if (guarded(ctx, unopenable, [&] { return needs_password(ctx, opened); }))
+        throw PdfError(
+            "Die Datei ist durch ein Kennwort geschützt und kann nicht geöffnet werden.");
+    doc.state()->pages_in_nodes =
+        guarded(ctx, "Die Seiten der Datei können nicht gelesen werden",
+                [&] { return mupdf::split_flat_page_tree(ctx, opened) != 0; });
+    return doc;
+}
+
 PdfDocument open_pdf_for_update(const std::string& path, const std::string& target) {
     const fs::path copy = temporary_beside(utf8_path(target));
     const std::string working_copy = utf8_string(copy);

@@ -74,6 +74,7 @@ class PdfDocument {
     std::shared_ptr<DocumentState> state_;
 
     friend PdfDocument open_pdf(const std::string&);
+    friend PdfDocument open_pdf_to_read(const std::string&);
     friend PdfDocument new_pdf();
     // Copies the file at `path` beside `target` and opens that working copy so that its save
     // appends the changes to the original bytes as a new revision: a signature over the
@@ -113,6 +114,10 @@ class PdfPage {
 
 // Paths are UTF-8.
 PdfDocument open_pdf(const std::string& path);
+// Opens a file only to look at its pages, without what open_pdf does before a file is
+// changed (reading every object, finding damage). Fails for a file that does not open or
+// needs a password.
+PdfDocument open_pdf_to_read(const std::string& path);
 PdfDocument new_pdf();
 // Copies the file at `path` beside `target` and opens that working copy so that its save
 // appends the changes to the original bytes as a new revision: a signature over the
@@ -139,6 +144,8 @@ FontMetrics helvetica_metrics();
 // the height left below the last line, negative when the text does not fit.
 double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text, double font_size,
                       TextAlign align);
+// Where write_text_box draws the glyphs of `text` in `box`: the union of their outlines.
+PdfRect text_extent(const PdfRect& box, const std::string& text, double font_size, TextAlign align);
 // The page at zoom 2 as an RGB PNG without alpha.
 std::vector<unsigned char> render_png(PdfPage& page);
 

@@ -1,9 +1,12 @@
 #include "engine/stamped_page.h"
 
+#include "engine/file_survey.h"
 #include "engine/mupdf_context.h"
+#include "engine/page_shrink.h"
 #include "engine/pdf_handles.h"
 #include "engine/stamping.h"
 
+#include <cmath>
 #include <memory>
 
 namespace lumarek {
@@ -30,6 +33,11 @@ PageImage render_image(PdfPage& page, double zoom) {
     return image;
 }
 
+PixelRect pixels_of(const PdfRect& extent, double zoom) {
+    return {int(std::floor(extent.left * zoom)), int(std::floor(extent.top * zoom)),
+            int(std::ceil(extent.right * zoom)), int(std::ceil(extent.bottom * zoom))};
+}
+
 } // namespace
 
 std::variant<PageImage, std::string> render_stamped_page(const StampedPageRequest& request) {
@@ -38,9 +46,20 @@ std::variant<PageImage, std::string> render_stamped_page(const StampedPageReques
         PdfDocument copy = new_pdf();
         append_pages(copy, source, request.page_index);
         PdfPage page = page_at(copy, 0);
-        add_page_numbering(page, *request.options, request.file_index, request.page_index,
+        const NumberingOptions& options = *request.options;
+        if (request.content_scale < 1)
+            shrink_page(page, request.content_scale, content_anchor(page_size(page), options));
+        std::vector<LabelCover> covers;
+        if (options.check_overlap)
+            covers = page_label_covers(page, options, request.file_index, request.page_index,
+                                       request.pages_before);
+        add_page_numbering(page, options, request.file_index, request.page_index,
                            request.pages_before);
-        return render_image(page, request.zoom);
+        PageImage image = render_image(page, request.zoom);
+        for (const LabelCover& cover : covers)
+            if (cover.covered_at)
+                image.covering_labels.push_back(pixels_of(cover.extent, request.zoom));
+        return image;
     } catch (const std::exception& error) {
         return std::string(error.what());
     }

@@ -40,11 +40,18 @@ LabelBox label_box(PageSize page, Placement placement, int lines, const LabelSty
             text_align(placement.align)};
 }
 
+namespace {
+
+int line_count(const std::string& label) {
+    return int(std::count(label.begin(), label.end(), '\n')) + 1;
+}
+
+} // namespace
+
 void add_number(PdfPage& page, const std::string& label, const LabelStyle& style,
                 Placement placement) {
-    const int lines = int(std::count(label.begin(), label.end(), '\n')) + 1;
     const LabelBox placed =
-        label_box(page_size(page), placement, lines, style, helvetica_metrics());
+        label_box(page_size(page), placement, line_count(label), style, helvetica_metrics());
     const PdfRect& box = placed.box;
     if (box.right - box.left <= 0 || box.bottom - box.top <= 0)
         throw PdfError(text_does_not_fit);
@@ -52,27 +59,36 @@ void add_number(PdfPage& page, const std::string& label, const LabelStyle& style
         throw PdfError(text_does_not_fit);
 }
 
-StampedNumbers add_page_numbering(PdfPage& page, const NumberingOptions& options,
-                                  long long file_index, long long page_offset,
-                                  long long pages_before) {
+PageLabels page_labels(const NumberingOptions& options, long long file_index, long long page_offset,
+                       long long pages_before) {
     const long long attachment = attachment_number(options, file_index);
     const std::string label = number_label(options, attachment);
     const Placement position = options.position.get();
-    const LabelStyle style = label_style(options);
     const std::optional<PageNumbering>& numbering = options.page_numbering;
-    if (!numbering) {
-        add_number(page, label, style, position);
-        return {attachment, std::nullopt};
-    }
+    if (!numbering)
+        return {{attachment, std::nullopt}, {{label, position}}};
 
     const long long page_no = page_number(*numbering, page_offset, pages_before);
-    if (numbering->joined) {
-        add_number(page, label + "    " + std::to_string(page_no), style, position);
-    } else {
-        add_number(page, label, style, position);
-        add_number(page, std::to_string(page_no), style, numbering->placement);
-    }
-    return {attachment, page_no};
+    if (numbering->joined)
+        return {{attachment, page_no}, {{label + "    " + std::to_string(page_no), position}}};
+    return {{attachment, page_no},
+            {{label, position}, {std::to_string(page_no), numbering->placement}}};
+}
+
+PdfRect label_extent(PageSize page, const PlannedLabel& label, const LabelStyle& style) {
+    const LabelBox placed =
+        label_box(page, label.placement, line_count(label.text), style, helvetica_metrics());
+    return text_extent(placed.box, label.text, style.font_size, placed.align);
+}
+
+StampedNumbers add_page_numbering(PdfPage& page, const NumberingOptions& options,
+                                  long long file_index, long long page_offset,
+                                  long long pages_before) {
+    const PageLabels planned = page_labels(options, file_index, page_offset, pages_before);
+    const LabelStyle style = label_style(options);
+    for (const PlannedLabel& label : planned.labels)
+        add_number(page, label.text, style, label.placement);
+    return planned.numbers;
 }
 
 } // namespace lumarek

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumarek {
 
@@ -37,6 +38,24 @@ struct StampedNumbers {
     long long attachment;
     std::optional<long long> page;
 };
+
+// One label as a page receives it: the attachment's, the page number, or both joined.
+struct PlannedLabel {
+    std::string text;
+    Placement placement;
+};
+
+struct PageLabels {
+    StampedNumbers numbers;
+    std::vector<PlannedLabel> labels;
+};
+
+// What add_page_numbering stamps on one page, without touching it.
+PageLabels page_labels(const NumberingOptions& options, long long file_index, long long page_offset,
+                       long long pages_before = 0);
+
+// Where the label's glyphs go on a page of this size, in page space.
+PdfRect label_extent(PageSize page, const PlannedLabel& label, const LabelStyle& style);
 
 StampedNumbers add_page_numbering(PdfPage& page, const NumberingOptions& options,
                                   long long file_index, long long page_offset,

@@ -5,6 +5,7 @@
 #include "engine/pdf_handles.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace lumarek {
@@ -70,6 +71,33 @@ void bind_font(fz_context* ctx, pdf_page* page, fz_font* font, char* name, size_
     }
 }
 
+// The outline's bounds of a glyph of the label font at size 1 (y upwards): the font's
+// own glyph boxes are its whole bounding box. One cache per thread, as the font is.
+fz_rect glyph_bounds(fz_context* ctx, fz_font* font, int gid) {
+    thread_local std::unordered_map<int, fz_rect> known;
+    const auto found = known.find(gid);
+    if (found != known.end())
+        return found->second;
+    const fz_rect bounds = guarded(ctx, "Die Schrift Helvetica kann nicht verwendet werden", [&] {
+        fz_path* outline = fz_outline_glyph(ctx, font, gid, fz_identity);
+        const fz_rect r =
+            outline ? fz_bound_path(ctx, outline, nullptr, fz_identity) : fz_empty_rect;
+        fz_drop_path(ctx, outline);
+        return r;
+    });
+    known.emplace(gid, bounds);
+    return bounds;
+}
+
+// Where a line of this width starts in the box.
+double line_left(const PdfRect& box, double width, TextAlign align) {
+    if (align == TextAlign::Centre)
+        return box.left + (box.right - box.left - width) / 2;
+    if (align == TextAlign::Right)
+        return box.right - width;
+    return box.left;
+}
+
 std::string label_operators(const fz_matrix& to_user_space, const char* font_name,
                             const std::vector<ShapedLine>& lines, const PdfRect& box,
                             double font_size, TextAlign align, const FontMetrics& metrics) {
@@ -83,11 +111,7 @@ std::string label_operators(const fz_matrix& to_user_space, const char* font_nam
     const double pitch = font_size * (metrics.ascender - metrics.descender) * line_pitch_factor;
     double baseline = box.top + font_size * metrics.ascender;
     for (const ShapedLine& line : lines) {
-        double x = box.left;
-        if (align == TextAlign::Centre)
-            x = box.left + (box.right - box.left - line.width) / 2;
-        else if (align == TextAlign::Right)
-            x = box.right - line.width;
+        const double x = line_left(box, line.width, align);
         if (!line.glyphs.empty()) {
             // The page-space matrix has y growing downwards; flip the glyphs upright.
             out += "1 0 0 -1 " + pdf_number(x) + " " + pdf_number(baseline) + " Tm\n" +
@@ -108,6 +132,34 @@ std::string closing_fence(int open_states) {
 }
 
 } // namespace
+
+PdfRect text_extent(const PdfRect& box, const std::string& text, double font_size,
+                    TextAlign align) {
+    fz_context* ctx = mupdf::context();
+    fz_font* font = mupdf::helvetica(ctx);
+    const FontMetrics metrics = helvetica_metrics();
+    const std::vector<ShapedLine> lines = shape_lines(ctx, font, text, font_size);
+    const double pitch = font_size * (metrics.ascender - metrics.descender) * line_pitch_factor;
+    // Placed as label_operators places them, each glyph's outline from its origin.
+    fz_rect extent = fz_empty_rect;
+    double baseline = box.top + font_size * metrics.ascender;
+    for (const ShapedLine& line : lines) {
+        double x = line_left(box, line.width, align);
+        for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
+            const fz_rect outline = glyph_bounds(ctx, font, line.glyphs[i]);
+            if (!fz_is_empty_rect(outline)) {
+                const fz_matrix at = {float(font_size),  0,        0,
+                                      float(-font_size), float(x), float(baseline)};
+                extent = fz_union_rect(extent, fz_transform_rect(outline, at));
+            }
+            x += line.advances[i];
+        }
+        baseline += pitch;
+    }
+    if (fz_is_empty_rect(extent))
+        return {box.left, box.top, box.left, box.top};
+    return {extent.x0, extent.y0, extent.x1, extent.y1};
+}
 
 double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text, double font_size,
                       TextAlign align) {

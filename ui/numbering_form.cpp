@@ -92,6 +92,17 @@ NumberingForm::NumberingForm(const FormValues& values, QWidget* parent) : QWidge
         named(decimal_field(font_size_decimals, font_size_min, font_size_max, 1, false), "fs");
     margin_x = named(margin_field(), "margin_x");
     margin_y = named(margin_field(), "margin_y");
+    check_overlap = named(new QCheckBox("Überdeckung prüfen"), "check_overlap");
+    check_overlap->setToolTip("Prüft jede Seite, ob die Beschriftung oder die Seitennummer "
+                              "Text, Linien oder Bilder verdeckt, und nennt die Seiten.");
+    shrink_content =
+        named(new QCheckBox("Seiteninhalt verkleinern, wenn die Beschriftung Inhalt überdeckt"),
+              "shrink_content");
+    shrink_content->setToolTip("Verkleinert den Inhalt aller Seiten einer solchen Datei "
+                               "gleichmäßig (höchstens auf 80 %), damit die Beschriftung frei "
+                               "steht.");
+    // Making room needs the check that finds the covered pages.
+    connect(check_overlap, &QCheckBox::toggled, shrink_content, &QCheckBox::setEnabled);
     layout->addWidget(label_group());
 
     page_numbering = named(new QCheckBox("Seitennummern aktivieren"), "page_numbering");
@@ -127,7 +138,8 @@ void NumberingForm::report_changes() {
         connect(box, &QSpinBox::valueChanged, this, &NumberingForm::values_changed);
     for (QDoubleSpinBox* box : {font_size, margin_x, margin_y})
         connect(box, &QDoubleSpinBox::valueChanged, this, &NumberingForm::values_changed);
-    for (QCheckBox* box : {page_numbering, merge, erv_file_names, attachment_index})
+    for (QCheckBox* box :
+         {page_numbering, merge, erv_file_names, attachment_index, check_overlap, shrink_content})
         connect(box, &QCheckBox::toggled, this, &NumberingForm::values_changed);
 }
 
@@ -171,6 +183,10 @@ QGroupBox* NumberingForm::label_group() {
         grid->addWidget(label, row, column);
         grid->addWidget(pairs[i].cell, row + 1, column);
     }
+    // Beside the last margin, which leaves the rest of its row free; the long one below,
+    // across the group, so that the form stays narrow enough for a laptop screen.
+    grid->addWidget(check_overlap, 5, 1, 1, 2);
+    grid->addWidget(shrink_content, 6, 0, 1, 3);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
@@ -216,6 +232,8 @@ FormValues NumberingForm::values() const {
     values.merge = merge->isChecked();
     values.erv_file_names = erv_file_names->isChecked();
     values.attachment_index = attachment_index->isChecked();
+    values.check_overlap = check_overlap->isChecked();
+    values.shrink_content = shrink_content->isChecked();
     return values;
 }
 
@@ -235,6 +253,9 @@ void NumberingForm::set_values(const FormValues& values) {
     merge->setChecked(values.merge);
     erv_file_names->setChecked(values.erv_file_names);
     attachment_index->setChecked(values.attachment_index);
+    check_overlap->setChecked(values.check_overlap);
+    shrink_content->setChecked(values.shrink_content);
+    shrink_content->setEnabled(values.check_overlap);
 }
 
 QString NumberingForm::folder() const {

@@ -14,9 +14,9 @@ class QSpinBox;
 
 namespace lumarek {
 
-// The numbering form: the source folder, the label's text, place and size, the page
-// numbers, how the copies are named and whether a merged file is made. The one place where the
-// form's controls and FormValues meet.
+// The numbering form: the source folder, the label's text, place and size, whether labels
+// may cover content, the page numbers, how the copies are named and whether a merged file
+// is made. The one place where the form's controls and FormValues meet.
 class NumberingForm : public QWidget {
     Q_OBJECT
   public:
@@ -54,6 +54,8 @@ class NumberingForm : public QWidget {
     QDoubleSpinBox* font_size = nullptr;
     QDoubleSpinBox* margin_x = nullptr;
     QDoubleSpinBox* margin_y = nullptr;
+    QCheckBox* check_overlap = nullptr;
+    QCheckBox* shrink_content = nullptr;
     QCheckBox* page_numbering = nullptr;
     QSpinBox* page_start_number = nullptr;
     QComboBox* page_mode = nullptr;

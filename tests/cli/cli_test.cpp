@@ -117,6 +117,27 @@ class CliTest : public QObject {
         QVERIFY(!QFileInfo::exists(folder.filePath("PDF_Ausgabe/Alle_Anhänge_nummeriert.pdf")));
     }
 
+    // The check is on unless switched off; its findings are hints, so the exit code stays 0.
+    void covered_labels_are_hints() {
+        QTemporaryDir folder;
+        lumarek::fixture::Page page = text_page("Inhalt");
+        page.content += lumarek::fixture::text_content({"Fusszeile unter der Nummer"}, 440, 30, 12);
+        write_fixture(folder.filePath("a.pdf"), one_page(page));
+        const auto notes = [&](const QStringList& flags) {
+            const Run run = batch(QStringList{folder.path()} + flags);
+            return QStringList{QString::number(run.exit_code), run.err.trimmed()};
+        };
+        QCOMPARE(
+            notes({}),
+            (QStringList{"0", "Hinweis: a.pdf: Die Beschriftung überdeckt Inhalt auf Seite 1."}));
+        QCOMPARE(notes({"--shrink-content"}),
+                 (QStringList{"0", "Hinweis: a.pdf: Seiteninhalt auf 99 % verkleinert."}));
+        QCOMPARE(notes({"--no-check-overlap", "--shrink-content"}), (QStringList{"0", ""}));
+        QVERIFY(batch({"--help"})
+                    .out.contains("--check-overlap, --no-check-overlap\n"
+                                  "      Überdeckung prüfen"));
+    }
+
     void files_gives_the_order() {
         QTemporaryDir folder;
         const auto in = [&](const QString& name) { return folder.filePath(name); };

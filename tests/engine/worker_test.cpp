@@ -198,6 +198,30 @@ class WorkerTest : public QObject {
         QCOMPARE(outline[2]["destpageposfrom1"].toInt(), 3);
     }
 
+    // Labels over content are judged with the page numbers the copies get: after a failed
+    // save the files after it are numbered again from fewer pages.
+    void cover_hints_follow_the_page_numbers_given() {
+        write_fixture(file("a.pdf"), pages("a", 300));
+        // A mark where the page number 301 would begin, clear of a page number 1.
+        fixture::Page marked = text_page("b");
+        marked.content += "286 27 3 8 re f\n";
+        write_fixture(file("b.pdf"), one_page(marked));
+        const Settings settings = run_settings({{"page_position", "Unten mittig"}});
+        const QString covered = "b.pdf: Die Beschriftung überdeckt Inhalt auf Seite 1.";
+
+        QDir().mkpath(output("a.pdf/belegt"));
+        Outcome o = run_worker(src(), {"a.pdf", "b.pdf"}, settings);
+        QCOMPARE(o.errors.size(), 1);
+        QCOMPARE(text_on_page(output("b.pdf"), 0), QString("b 1 2"));
+        QVERIFY(!o.hints.contains(covered));
+
+        QDir(output("a.pdf")).removeRecursively();
+        o = run_worker(src(), {"a.pdf", "b.pdf"}, settings);
+        QVERIFY(o.errors.isEmpty());
+        QCOMPARE(text_on_page(output("b.pdf"), 0), QString("b 301 2"));
+        QVERIFY(o.hints.contains(covered));
+    }
+
     // What courts complain about comes back as hints of the numbered files, in list order;
     // attachments and scripts are added by qpdf, not by our fixture writer.
     void hints_name_what_courts_complain_about() {

@@ -219,6 +219,8 @@ class MainWindowTest : public QObject {
         values.merge = true;
         values.erv_file_names = true;
         values.attachment_index = true;
+        values.check_overlap = false;
+        values.shrink_content = true;
         const QByteArray expected = text_of(snapshot_of(Settings::object(), values));
 
         NumberingForm built(values);
@@ -236,9 +238,10 @@ class MainWindowTest : public QObject {
     // its run row too; building the form tells nothing.
     void every_control_reports_a_change_data() {
         QTest::addColumn<QByteArray>("control");
-        for (const char* name : {"folder", "prefix", "sep", "start", "pos", "fs", "margin_x",
-                                 "margin_y", "page_numbering", "page_start", "page_mode",
-                                 "page_pos", "merge", "erv_file_names", "attachment_index"})
+        for (const char* name :
+             {"folder", "prefix", "sep", "start", "pos", "fs", "margin_x", "margin_y",
+              "page_numbering", "page_start", "page_mode", "page_pos", "merge", "erv_file_names",
+              "attachment_index", "check_overlap", "shrink_content"})
             QTest::newRow(name) << QByteArray(name);
     }
     void every_control_reports_a_change() {

@@ -31,6 +31,8 @@ std::vector<Member> form_members(const StoredForm& form) {
         {"merge", "false", true},
         {"erv_file_names", "false", true},
         {"attachment_index", "false", true},
+        {"check_overlap", "true", true},
+        {"shrink_content", "false", true},
     };
 }
 

@@ -162,17 +162,19 @@ class TemplatesTest : public QObject {
 
     void load_converts_and_limits_data() {
         QTest::addColumn<QByteArray>("entry");
-        QTest::addColumn<QStringList>("expected"); // start, prefix, sep, pos, fs, mx, my,
-                                                   // numbering, page start, mode, page pos, merge
+        // start, prefix, sep, pos, fs, mx, my, numbering, page start, mode, page pos, merge,
+        // check, shrink
+        QTest::addColumn<QStringList>("expected");
         QTest::newRow("all members")
             << QByteArray("{\"start_no\": 12, \"prefix\": \"Anlage\", \"separator\": "
                           "\"Zeilenumbruch\", \"position\": \"Oben links\", \"font_size\": 14.0, "
                           "\"margin_x_mm\": 12.3, \"margin_y_mm\": 4.0, \"page_numbering\": true, "
                           "\"page_start_no\": 5, \"page_number_mode\": \"Pro Anhang neu "
-                          "beginnen\", \"page_position\": \"Oben rechts\", \"merge\": true}")
+                          "beginnen\", \"page_position\": \"Oben rechts\", \"merge\": true, "
+                          "\"check_overlap\": false, \"shrink_content\": true}")
             << QStringList{
                    "12", "Anlage", "Zeilenumbruch",           "Oben links",  "14", "12.3", "4",
-                   "1",  "5",      "Pro Anhang neu beginnen", "Oben rechts", "1"};
+                   "1",  "5",      "Pro Anhang neu beginnen", "Oben rechts", "1",  "0",    "1"};
         QTest::newRow("margins in points, missing members from defaults")
             << QByteArray("{\"prefix\": \"K\", \"margin_x\": 30, \"margin\": 50}")
             << QStringList{"1",
@@ -186,13 +188,15 @@ class TemplatesTest : public QObject {
                            "1",
                            "Über alle Anhänge fortlaufend",
                            "Unten mittig",
+                           "0",
+                           "1",
                            "0"};
         // Unknown selector texts keep what the selectors showed (set by the test before).
         QTest::newRow("unknown selector texts")
             << QByteArray("{\"position\": \"Mitte\", \"separator\": \"Komma\", "
                           "\"page_number_mode\": \"nie\", \"page_position\": \"oben links\"}")
             << QStringList{"1", "",  "Zeilenumbruch",           "Oben mittig", "10", "8.5", "8.5",
-                           "0", "1", "Pro Anhang neu beginnen", "Oben links",  "0"};
+                           "0", "1", "Pro Anhang neu beginnen", "Oben links",  "0",  "1",   "0"};
         QTest::newRow("wrong types and out of range")
             << QByteArray("{\"start_no\": \"zwölf\", \"prefix\": 5, \"position\": 3, "
                           "\"font_size\": 99, \"margin_y_mm\": \"80\", \"page_numbering\": "
@@ -208,6 +212,8 @@ class TemplatesTest : public QObject {
                            "999999",
                            "Über alle Anhänge fortlaufend",
                            "Unten mittig",
+                           "0",
+                           "1",
                            "0"};
     }
     void load_converts_and_limits() {
@@ -234,18 +240,21 @@ class TemplatesTest : public QObject {
         child<QComboBox>(w, "page_pos")->setCurrentText("Oben links");
         QTest::mouseClick(button(w, "Laden"), Qt::LeftButton);
 
-        const QStringList shown{QString::number(child<QSpinBox>(w, "start")->value()),
-                                child<QLineEdit>(w, "prefix")->text(),
-                                child<QComboBox>(w, "sep")->currentText(),
-                                child<QComboBox>(w, "pos")->currentText(),
-                                QString::number(child<QDoubleSpinBox>(w, "fs")->value()),
-                                QString::number(child<QDoubleSpinBox>(w, "margin_x")->value()),
-                                QString::number(child<QDoubleSpinBox>(w, "margin_y")->value()),
-                                QString::number(child<QCheckBox>(w, "page_numbering")->isChecked()),
-                                QString::number(child<QSpinBox>(w, "page_start")->value()),
-                                child<QComboBox>(w, "page_mode")->currentText(),
-                                child<QComboBox>(w, "page_pos")->currentText(),
-                                QString::number(child<QCheckBox>(w, "merge")->isChecked())};
+        const QStringList shown{
+            QString::number(child<QSpinBox>(w, "start")->value()),
+            child<QLineEdit>(w, "prefix")->text(),
+            child<QComboBox>(w, "sep")->currentText(),
+            child<QComboBox>(w, "pos")->currentText(),
+            QString::number(child<QDoubleSpinBox>(w, "fs")->value()),
+            QString::number(child<QDoubleSpinBox>(w, "margin_x")->value()),
+            QString::number(child<QDoubleSpinBox>(w, "margin_y")->value()),
+            QString::number(child<QCheckBox>(w, "page_numbering")->isChecked()),
+            QString::number(child<QSpinBox>(w, "page_start")->value()),
+            child<QComboBox>(w, "page_mode")->currentText(),
+            child<QComboBox>(w, "page_pos")->currentText(),
+            QString::number(child<QCheckBox>(w, "merge")->isChecked()),
+            QString::number(child<QCheckBox>(w, "check_overlap")->isChecked()),
+            QString::number(child<QCheckBox>(w, "shrink_content")->isChecked())};
         QCOMPARE(shown, expected);
         QCOMPARE(status(w), QString("Vorlage „T“ geladen."));
         const int start = expected[0].toInt();
