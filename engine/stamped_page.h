@@ -11,7 +11,6 @@ namespace lumarek {
 // A rectangle of an image in whole pixels, from its top left corner.
 struct PixelRect {
     int left = 0, top = 0, right = 0, bottom = 0;
-    bool operator==(const PixelRect&) const = default;
 };
 
 // The pixels of a rendered page: 8-bit RGB samples, rows `stride` bytes apart.
