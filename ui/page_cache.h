@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QSize>
+#include <QString>
 
 #include <optional>
 #include <utility>
@@ -17,6 +18,7 @@ struct RenderedPage {
     QPixmap full;
     QSize room;
     QPixmap fitted;
+    QString note; // shown under the page
 };
 
 // Rendered pages by their place in the set, from the least to the most recently shown.

@@ -2,16 +2,42 @@
 
 #include "engine/stamped_page.h"
 
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <variant>
 
 namespace lumarek {
 
+namespace {
+
+void outline_in_red(QImage& image, const std::vector<PixelRect>& boxes) {
+    QPainter painter(&image);
+    // Two points wide at the render's zoom, outside the label's glyphs.
+    const int width = std::max(2, image.width() / 300);
+    painter.setPen(QPen(QColor(0xd0, 0x10, 0x20), width));
+    painter.setBrush(Qt::NoBrush);
+    for (const PixelRect& box : boxes)
+        painter.drawRect(QRect(QPoint(box.left - width, box.top - width),
+                               QPoint(box.right + width, box.bottom + width)));
+}
+
+} // namespace
+
 PreviewResult run_preview_job(const PreviewJob& job) {
-    auto rendered = render_stamped_page(
-        {job.path, job.options.get(), job.file_index, job.page_index, job.pages_before});
+    double content_scale = 1;
+    if (job.options->check_overlap && job.options->shrink_content && job.surveys)
+        if (const std::optional<FileSurvey> survey =
+                job.surveys->of(job.file_index, job.pages_before))
+            content_scale = survey->content_scale;
+    StampedPageRequest request{job.path, job.options.get(), job.file_index, job.page_index,
+                               job.pages_before};
+    request.content_scale = content_scale;
+    auto rendered = render_stamped_page(request);
     if (auto* error = std::get_if<std::string>(&rendered))
-        return {{}, {}, {}, QString::fromStdString(*error)};
+        return {{}, {}, {}, QString::fromStdString(*error), {}};
     const PageImage& page = std::get<PageImage>(rendered);
     const QImage samples(page.samples.data(), page.width, page.height, page.stride,
                          QImage::Format_RGB888);
@@ -19,9 +45,17 @@ PreviewResult run_preview_job(const PreviewJob& job) {
     // every pixel that taking over a 24-bit image would cost it.
     QImage full = samples.convertToFormat(QImage::Format_RGB32);
     if (full.isNull())
-        return {{}, {}, {}, "Die Seite kann nicht dargestellt werden."};
+        return {{}, {}, {}, "Die Seite kann nicht dargestellt werden.", {}};
+    QString note;
+    if (!page.covering_labels.empty()) {
+        outline_in_red(full, page.covering_labels);
+        note = "Die Beschriftung überdeckt auf dieser Seite Inhalt (rot umrandet).";
+    } else if (content_scale < 1) {
+        note = QStringLiteral("Seiteninhalt dieser Datei auf %1 % verkleinert.")
+                   .arg(std::lround(content_scale * 100));
+    }
     QImage fitted = full.scaled(job.room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return {std::move(full), job.room, std::move(fitted), {}};
+    return {std::move(full), job.room, std::move(fitted), {}, note};
 }
 
 } // namespace lumarek

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/numbering_options.h"
+#include "ui/file_surveys.h"
 
 #include <QImage>
 #include <QSize>
@@ -18,8 +19,10 @@ struct PreviewJob {
     std::shared_ptr<const NumberingOptions> options;
     long long file_index = 0;
     int page_index = 0;
-    long long pages_before = 0;
-    QSize room; // what the page is fitted into
+    long long pages_before = 0; // before the page's file
+    QSize room;                 // what the page is fitted into
+    // Where the run shrinks a file's content, the page is shown shrunk as well.
+    std::shared_ptr<FileSurveys> surveys;
 };
 
 // What a job hands back to the pane, carried whole from the job's thread to the pane.
@@ -28,6 +31,7 @@ struct PreviewResult {
     QSize room;    // what `fitted` was made for
     QImage fitted; // `full` fitted into `room`
     QString error; // German: why the page cannot be shown
+    QString note;  // German: a label covers content (outlined in red), or the page is shrunk
 };
 
 // Stamps and renders the page; the images are in the format a pixmap holds, so that the

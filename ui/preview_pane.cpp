@@ -4,6 +4,7 @@
 #include "engine/numbering.h"
 #include "engine/pdf_document.h"
 #include "engine/source_findings.h"
+#include "ui/cover_marks.h"
 #include "ui/eliding_combo_box.h"
 #include "ui/pdf_marks.h"
 #include "ui/preview_renderer.h"
@@ -28,6 +29,9 @@ namespace {
 
 constexpr int selector_min_chars = 24;
 constexpr int selector_max_chars = 60;
+constexpr char covered_page_note[] =
+    "Die Beschriftung überdeckt auf dieser Seite Inhalt. „Seiteninhalt verkleinern, wenn die "
+    "Beschriftung Inhalt überdeckt“ schafft Platz, oder ein anderer Rand.";
 
 QString path_in(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
@@ -83,9 +87,17 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
     page_area->addWidget(scroll, 0, 0);
     page_area->addWidget(busy_note, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
     layout->addLayout(page_area, 1);
+    page_note = new QLabel;
+    page_note->setObjectName("page_note");
+    page_note->setWordWrap(true);
+    page_note->setStyleSheet("color:#b00020");
+    page_note->hide();
+    layout->addWidget(page_note);
 
     renderer = new PreviewRenderer(preview_threads(), this);
     connect(renderer, &PreviewRenderer::rendered, this, &PreviewPane::take_result);
+    cover_marks = new CoverMarks(preview_threads(), this);
+    connect(cover_marks, &CoverMarks::covered, this, &PreviewPane::mark_covered);
 
     page_select->setEnabled(false);
     previous->setEnabled(false);
@@ -124,6 +136,16 @@ void PreviewPane::load(const QString& src, const QStringList& files, const Setti
 
     list_pages();
     fill_selector();
+    surveys = std::make_shared<FileSurveys>(src, files, options);
+    if (options->check_overlap) {
+        std::vector<std::pair<long long, long long>> listed;
+        for (int place = 0; place < int(pages.size()); ++place)
+            if (pages[size_t(place)].page_index == 0)
+                listed.emplace_back(pages[size_t(place)].file_index, place);
+        cover_marks->survey(surveys, std::move(listed));
+    } else {
+        cover_marks->stop();
+    }
     page_select->setEnabled(!pages.empty());
     previous->setEnabled(false);
     next->setEnabled(pages.size() >= 2);
@@ -213,6 +235,7 @@ void PreviewPane::show_page(int requested) {
         renderer->drop();
         busy_note->hide();
         rendered_image = std::move(page);
+        show_note(rendered_image->note);
         scale_preview();
         render_cache.put(index, *rendered_image);
         emit page_shown(index);
@@ -220,7 +243,7 @@ void PreviewPane::show_page(int requested) {
     }
     const long long pages_before = index - entry.page_index;
     renderer->render(index, {path_in(src, entry.name).toStdString(), options, entry.file_index,
-                             entry.page_index, pages_before, fit_room()});
+                             entry.page_index, pages_before, fit_room(), surveys});
     busy_note->show();
 }
 
@@ -231,7 +254,8 @@ void PreviewPane::take_result(int shown_index, const PreviewResult& result) {
     } else {
         // The images are in a pixmap's own format: taking them over copies nothing.
         rendered_image = RenderedPage{QPixmap::fromImage(result.full), result.room,
-                                      QPixmap::fromImage(result.fitted)};
+                                      QPixmap::fromImage(result.fitted), result.note};
+        show_note(result.note);
         scale_preview();
         render_cache.put(shown_index, *rendered_image);
     }
@@ -242,9 +266,31 @@ bool PreviewPane::rendering() const {
     return renderer->busy();
 }
 
+void PreviewPane::show_note(const QString& note) {
+    page_note->setText(note);
+    page_note->setVisible(!note.isEmpty());
+}
+
+// The selector marks the pages whose label covers content, so the user can step to them.
+void PreviewPane::mark_covered(int file_index, const QList<int>& covered_pages) {
+    for (int place = 0; place < int(pages.size()); ++place) {
+        const PageEntry& entry = pages[size_t(place)];
+        if (entry.file_index != file_index || !covered_pages.contains(entry.page_index))
+            continue;
+        page_select->setItemText(place, page_select->itemText(place) +
+                                            QStringLiteral(" · Beschriftung überdeckt Inhalt"));
+        QString tip = page_select->itemData(place, Qt::ToolTipRole).toString();
+        if (!tip.isEmpty())
+            tip += '\n';
+        page_select->setItemData(place, tip + QString::fromUtf8(covered_page_note),
+                                 Qt::ToolTipRole);
+    }
+}
+
 void PreviewPane::show_text(const QString& text) {
     renderer->drop();
     busy_note->hide();
+    show_note({});
     rendered_image.reset();
     image->setText(text);
 }

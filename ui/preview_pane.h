@@ -2,6 +2,7 @@
 
 #include "engine/numbering_options.h"
 #include "engine/settings_object.h"
+#include "ui/file_surveys.h"
 #include "ui/page_cache.h"
 
 #include <QList>
@@ -21,6 +22,7 @@ class QScrollArea;
 
 namespace lumarek {
 
+class CoverMarks;
 class PreviewRenderer;
 struct PreviewResult;
 
@@ -76,6 +78,8 @@ class PreviewPane : public QWidget {
     void list_pages();
     void fill_selector();
     void take_result(int index, const PreviewResult& result);
+    void show_note(const QString& note);
+    void mark_covered(int file_index, const QList<int>& covered_pages);
     void show_text(const QString& text);
     QSize fit_room() const;
 
@@ -83,6 +87,7 @@ class PreviewPane : public QWidget {
     QStringList files;
     // Shared with the render jobs, which outlive a load.
     std::shared_ptr<const NumberingOptions> options;
+    std::shared_ptr<FileSurveys> surveys;
     std::vector<PageEntry> pages;
     int index = 0;
     std::optional<RenderedPage> rendered_image;
@@ -94,7 +99,9 @@ class PreviewPane : public QWidget {
     QScrollArea* scroll = nullptr;
     QLabel* image = nullptr;
     QLabel* busy_note = nullptr;
+    QLabel* page_note = nullptr;
     PreviewRenderer* renderer = nullptr;
+    CoverMarks* cover_marks = nullptr;
 };
 
 } // namespace lumarek

@@ -437,6 +437,64 @@ class PreviewTest : public QObject {
                  QByteArray::fromStdString(fixture::pdf_bytes(pages_of(2, page))));
     }
 
+    // A footer line under the label: the selector marks its page, the pane outlines the
+    // label in red and says so under the page. With shrinking on, the pane shows the page
+    // shrunk as the run writes it, says by how much, and marks nothing.
+    void covered_labels_are_shown_and_marked() {
+        fixture::Page footer;
+        footer.content = "BT /F1 12 Tf 100 700 Td (Vertrag) Tj ET\n" +
+                         fixture::text_content({"Seite 2 von 2 - Unterschrift Muster"}, 400, 30);
+        fixture::Document doc = pages_of(1);
+        doc.pages.push_back(footer);
+        put("a.pdf", doc);
+        put("b.pdf", pages_of(1));
+        const QStringList files{"a.pdf", "b.pdf"};
+        Settings s = defaults();
+        s["prefix"] = "Anlage K";
+
+        PreviewPane pane;
+        pane.load_preview(folder(), files, s);
+        QTRY_VERIFY(selector_items(pane)[1].endsWith(" · Beschriftung überdeckt Inhalt"));
+        QVERIFY(!selector_items(pane)[0].contains("überdeckt"));
+        QVERIFY(!selector_items(pane)[2].contains("überdeckt"));
+        auto* note = child<QLabel>(pane, "page_note");
+        QVERIFY(settled(pane));
+        QVERIFY(note->isHidden());
+        pane.show_page(1);
+        QVERIFY(settled(pane));
+        QCOMPARE(note->text(),
+                 QString("Die Beschriftung überdeckt auf dieser Seite Inhalt (rot umrandet)."));
+        QVERIFY(!note->isHidden());
+        const QImage outlined = pane.current_image().toImage();
+        int red = 0;
+        for (int y = outlined.height() * 9 / 10; y < outlined.height(); ++y)
+            for (int x = outlined.width() / 2; x < outlined.width(); ++x)
+                red += outlined.pixel(x, y) == qRgb(0xd0, 0x10, 0x20) ? 1 : 0;
+        QVERIFY2(red > 100, qPrintable(QString::number(red)));
+        pane.show_page(0); // from the cache, note and all
+        QVERIFY(note->isHidden());
+
+        s["shrink_content"] = true;
+        Worker run(folder(), files, s);
+        run.start();
+        QVERIFY(run.wait(60000));
+        PdfDocument numbered = open_pdf(QDir(folder()).filePath("PDF_Ausgabe/a.pdf").toStdString());
+        PdfPage written = page_at(numbered, 1);
+        const QImage expected = render(written);
+
+        pane.load_preview(folder(), files, s);
+        pane.show_page(1);
+        QVERIFY(settled(pane));
+        QVERIFY2(note->text().startsWith("Seiteninhalt dieser Datei auf ") &&
+                     note->text().endsWith(" % verkleinert."),
+                 qPrintable(note->text()));
+        const QImage shown = pane.current_image().toImage();
+        QVERIFY2(differing_share(shown, expected) < 0.0005,
+                 qPrintable(QString::number(differing_share(shown, expected))));
+        QTest::qWait(500); // the survey of the set has had its time
+        QVERIFY(!selector_items(pane).join(' ').contains("überdeckt"));
+    }
+
     // What the pane shows is today's render of the page, pixel for pixel, and its fit
     // into the room is the one the pane always made.
     void pane_shows_the_render_unchanged() {

@@ -1,0 +1,32 @@
+#include "ui/file_surveys.h"
+
+#include <QDir>
+
+#include <exception>
+#include <utility>
+
+namespace lumarek {
+
+FileSurveys::FileSurveys(QString src, QStringList files,
+                         std::shared_ptr<const NumberingOptions> options)
+    : src(std::move(src)), files(std::move(files)), options(std::move(options)) {}
+
+std::optional<FileSurvey> FileSurveys::of(long long file_index, long long pages_before) {
+    {
+        std::lock_guard lock(mutex);
+        const auto found = known.find(file_index);
+        if (found != known.end())
+            return found->second;
+    }
+    // Surveyed outside the lock: two threads may both survey a file, never wait on one.
+    std::optional<FileSurvey> survey;
+    try {
+        survey = survey_file(QDir(src).filePath(files[qsizetype(file_index)]).toStdString(),
+                             *options, file_index, pages_before);
+    } catch (const std::exception&) {
+    }
+    std::lock_guard lock(mutex);
+    return known.emplace(file_index, std::move(survey)).first->second;
+}
+
+} // namespace lumarek
