@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <charconv>
 #include <cstdio>
 
 namespace lumarek {
@@ -47,10 +48,15 @@ std::string glyph_string(const ShapedLine& line) {
     return out + ">";
 }
 
+// Not printf: the application runs in the user's locale, where a German one would write a
+// decimal comma into the content stream.
 std::string pdf_number(double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.5f", value);
-    std::string out(text);
+    char text[400]; // any double, fixed notation
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 5);
+    std::string out(text, written.ec == std::errc() ? written.ptr : text);
+    if (out.empty())
+        return "0";
     out.erase(out.find_last_not_of('0') + 1);
     if (out.back() == '.')
         out.pop_back();

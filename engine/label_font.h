@@ -23,7 +23,7 @@ std::vector<ShapedLine> shape_lines(fz_context* ctx, fz_font* font, const std::s
 // The line's glyphs as a hex string operand, for a font with two-byte codes.
 std::string glyph_string(const ShapedLine& line);
 
-// A number as a content stream writes it: short, and never "-0".
+// A number as a content stream writes it, whatever the locale: short, and never "-0".
 std::string pdf_number(double value);
 
 } // namespace lumarek

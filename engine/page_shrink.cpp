@@ -1,9 +1,9 @@
 #include "engine/page_shrink.h"
 
+#include "engine/label_font.h"
 #include "engine/mupdf_context.h"
 #include "engine/pdf_handles.h"
 
-#include <charconv>
 #include <string>
 
 namespace lumarek {
@@ -11,18 +11,6 @@ namespace lumarek {
 using mupdf::guarded;
 
 namespace {
-
-// PDF numbers, whatever the process's locale.
-std::string number(double value) {
-    char text[32];
-    const auto written =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
-    std::string out(text, written.ptr);
-    out.erase(out.find_last_not_of('0') + 1);
-    if (out.back() == '.')
-        out.pop_back();
-    return out == "-0" ? "0" : out;
-}
 
 // The page's PDF user space from page space, and back.
 struct Spaces {
@@ -129,9 +117,10 @@ void shrink_page(PdfPage& page, double scale, PagePoint anchor) {
 
     // Inside the fence the labels' stream closes, so the clip and the matrix end there.
     const std::string content =
-        number(visible.x0) + " " + number(visible.y0) + " " + number(visible.x1 - visible.x0) +
-        " " + number(visible.y1 - visible.y0) + " re W n\n" + number(m.a) + " " + number(m.b) +
-        " " + number(m.c) + " " + number(m.d) + " " + number(m.e) + " " + number(m.f) + " cm\n";
+        pdf_number(visible.x0) + " " + pdf_number(visible.y0) + " " +
+        pdf_number(visible.x1 - visible.x0) + " " + pdf_number(visible.y1 - visible.y0) +
+        " re W n\n" + pdf_number(m.a) + " " + pdf_number(m.b) + " " + pdf_number(m.c) + " " +
+        pdf_number(m.d) + " " + pdf_number(m.e) + " " + pdf_number(m.f) + " cm\n";
     const char* data = content.data();
     const size_t size = content.size();
     guarded(ctx, "Der Seiteninhalt kann nicht verkleinert werden", [&] {

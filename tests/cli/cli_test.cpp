@@ -169,6 +169,38 @@ class CliTest : public QObject {
                  qPrintable(shown));
     }
 
+    // A German locale writes numbers with a decimal comma; the content streams must not:
+    // the labels, the index and the shrunk content all carry numbers.
+    void german_locale_writes_sound_pages() {
+        QTemporaryDir locales;
+        if (run_tool("localedef", {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")})
+                .exit_code != 0)
+            QSKIP("localedef and Debian's locales are needed to make a German locale");
+        QTemporaryDir folder;
+        lumarek::fixture::Page footer = text_page("Vertrag");
+        footer.content +=
+            lumarek::fixture::text_content({"Seite 1 von 1 - Unterschrift Muster"}, 400, 30);
+        write_fixture(folder.filePath("a.pdf"), one_page(footer));
+        const ToolRun run =
+            run_tool("env", {"LOCPATH=" + locales.path(), "LC_ALL=de_DE.UTF-8", LUMAREK_BATCH,
+                             folder.path(), "--prefix", "Anlage K", "--font-size", "10,5",
+                             "--margin-x", "8,5", "--shrink-content", "--index"});
+        QCOMPARE(run.exit_code, 0);
+        QVERIFY2(run.err.contains("Seiteninhalt auf "), run.err.constData());
+        const QString copy = folder.filePath("PDF_Ausgabe/a.pdf");
+        const QList<Word> words = words_on_page(copy, 0);
+        QRectF label; // the label's number, right of the footer's numbers
+        for (const Word& word : words)
+            if (word.text == "1" && word.box.right() > label.right())
+                label = word.box;
+        QVERIFY(box_of(words, "Anlage").isValid() && box_of(words, "Vertrag").isValid());
+        QVERIFY(qAbs(label.right() - (595.28 - 8.5 / 25.4 * 72)) < 0.5);
+        const QString index =
+            text_on_page(folder.filePath("PDF_Ausgabe/Anlagenverzeichnis.pdf"), 0);
+        // A single short row: poppler reads the number column after the others.
+        QVERIFY2(index.endsWith("Anlage Bezeichnung Anlage K 1 a Seiten 1"), qPrintable(index));
+    }
+
     void help_explains_the_call() {
         const Run run = batch({"--help"});
         QCOMPARE(run.exit_code, 0);
