@@ -214,15 +214,17 @@ class Run {
         const int attachment_pages = count_pages(*merged);
         try {
             const InsertedIndex inserted = insert_index_pages(*merged, 0, index);
-            std::size_t row = 0;
-            for (const FileState& file : files)
-                if (file.final && !file.failure) {
-                    const IndexRowPlace& place = inserted.rows[row++];
-                    link_index_row(*merged, place.page, place.box,
-                                   inserted.pages + file.merged_first);
-                }
+            // The bookmarks follow the pages at once, so that a link that fails later
+            // leaves them pointing where they should.
             bookmarks = moved_outline(bookmarks, attachment_pages, inserted.pages);
             bookmarks.insert(bookmarks.begin(), OutlineEntry{index_title, 0, false, {}});
+            std::size_t row = 0;
+            for (const FileState& file : files) {
+                if (!file.final || file.failure)
+                    continue;
+                const IndexRowPlace& place = inserted.rows[row++];
+                link_index_row(*merged, place.page, place.box, inserted.pages + file.merged_first);
+            }
         } catch (const std::exception& error) {
             result.errors.push_back(QString::fromUtf8(merged_file_name) + ": " +
                                     QString::fromUtf8(error.what()));

@@ -13,13 +13,17 @@ class QThreadPool;
 
 namespace lumarek {
 
-// Surveys the previewed set's files one after another on a thread pool and tells which
-// of their pages keep a label over content. A new survey or the end of the object stops
-// the one under way after the file it is at; its later findings are dropped.
+// The one thread that surveys the previewed sets' files, a child of the application
+// object; renders never wait behind a survey.
+QThreadPool* survey_threads();
+
+// Surveys the previewed set's files one after another on a thread of its own and tells
+// which of their pages keep a label over content. A new survey or the end of the object
+// stops the one under way within a page; what it finds after that is dropped.
 class CoverMarks : public QObject {
     Q_OBJECT
   public:
-    explicit CoverMarks(QThreadPool* pool, QObject* parent = nullptr);
+    explicit CoverMarks(QObject* parent = nullptr);
     ~CoverMarks() override;
 
     // `files`: each file's place in the set and the pages before it.
@@ -35,11 +39,10 @@ class CoverMarks : public QObject {
     void covered(int file_index, const QList<int>& pages);
 
   private:
+    // Takes what the survey under way has found; the survey asks for it by a queued call.
+    Q_INVOKABLE void collect();
+
     std::shared_ptr<Link> link;
-    QThreadPool* pool;
-    // Counts the surveys, so that a finding already on its way from a stopped one is
-    // dropped on arrival.
-    int generation = 0;
 };
 
 } // namespace lumarek

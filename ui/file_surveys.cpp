@@ -1,5 +1,7 @@
 #include "ui/file_surveys.h"
 
+#include "engine/pdf_document.h"
+
 #include <QDir>
 
 #include <exception>
@@ -11,7 +13,8 @@ FileSurveys::FileSurveys(QString src, QStringList files,
                          std::shared_ptr<const NumberingOptions> options)
     : src(std::move(src)), files(std::move(files)), options(std::move(options)) {}
 
-std::optional<FileSurvey> FileSurveys::of(long long file_index, long long pages_before) {
+std::optional<FileSurvey> FileSurveys::of(long long file_index, long long pages_before,
+                                          const std::atomic_bool* cancel) {
     {
         std::lock_guard lock(mutex);
         const auto found = known.find(file_index);
@@ -21,10 +24,13 @@ std::optional<FileSurvey> FileSurveys::of(long long file_index, long long pages_
     // Surveyed outside the lock: two threads may both survey a file, never wait on one.
     std::optional<FileSurvey> survey;
     try {
-        survey = survey_file(QDir(src).filePath(files[qsizetype(file_index)]).toStdString(),
-                             *options, file_index, pages_before);
+        const std::string path = QDir(src).filePath(files[qsizetype(file_index)]).toStdString();
+        PdfDocument doc = open_pdf(path);
+        survey = survey_document(doc, path, *options, file_index, pages_before, cancel);
     } catch (const std::exception&) {
     }
+    if (cancel && cancel->load())
+        return std::nullopt; // incomplete: not kept
     std::lock_guard lock(mutex);
     return known.emplace(file_index, std::move(survey)).first->second;
 }

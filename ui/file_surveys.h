@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,8 +21,9 @@ class FileSurveys {
     FileSurveys(QString src, QStringList files, std::shared_ptr<const NumberingOptions> options);
 
     // The file at `file_index` of the set, with `pages_before` pages before it; none when
-    // it cannot be surveyed (it cannot be stamped either).
-    std::optional<FileSurvey> of(long long file_index, long long pages_before);
+    // it cannot be surveyed (it cannot be stamped either) or `cancel` was set meanwhile.
+    std::optional<FileSurvey> of(long long file_index, long long pages_before,
+                                 const std::atomic_bool* cancel = nullptr);
 
   private:
     const QString src;

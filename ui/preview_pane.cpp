@@ -96,7 +96,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
 
     renderer = new PreviewRenderer(preview_threads(), this);
     connect(renderer, &PreviewRenderer::rendered, this, &PreviewPane::take_result);
-    cover_marks = new CoverMarks(preview_threads(), this);
+    cover_marks = new CoverMarks(this);
     connect(cover_marks, &CoverMarks::covered, this, &PreviewPane::mark_covered);
 
     page_select->setEnabled(false);
