@@ -29,6 +29,12 @@ QString single_line(const std::string& cell) {
 
 } // namespace
 
+QString file_description(const QString& name) {
+    if (name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return name.chopped(4);
+    return name;
+}
+
 AttachmentIndex empty_index(const NumberingOptions& options, const QString& src) {
     AttachmentIndex index;
     index.folder_name = QDir(src).dirName().toStdString();
@@ -42,10 +48,7 @@ IndexRow index_row(const NumberingOptions& options, long long file_index, const 
     IndexRow row;
     row.label = number_label(options, attachment_number(options, file_index));
     std::replace(row.label.begin(), row.label.end(), '\n', ' ');
-    QString description = name;
-    if (description.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        description.chop(4);
-    row.description = description.toStdString();
+    row.description = file_description(name).toStdString();
     row.pages = pages;
     const auto& numbering = options.page_numbering;
     if (numbering && numbering->mode == PageNumberMode::Continuous && pages > 0) {

@@ -27,6 +27,9 @@ struct AttachmentIndex {
     std::vector<IndexRow> rows;
 };
 
+// The file's name without ".pdf": what the index and the merged file's bookmarks call it.
+QString file_description(const QString& name);
+
 // An index without rows; `src` is the source folder.
 AttachmentIndex empty_index(const NumberingOptions& options, const QString& src);
 

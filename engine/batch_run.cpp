@@ -52,10 +52,8 @@ OutlineEntry attachment_bookmark(const NumberingOptions& options, int idx, const
                                  int first_page, std::vector<OutlineEntry> own) {
     std::string label = number_label(options, attachment_number(options, idx));
     std::replace(label.begin(), label.end(), '\n', ' ');
-    QString title = name;
-    if (title.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        title.chop(4);
-    return {label + " – " + title.toStdString(), first_page, false, std::move(own)};
+    return {label + " – " + file_description(name).toStdString(), first_page, false,
+            std::move(own)};
 }
 
 // Files are stamped and grafted into the merged document one at a time in list order,
