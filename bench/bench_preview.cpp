@@ -10,8 +10,8 @@
 
 #include "bench/child_process.h"
 #include "bench/cli_args.h"
-#include "engine/pdf_document.h"
-#include "engine/stamping.h"
+#include "engine/pdf/pdf_document.h"
+#include "engine/stamp/stamping.h"
 #include "tests/support/fixture_pdf.h"
 #include "ui/preview_pane.h"
 

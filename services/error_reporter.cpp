@@ -1,6 +1,6 @@
 #include "services/error_reporter.h"
 
-#include "app/constants.h"
+#include "config/constants.h"
 #include "services/api.h"
 #include "services/error_log.h"
 #include "services/error_trace.h"

@@ -1,6 +1,6 @@
 #include "services/transport.h"
 
-#include "app/constants.h"
+#include "config/constants.h"
 #include "services/network_failure.h"
 #include "services/request_body.h"
 

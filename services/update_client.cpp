@@ -1,6 +1,6 @@
 #include "services/update_client.h"
 
-#include "app/constants.h"
+#include "config/constants.h"
 #include "services/api.h"
 #include "services/transport.h"
 #include "services/version_key.h"

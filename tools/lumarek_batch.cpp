@@ -1,12 +1,12 @@
 // lumarek-batch: numbers the PDFs of one folder into its PDF_Ausgabe sub-folder with the
 // same engine, order and settings rules as the window.
 
-#include "app/form_values.h"
-#include "app/numbering_templates.h"
-#include "app/paths.h"
-#include "app/settings_file.h"
-#include "engine/batch_run.h"
-#include "engine/pdf_listing.h"
+#include "config/form_values.h"
+#include "config/numbering_templates.h"
+#include "config/paths.h"
+#include "config/settings_file.h"
+#include "engine/rules/pdf_listing.h"
+#include "engine/run/batch_run.h"
 #include "tools/option_flags.h"
 
 #include <QCoreApplication>

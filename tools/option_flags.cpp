@@ -1,6 +1,6 @@
 #include "tools/option_flags.h"
 
-#include "engine/option_table.h"
+#include "engine/rules/option_table.h"
 
 #include <QLocale>
 #include <QRegularExpression>

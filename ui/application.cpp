@@ -1,8 +1,8 @@
 #include "ui/application.h"
 
-#include "app/look.h"
-#include "app/unhandled_error.h"
+#include "config/unhandled_error.h"
 #include "ui/german_language.h"
+#include "ui/look.h"
 
 namespace lumarek {
 

@@ -1,8 +1,8 @@
 #include "ui/attachment_list.h"
 
-#include "engine/batch_run.h"
-#include "engine/natural_key.h"
-#include "engine/pdf_listing.h"
+#include "engine/rules/natural_key.h"
+#include "engine/rules/pdf_listing.h"
+#include "engine/run/batch_run.h"
 #include "ui/form_layout.h"
 #include "ui/pdf_marks.h"
 

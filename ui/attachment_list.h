@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/numbering_options.h"
+#include "engine/rules/numbering_options.h"
 #include "ui/pdf_marks.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "ui/exception_hook.h"
 
-#include "app/constants.h"
+#include "config/constants.h"
 #include "services/error_reporter.h"
 #include "services/error_trace.h"
 #include "ui/user_prompts.h"

@@ -1,6 +1,6 @@
 #include "ui/file_surveys.h"
 
-#include "engine/pdf_document.h"
+#include "engine/pdf/pdf_document.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/file_survey.h"
-#include "engine/numbering_options.h"
+#include "engine/cover/file_survey.h"
+#include "engine/rules/numbering_options.h"
 
 #include <QString>
 #include <QStringList>

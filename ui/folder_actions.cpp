@@ -1,5 +1,5 @@
-#include "app/settings_file.h"
-#include "app/unhandled_error.h"
+#include "config/settings_file.h"
+#include "config/unhandled_error.h"
 #include "ui/attachment_list.h"
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"

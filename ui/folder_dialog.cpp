@@ -1,8 +1,8 @@
 #include "ui/folder_dialog.h"
 
-#include "app/look.h"
-#include "engine/pdf_listing.h"
+#include "engine/rules/pdf_listing.h"
 #include "ui/drive_list.h"
+#include "ui/look.h"
 #include "ui/user_prompts.h"
 
 #include <QDir>

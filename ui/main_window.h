@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/settings_object.h"
+#include "engine/rules/settings_object.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "ui/numbering_form.h"
 
-#include "engine/option_table.h"
+#include "engine/rules/option_table.h"
 #include "ui/decimal_spin_box.h"
 #include "ui/eliding_combo_box.h"
 #include "ui/form_layout.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form_values.h"
+#include "config/form_values.h"
 
 #include <QWidget>
 

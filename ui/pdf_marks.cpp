@@ -1,7 +1,7 @@
 #include "ui/pdf_marks.h"
 
-#include "engine/pdf_document.h"
-#include "engine/source_findings.h"
+#include "engine/pdf/pdf_document.h"
+#include "engine/pdf/source_findings.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "ui/preview_job.h"
 
-#include "engine/stamped_page.h"
+#include "engine/run/stamped_page.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
 #include "ui/preview_pane.h"
 
-#include "engine/batch_run.h"
-#include "engine/numbering.h"
-#include "engine/pdf_document.h"
-#include "engine/source_findings.h"
+#include "engine/pdf/pdf_document.h"
+#include "engine/pdf/source_findings.h"
+#include "engine/rules/numbering.h"
+#include "engine/run/batch_run.h"
 #include "ui/cover_marks.h"
 #include "ui/eliding_combo_box.h"
 #include "ui/pdf_marks.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/numbering_options.h"
-#include "engine/settings_object.h"
+#include "engine/rules/numbering_options.h"
+#include "engine/rules/settings_object.h"
 #include "ui/file_surveys.h"
 #include "ui/page_cache.h"
 

@@ -1,12 +1,12 @@
-#include "app/constants.h"
-#include "app/settings_file.h"
-#include "engine/worker.h"
+#include "config/constants.h"
+#include "config/settings_file.h"
 #include "services/error_reporter.h"
 #include "ui/attachment_list.h"
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
 #include "ui/run_summary.h"
 #include "ui/user_prompts.h"
+#include "ui/worker.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "ui/run_summary.h"
 
-#include "engine/batch_run.h"
-#include "engine/numbering.h"
+#include "engine/rules/numbering.h"
+#include "engine/run/batch_run.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "ui/template_bar.h"
 
-#include "app/constants.h"
-#include "app/numbering_templates.h"
+#include "config/constants.h"
+#include "config/numbering_templates.h"
 #include "ui/eliding_combo_box.h"
 #include "ui/form_layout.h"
 #include "ui/user_prompts.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/form_values.h"
-#include "engine/settings_object.h"
+#include "config/form_values.h"
+#include "engine/rules/settings_object.h"
 
 #include <QWidget>
 

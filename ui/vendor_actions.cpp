@@ -1,4 +1,4 @@
-#include "app/constants.h"
+#include "config/constants.h"
 #include "services/error_report_worker.h"
 #include "services/error_reporter.h"
 #include "services/log_text.h"

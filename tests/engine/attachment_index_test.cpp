@@ -1,5 +1,5 @@
-#include "engine/attachment_index.h"
-#include "engine/batch_run.h"
+#include "engine/rules/attachment_index.h"
+#include "engine/run/batch_run.h"
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
 

@@ -1,4 +1,4 @@
-#include "engine/court_file_names.h"
+#include "engine/rules/court_file_names.h"
 
 #include <QtTest>
 

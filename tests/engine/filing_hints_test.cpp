@@ -1,4 +1,4 @@
-#include "engine/filing_hints.h"
+#include "engine/run/filing_hints.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "engine/batch_run.h"
-#include "engine/content_scale.h"
-#include "engine/file_survey.h"
-#include "engine/pdf_document.h"
-#include "engine/stamped_page.h"
+#include "engine/cover/file_survey.h"
+#include "engine/pdf/pdf_document.h"
+#include "engine/rules/content_scale.h"
+#include "engine/run/batch_run.h"
+#include "engine/run/stamped_page.h"
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
 

@@ -1,4 +1,4 @@
-#include "engine/natural_key.h"
+#include "engine/rules/natural_key.h"
 
 #include <QtTest>
 

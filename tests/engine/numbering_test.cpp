@@ -1,6 +1,6 @@
-#include "engine/numbering.h"
-#include "engine/numbering_options.h"
-#include "engine/stamping.h"
+#include "engine/rules/numbering.h"
+#include "engine/rules/numbering_options.h"
+#include "engine/stamp/stamping.h"
 
 #include <QtTest>
 

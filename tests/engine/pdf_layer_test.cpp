@@ -1,5 +1,5 @@
-#include "engine/pdf_document.h"
-#include "engine/stamping.h"
+#include "engine/pdf/pdf_document.h"
+#include "engine/stamp/stamping.h"
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
 

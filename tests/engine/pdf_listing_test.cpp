@@ -1,4 +1,4 @@
-#include "engine/pdf_listing.h"
+#include "engine/rules/pdf_listing.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // Reads stamped files back with readers other than our own writer: poppler's command-line
 // tools for text positions, page counts and fonts, qpdf for the file's structure.
 
-#include "engine/pdf_document.h"
+#include "engine/pdf/pdf_document.h"
 #include "tests/support/fixture_pdf.h"
 
 #include <QImage>

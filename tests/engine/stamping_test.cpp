@@ -1,4 +1,4 @@
-#include "engine/stamping.h"
+#include "engine/stamp/stamping.h"
 #include "tests/engine/readback.h"
 #include "tests/support/fixture_pdf.h"
 #include "tests/support/test_files.h"

@@ -1,8 +1,8 @@
-#include "engine/batch_run.h"
-#include "engine/pdf_document.h"
-#include "engine/worker.h"
+#include "engine/pdf/pdf_document.h"
+#include "engine/run/batch_run.h"
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
+#include "ui/worker.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "app/look.h"
 #include "tests/support/answering_prompts.h"
 #include "ui/drive_list.h"
 #include "ui/folder_dialog.h"
+#include "ui/look.h"
 
 #include <QAccessible>
 #include <QApplication>

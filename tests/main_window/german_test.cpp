@@ -1,7 +1,7 @@
 // The window reads German on a machine whose locale is not German (CMake runs this test
 // under C.UTF-8): Qt's own buttons and the number fields included.
 
-#include "app/paths.h"
+#include "config/paths.h"
 #include "tests/support/gui_test_main.h"
 #include "tests/support/window_lookup.h"
 #include "ui/main_window.h"

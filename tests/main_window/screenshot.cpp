@@ -1,8 +1,8 @@
 // Grabs the main window, filled from a small folder of PDFs, into a PNG file, and names
 // every widget that got less room than it needs. Used by scripts/screenshot.sh.
-#include "app/constants.h"
-#include "app/paths.h"
-#include "app/settings_file.h"
+#include "config/constants.h"
+#include "config/paths.h"
+#include "config/settings_file.h"
 #include "tests/support/fixture_pdf.h"
 #include "ui/application.h"
 #include "ui/main_window.h"

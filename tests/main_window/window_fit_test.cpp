@@ -2,8 +2,8 @@
 // height the form gets. CMake runs this test once on a desktop screen and once on a
 // laptop screen.
 
-#include "app/paths.h"
-#include "app/settings_file.h"
+#include "config/paths.h"
+#include "config/settings_file.h"
 #include "tests/support/gui_test_main.h"
 #include "tests/support/test_files.h"
 #include "tests/support/window_lookup.h"

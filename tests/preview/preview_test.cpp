@@ -1,8 +1,7 @@
-#include "app/constants.h"
-#include "app/paths.h"
-#include "app/settings_file.h"
-#include "engine/stamped_page.h"
-#include "engine/worker.h"
+#include "config/constants.h"
+#include "config/paths.h"
+#include "config/settings_file.h"
+#include "engine/run/stamped_page.h"
 #include "tests/engine/readback.h"
 #include "tests/support/answering_prompts.h"
 #include "tests/support/gui_test_main.h"
@@ -13,6 +12,7 @@
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
 #include "ui/preview_renderer.h"
+#include "ui/worker.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,6 @@
-#include "app/constants.h"
-#include "app/paths.h"
-#include "app/settings_file.h"
-#include "engine/worker.h"
+#include "config/constants.h"
+#include "config/paths.h"
+#include "config/settings_file.h"
 #include "tests/engine/readback.h"
 #include "tests/support/answering_prompts.h"
 #include "tests/support/test_files.h"
@@ -9,6 +8,7 @@
 #include "tests/support/window_lookup.h"
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
+#include "ui/worker.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/constants.h"
+#include "config/constants.h"
 #include "services/api.h"
 #include "services/error_log.h"
 #include "services/error_reporter.h"

@@ -1,11 +1,11 @@
-#include "app/constants.h"
-#include "app/form_values.h"
-#include "app/look.h"
-#include "app/paths.h"
-#include "app/settings_file.h"
+#include "config/constants.h"
+#include "config/form_values.h"
+#include "config/paths.h"
+#include "config/settings_file.h"
 #include "tests/support/build_version.h"
 #include "tests/support/settings_file_text.h"
 #include "tests/support/test_files.h"
+#include "ui/look.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // The entry point of a test that drives the window: this build's version, the
 // application object of the program with its look, then the test object's slots.
 
-#include "app/constants.h"
+#include "config/constants.h"
 #include "ui/application.h"
 
 #include <QTest>

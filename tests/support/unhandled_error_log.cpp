@@ -1,6 +1,6 @@
 #include "tests/support/unhandled_error_log.h"
 
-#include "app/unhandled_error.h"
+#include "config/unhandled_error.h"
 
 #include <stdexcept>
 

@@ -1,0 +1,85 @@
+#include "config/numbering_templates.h"
+
+#include "engine/rules/natural_key.h"
+#include "engine/rules/option_table.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lumarek {
+
+namespace {
+
+// A stored text that is none of the items leaves the selector as it was; a missing
+// member or one that is no text gives the default `converted` already holds.
+QString selector_value(const Settings& entry, const OptionKey& option, const QString& converted,
+                       const QString& current) {
+    const auto it = entry.find(option.key);
+    if (it == entry.end() || !it->is_string())
+        return converted;
+    const std::string text = it->get<std::string>();
+    const auto& items = option.choices;
+    const bool known = std::find(items.begin(), items.end(), text) != items.end();
+    return known ? converted : current;
+}
+
+} // namespace
+
+std::vector<std::string_view> template_keys() {
+    std::vector<std::string_view> keys;
+    for (const OptionKey* option : option_table)
+        if (option->in_template)
+            keys.push_back(option->key);
+    return keys;
+}
+
+Settings template_of(const Settings& snapshot) {
+    Settings out = Settings::object();
+    for (std::string_view key : template_keys())
+        out[key] = snapshot.at(key);
+    return out;
+}
+
+Settings templates_in(const Settings& s) {
+    if (s.is_object()) {
+        const auto it = s.find("templates");
+        if (it != s.end() && it->is_object())
+            return *it;
+    }
+    return Settings::object();
+}
+
+QStringList sorted_template_names(const Settings& templates) {
+    std::vector<std::pair<std::u32string, QString>> keyed;
+    for (const auto& [name, value] : templates.items()) {
+        const QString text = QString::fromStdString(name);
+        keyed.emplace_back(case_folded(text), text);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList names;
+    for (auto& [fold, name] : keyed)
+        names.push_back(std::move(name));
+    return names;
+}
+
+FormValues template_form_values(const Settings& entry, const FormValues& current) {
+    Settings source = entry.is_object() ? entry : Settings::object();
+    // Templates hold two margins of their own; the single legacy margin is the settings
+    // file's alone.
+    source.erase("margin");
+    FormValues v = form_values(source);
+    v.folder = current.folder;
+    v.separator = selector_value(source, option::separator, v.separator, current.separator);
+    v.position = selector_value(source, option::position, v.position, current.position);
+    v.page_number_mode = selector_value(source, option::page_number_mode, v.page_number_mode,
+                                        current.page_number_mode);
+    v.page_position =
+        selector_value(source, option::page_position, v.page_position, current.page_position);
+    return v;
+}
+
+} // namespace lumarek

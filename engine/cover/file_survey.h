@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/cover/label_cover.h"
+#include "engine/rules/content_scale.h"
+#include "engine/rules/numbering_options.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace lumarek {
+
+class PdfDocument;
+class PdfPage;
+
+// How the labels of one file meet its content, found before it is stamped.
+struct FileSurvey {
+    // Pages (from 0) on which a label would cover content as the page is.
+    std::vector<int> covered_pages;
+    // What the content of every page is shrunk to: 1 unless pages are covered, shrinking
+    // is on and a scale of at least fewest_percent frees every label of the file.
+    double content_scale = 1;
+    // Pages are covered and shrinking is on, but only a smaller scale would free them.
+    bool beyond_shrinking = false;
+};
+
+// Where the content of a page of that size shrinks towards, away from the options' labels.
+PagePoint content_anchor(PageSize page, const NumberingOptions& options);
+
+// The labels add_page_numbering stamps on the page, each with the content under it at
+// each of the first `steps` content scales (1: only as the page is).
+std::vector<LabelCover> page_label_covers(PdfPage& page, const NumberingOptions& options,
+                                          long long file_index, long long page_offset,
+                                          long long pages_before, int steps = 1);
+
+// Checks every page of the file at `path` as the batch run stamps it (the numbers as for
+// add_page_numbering), and with shrinking on finds the scale the run applies. Only reads
+// the file. Fails when the file cannot be opened or the options lack a value.
+FileSurvey survey_file(const std::string& path, const NumberingOptions& options,
+                       long long file_index, long long pages_before = 0);
+
+// The same for the open document `doc` of the file at `path`, whose pages are only read.
+// For a longer file a second thread takes part with a copy of its own. Once `cancel` is
+// set, no further page is checked and the result is incomplete.
+FileSurvey survey_document(PdfDocument& doc, const std::string& path,
+                           const NumberingOptions& options, long long file_index,
+                           long long pages_before, const std::atomic_bool* cancel = nullptr);
+
+} // namespace lumarek

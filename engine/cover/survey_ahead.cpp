@@ -1,0 +1,71 @@
+#include "engine/cover/survey_ahead.h"
+
+#include "engine/pdf/pdf_document.h"
+
+#include <QDir>
+
+namespace lumarek {
+
+SurveyAhead::SurveyAhead(const QString& src, const QStringList& files,
+                         const NumberingOptions& options, bool numbers_follow_files)
+    : src(src), files(files), options(options), numbers_follow_files(numbers_follow_files),
+      entries(std::size_t(files.size())), wanted(int(files.size())),
+      thread([this] { survey_all(); }) {}
+
+SurveyAhead::~SurveyAhead() {
+    limit(0);
+}
+
+void SurveyAhead::limit(int count) {
+    std::lock_guard lock(mutex);
+    wanted = std::min(wanted, count);
+    if (current >= wanted)
+        cancel_current = true;
+    published.notify_all();
+}
+
+std::optional<FileSurvey> SurveyAhead::take(int idx, long long pages_before) {
+    std::unique_lock lock(mutex);
+    Entry& entry = entries[std::size_t(idx)];
+    published.wait(lock, [&] { return entry.done || idx >= wanted; });
+    if (!entry.done || (numbers_follow_files && entry.pages_before != pages_before))
+        return std::nullopt;
+    return entry.survey;
+}
+
+void SurveyAhead::publish(int idx, long long pages_before, std::optional<FileSurvey> survey) {
+    std::lock_guard lock(mutex);
+    Entry& entry = entries[std::size_t(idx)];
+    entry.done = true;
+    entry.pages_before = pages_before;
+    entry.survey = std::move(survey);
+    published.notify_all();
+}
+
+void SurveyAhead::survey_all() {
+    long long pages_before = 0;
+    for (int idx = 0; idx < int(files.size()); ++idx) {
+        {
+            std::lock_guard lock(mutex);
+            if (idx >= wanted)
+                return;
+            current = idx;
+            cancel_current = false;
+        }
+        const std::string path = QDir(src).filePath(files[idx]).toStdString();
+        try {
+            PdfDocument doc = open_pdf_to_read(path);
+            const int pages = count_pages(doc);
+            FileSurvey survey = survey_document(
+                doc, path, options, idx, numbers_follow_files ? pages_before : 0, &cancel_current);
+            publish(idx, pages_before,
+                    cancel_current ? std::nullopt : std::optional(std::move(survey)));
+            pages_before += pages;
+        } catch (...) {
+            // The run finds out why; it counts no pages for a file it cannot open either.
+            publish(idx, pages_before, std::nullopt);
+        }
+    }
+}
+
+} // namespace lumarek

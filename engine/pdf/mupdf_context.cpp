@@ -1,0 +1,139 @@
+#include "engine/pdf/mupdf_context.h"
+
+#include "engine/base/pdf_error.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace lumarek::mupdf {
+
+namespace {
+
+std::mutex lock_table[FZ_LOCK_MAX];
+
+void lock(void* user, int index) {
+    static_cast<std::mutex*>(user)[index].lock();
+}
+void unlock(void* user, int index) {
+    static_cast<std::mutex*>(user)[index].unlock();
+}
+
+// MuPDF prints every error and warning to stderr by default; errors reach the caller as
+// exceptions and warnings (mostly about repaired files) are not the user's business.
+void ignore_message(void*, const char*) {}
+
+void silence(fz_context* ctx) {
+    fz_set_error_callback(ctx, ignore_message, nullptr);
+    fz_set_warning_callback(ctx, ignore_message, nullptr);
+}
+
+// All contexts of the process are clones of this one, so they share the locks, the
+// resource store and the glyph cache. It is never dropped: clones live on other threads
+// until they end.
+struct Base {
+    fz_locks_context locks{lock_table, lock, unlock};
+    fz_context* ctx = nullptr;
+    std::mutex clone_mutex;
+
+    Base() {
+        ctx = fz_new_context(nullptr, &locks, FZ_STORE_DEFAULT);
+        if (ctx) {
+            silence(ctx);
+            fz_register_document_handlers(ctx);
+        }
+    }
+};
+
+Base& base() {
+    static Base* instance = new Base;
+    return *instance;
+}
+
+struct ThreadContext {
+    fz_context* ctx = nullptr;
+    fz_font* helvetica = nullptr;
+
+    ~ThreadContext() {
+        if (ctx) {
+            fz_drop_font(ctx, helvetica);
+            fz_drop_context(ctx);
+        }
+    }
+};
+
+thread_local ThreadContext thread_context;
+
+fz_font* load_helvetica(fz_context* ctx, Failure& failure) {
+    fz_font* font = nullptr;
+    fz_buffer* data = nullptr;
+    fz_var(font);
+    fz_var(data);
+    fz_try(ctx) {
+        int size = 0;
+        const unsigned char* face = fz_lookup_base14_font(ctx, "Helvetica", &size);
+        if (!face)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "built-in Helvetica missing");
+        data = fz_new_buffer_from_copied_data(ctx, face, size_t(size));
+        font = fz_new_font_from_buffer(ctx, "Helvetica", data, 0, 0);
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, data);
+    }
+    fz_catch(ctx) {
+        capture(ctx, failure);
+    }
+    return font;
+}
+
+} // namespace
+
+fz_context* context() {
+    if (!thread_context.ctx) {
+        Base& b = base();
+        if (!b.ctx)
+            throw PdfError("Die PDF-Bibliothek konnte nicht gestartet werden.");
+        std::lock_guard guard(b.clone_mutex);
+        thread_context.ctx = fz_clone_context(b.ctx);
+        if (!thread_context.ctx)
+            throw PdfError("Die PDF-Bibliothek konnte nicht gestartet werden.");
+        silence(thread_context.ctx);
+    }
+    return thread_context.ctx;
+}
+
+fz_context* context_if_available() noexcept {
+    try {
+        return context();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+fz_font* helvetica(fz_context* ctx) {
+    if (!thread_context.helvetica) {
+        Failure failure;
+        fz_font* font = load_helvetica(ctx, failure);
+        throw_if_failed(failure, "Die Schrift Helvetica kann nicht geladen werden");
+        thread_context.helvetica = font;
+    }
+    return thread_context.helvetica;
+}
+
+void capture(fz_context* ctx, Failure& failure) {
+    failure.code = fz_caught(ctx);
+    if (failure.code == 0)
+        failure.code = FZ_ERROR_GENERIC;
+    const char* message = fz_caught_message(ctx);
+    std::strncpy(failure.message, message ? message : "", sizeof failure.message - 1);
+}
+
+void throw_if_failed(const Failure& failure, std::string_view what) {
+    if (!failure.failed())
+        return;
+    std::string text(what);
+    if (failure.message[0] == '\0')
+        throw PdfError(text + ".");
+    throw PdfError(text + " (" + failure.message + ").");
+}
+
+} // namespace lumarek::mupdf

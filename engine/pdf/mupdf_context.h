@@ -1,0 +1,69 @@
+#pragma once
+
+// MuPDF's context handling for the engine: one context per thread, cloned from a base
+// context with real locks, and the error shims that keep fz_try inside plain C-style
+// blocks. Included only by engine sources.
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <string_view>
+#include <type_traits>
+
+namespace lumarek::mupdf {
+
+// This thread's context, created on first use and dropped when the thread ends.
+fz_context* context();
+// The same, or nullptr where none can be made; never throws.
+fz_context* context_if_available() noexcept;
+
+// MuPDF's built-in Helvetica face, loaded from a copy of its data so that it can be
+// embedded; one per thread.
+fz_font* helvetica(fz_context* ctx);
+
+// What an fz_catch block saw. Filled inside fz_catch with plain C calls only; the C++
+// exception is thrown after the fz_try/fz_catch block has been left.
+struct Failure {
+    int code = 0;
+    char message[512] = {};
+    bool failed() const { return code != 0; }
+};
+
+void capture(fz_context* ctx, Failure& failure);
+
+// Throws PdfError("<what> (<MuPDF's message>).") when the failure is set: the one place
+// where MuPDF's errors become the engine's.
+void throw_if_failed(const Failure& failure, std::string_view what);
+
+// Runs `op()` inside fz_try and throws after the block when MuPDF raised an error. MuPDF's
+// error jump skips the frames of `op` and what it calls, so `op` is a lambda that holds
+// plain data only: no string, container or other object with a destructor.
+template <typename Op>
+auto guarded(fz_context* ctx, std::string_view what, Op op) -> decltype(op()) {
+    static_assert(std::is_trivially_destructible_v<Op>);
+    using Result = decltype(op());
+    Failure failure;
+    if constexpr (std::is_void_v<Result>) {
+        fz_try(ctx) {
+            op();
+        }
+        fz_catch(ctx) {
+            capture(ctx, failure);
+        }
+        throw_if_failed(failure, what);
+    } else {
+        static_assert(std::is_trivially_copyable_v<Result>);
+        Result result{};
+        fz_var(result);
+        fz_try(ctx) {
+            result = op();
+        }
+        fz_catch(ctx) {
+            capture(ctx, failure);
+        }
+        throw_if_failed(failure, what);
+        return result;
+    }
+}
+
+} // namespace lumarek::mupdf

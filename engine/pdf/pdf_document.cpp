@@ -1,0 +1,456 @@
+#include "engine/pdf/pdf_document.h"
+
+#include "engine/pdf/duplicate_objects.h"
+#include "engine/pdf/graft_annotations.h"
+#include "engine/pdf/mupdf_context.h"
+#include "engine/pdf/page_tree.h"
+#include "engine/pdf/pdf_handles.h"
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <system_error>
+
+namespace lumarek {
+
+using mupdf::guarded;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The functions below may raise MuPDF's errors: they are called only inside
+// mupdf::guarded, or inside an fz_try of their own.
+
+// MuPDF repairs a damaged file when it first meets an object it cannot read, which may be
+// long after opening: a repair in the middle of stamping rebuilds the object table under
+// the objects stamping has added. Reading every object once at opening lets any repair
+// happen before anything is changed. Objects that cannot be read stay unread.
+void read_object(fz_context* ctx, pdf_document* doc, int num) {
+    pdf_obj* obj = nullptr;
+    fz_var(obj);
+    fz_try(ctx) {
+        obj = pdf_load_object(ctx, doc, num);
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, obj);
+    }
+    fz_catch(ctx) {
+        if (fz_caught(ctx) == FZ_ERROR_MEMORY)
+            fz_rethrow(ctx);
+    }
+}
+
+void read_every_object(fz_context* ctx, pdf_document* doc) {
+    // The table can grow while it is read: a repair finds objects it did not list.
+    for (int num = 1; num < pdf_xref_len(ctx, doc); ++num)
+        read_object(ctx, doc, num);
+}
+
+// A password of its own keeps the file shut; an owner password alone does not.
+int needs_password(fz_context* ctx, pdf_document* doc) {
+    return pdf_needs_password(ctx, doc) && !pdf_authenticate_password(ctx, doc, "");
+}
+
+// What a damaged file lost, found once every object has been read.
+struct Damage {
+    int unreadable_page = -1; // index of the first page whose dictionary cannot be read
+    int lost_content = -1;    // index of the first page whose content the file no longer holds
+};
+
+Damage find_damage(fz_context* ctx, pdf_document* doc) {
+    Damage damage;
+    const int count = pdf_count_pages(ctx, doc);
+    for (int i = 0; i < count && damage.unreadable_page < 0; ++i)
+        if (!pdf_is_dict(ctx, pdf_lookup_page_obj(ctx, doc, i)))
+            damage.unreadable_page = i;
+    // A download cut short: the page is there, its content refers to missing data.
+    if (pdf_was_repaired(ctx, doc)) {
+        for (int i = 0; i < count && damage.lost_content < 0; ++i) {
+            pdf_obj* contents =
+                pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, i), PDF_NAME(Contents));
+            if (pdf_is_array(ctx, contents)) {
+                for (int k = 0; k < pdf_array_len(ctx, contents); ++k)
+                    if (!pdf_is_stream(ctx, pdf_array_get(ctx, contents, k)))
+                        damage.lost_content = i;
+            } else if (contents && !pdf_is_stream(ctx, contents)) {
+                damage.lost_content = i;
+            }
+        }
+    }
+    return damage;
+}
+
+// Every stamped source brings its own copy of the label font. The first copy becomes the
+// target's label font, and later pages are pointed at it, so that a merged file carries
+// the font once rather than once per source file.
+void share_label_font(fz_context* ctx, pdf_graft_map* map, pdf_document* target,
+                      pdf_document* source, int first_new_page, fz_font* font) {
+    pdf_font_resource_key key;
+    pdf_obj* source_font =
+        pdf_find_font_resource(ctx, source, PDF_CID_FONT_RESOURCE, 0, font, &key);
+    if (!source_font)
+        return;
+    pdf_obj* copy = nullptr;
+    pdf_obj* shared = nullptr;
+    fz_var(copy);
+    fz_var(shared);
+    fz_try(ctx) {
+        copy = pdf_graft_mapped_object(ctx, map, source_font);
+        shared = pdf_find_font_resource(ctx, target, PDF_CID_FONT_RESOURCE, 0, font, &key);
+        if (!shared) {
+            shared = pdf_insert_font_resource(ctx, target, &key, copy);
+        } else if (pdf_to_num(ctx, copy) != pdf_to_num(ctx, shared)) {
+            const int count = pdf_count_pages(ctx, target);
+            for (int p = first_new_page; p < count; ++p) {
+                pdf_obj* fonts =
+                    pdf_dict_getp(ctx, pdf_lookup_page_obj(ctx, target, p), "Resources/Font");
+                for (int i = 0; i < pdf_dict_len(ctx, fonts); ++i) {
+                    pdf_obj* bound = pdf_dict_get_val(ctx, fonts, i);
+                    if (pdf_is_indirect(ctx, bound) &&
+                        pdf_to_num(ctx, bound) == pdf_to_num(ctx, copy))
+                        pdf_dict_put(ctx, fonts, pdf_dict_get_key(ctx, fonts, i), shared);
+                }
+            }
+        }
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, source_font);
+        pdf_drop_obj(ctx, copy);
+        pdf_drop_obj(ctx, shared);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
+void graft_pages(fz_context* ctx, pdf_document* target, pdf_document* source, int first, int end,
+                 fz_font* label_font) {
+    pdf_graft_map* map = nullptr;
+    fz_var(map);
+    fz_try(ctx) {
+        const int first_new_page = pdf_count_pages(ctx, target);
+        mupdf::refresh_field_appearances(ctx, source, first, end);
+        // One map for the whole source, so that objects its pages share are copied once.
+        map = pdf_new_graft_map(ctx, target);
+        for (int i = first; i < end; ++i)
+            mupdf::graft_page_to_end(ctx, map, target, pdf_lookup_page_obj(ctx, source, i));
+        mupdf::graft_annotations(ctx, map, source, first, end, target, first_new_page);
+        share_label_font(ctx, map, target, source, first_new_page, label_font);
+    }
+    fz_always(ctx) {
+        pdf_drop_graft_map(ctx, map);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
+void save_document(fz_context* ctx, pdf_document* doc, const char* path, bool join_pages,
+                   mupdf::DuplicateCounts& duplicates) {
+    pdf_write_options options = pdf_default_write_options;
+    options.do_compress = 1;
+    options.do_compress_fonts = 1;
+    options.do_compress_images = 1;
+    // An owner-protected file (empty user password) is written without its encryption:
+    // MuPDF cannot keep it once objects are renumbered, and the filing must stay
+    // printable and copyable. The owner's restrictions do not carry over.
+    options.do_encrypt = PDF_ENCRYPT_NONE;
+    if (join_pages)
+        mupdf::join_page_tree(ctx, doc);
+    // Duplicates are merged here in time proportional to the document; MuPDF's own search
+    // (level 4) compares every pair of objects, which grows with the square of the pages.
+    // Level 2 then only drops and renumbers.
+    const int searched = mupdf::merge_duplicate_objects(ctx, doc, &duplicates);
+    options.do_garbage = searched ? 2 : 4;
+    pdf_save_document(ctx, doc, path, &options);
+}
+
+// Appends the changes to the file the document was opened from; objects keep their
+// numbers and nothing is dropped or merged, so the original bytes stay as they were.
+void save_update(fz_context* ctx, pdf_document* doc, const char* path, bool join_pages) {
+    pdf_write_options options = pdf_default_write_options;
+    options.do_incremental = 1;
+    options.do_compress = 1;
+    if (join_pages)
+        mupdf::join_page_tree(ctx, doc);
+    pdf_save_document(ctx, doc, path, &options);
+}
+
+fz_buffer* render_as_png(fz_context* ctx, pdf_page* page) {
+    fz_pixmap* pixmap = nullptr;
+    fz_buffer* png = nullptr;
+    fz_var(pixmap);
+    fz_var(png);
+    fz_try(ctx) {
+        pixmap = fz_new_pixmap_from_page(ctx, &page->super, fz_scale(2, 2), fz_device_rgb(ctx), 0);
+        png = fz_new_buffer_from_pixmap_as_png(ctx, pixmap, fz_default_color_params);
+    }
+    fz_always(ctx) {
+        fz_drop_pixmap(ctx, pixmap);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+    return png;
+}
+
+fs::path utf8_path(const std::string& path) {
+    return fs::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string utf8_string(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// A name in the target's folder that no other save uses, so the rename is atomic.
+fs::path temporary_beside(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937 random{std::random_device{}()};
+    const std::string tag = std::to_string(random()) + "-" + std::to_string(counter++);
+    return target.parent_path() /
+           utf8_path("." + utf8_string(target.filename()) + "." + tag + ".tmp");
+}
+
+} // namespace
+
+// Releasing must not throw: without a context for this thread the object is left alone.
+void PdfDocument::Drop::operator()(void* doc) const {
+    if (fz_context* ctx = mupdf::context_if_available())
+        pdf_drop_document(ctx, static_cast<pdf_document*>(doc));
+}
+
+void PdfPage::Drop::operator()(void* page) const {
+    if (fz_context* ctx = mupdf::context_if_available())
+        fz_drop_page(ctx, &static_cast<pdf_page*>(page)->super);
+}
+
+void* document_handle(const PdfDocument& doc) {
+    return doc.doc_.get();
+}
+
+void* page_handle(const PdfPage& page) {
+    return page.page_.get();
+}
+
+PdfDocument::PdfDocument() = default;
+PdfDocument::PdfDocument(void* doc) : doc_(doc), state_(std::make_shared<DocumentState>()) {}
+PdfDocument::PdfDocument(PdfDocument&&) noexcept = default;
+PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
+PdfDocument::~PdfDocument() = default;
+
+PdfPage::PdfPage(void* page, std::shared_ptr<DocumentState> state)
+    : page_(page), state_(std::move(state)) {}
+PdfPage::PdfPage(PdfPage&&) noexcept = default;
+PdfPage& PdfPage::operator=(PdfPage&&) noexcept = default;
+PdfPage::~PdfPage() = default;
+
+// A saved document's objects were renumbered and merged in memory; working on it
+// further has been seen to corrupt files or crash.
+void refuse_if_saved(const DocumentState& state) {
+    if (state.saved)
+        throw PdfError("Das Dokument wurde bereits gespeichert und kann nicht weiter bearbeitet "
+                       "werden.");
+}
+
+PdfDocument open_pdf(const std::string& path) {
+    fz_context* ctx = mupdf::context();
+    const char* file = path.c_str();
+    const char* unopenable = "Die Datei kann nicht als PDF geöffnet werden";
+    PdfDocument doc(guarded(ctx, unopenable, [&] { return pdf_open_document(ctx, file); }));
+    pdf_document* opened = raw(doc);
+    if (guarded(ctx, unopenable, [&] { return needs_password(ctx, opened); }))
+        throw PdfError(
+            "Die Datei ist durch ein Kennwort geschützt und kann nicht geöffnet werden.");
+    guarded(ctx, "Die Datei kann nicht gelesen werden", [&] { read_every_object(ctx, opened); });
+    const char* unreadable_pages = "Die Seiten der Datei können nicht gelesen werden";
+    // A damaged file can come back from MuPDF's repair without a single page; numbering
+    // it would report success for an empty copy.
+    if (guarded(ctx, unreadable_pages, [&] { return pdf_count_pages(ctx, opened); }) <= 0)
+        throw PdfError("Die Datei enthält keine lesbaren Seiten.");
+    // Everything below visits every page: a look-up must not pass all pages before it.
+    doc.state()->pages_in_nodes = guarded(
+        ctx, unreadable_pages, [&] { return mupdf::split_flat_page_tree(ctx, opened) != 0; });
+    // Numbering what the repair kept would hand out blank pages as a numbered copy.
+    const Damage damage = guarded(ctx, unreadable_pages, [&] { return find_damage(ctx, opened); });
+    if (damage.unreadable_page >= 0)
+        throw PdfError("Die Datei ist beschädigt: Seite " +
+                       std::to_string(damage.unreadable_page + 1) +
+                       " kann nicht gelesen werden. Die Datei bitte in einem PDF-Programm neu "
+                       "speichern und dann nummerieren.");
+    if (damage.lost_content >= 0)
+        throw PdfError("Die Datei ist beschädigt: Der Inhalt von Seite " +
+                       std::to_string(damage.lost_content + 1) + " fehlt.");
+    return doc;
+}
+
+PdfDocument open_pdf_to_read(const std::string& path) {
+    fz_context* ctx = mupdf::context();
+    const char* file = path.c_str();
+    const char* unopenable = "Die Datei kann nicht als PDF geöffnet werden";
+    PdfDocument doc(guarded(ctx, unopenable, [&] { return pdf_open_document(ctx, file); }));
+    pdf_document* opened = raw(doc);
+    if (guarded(ctx, unopenable, [&] { return needs_password(ctx, opened); }))
+        throw PdfError(
+            "Die Datei ist durch ein Kennwort geschützt und kann nicht geöffnet werden.");
+    doc.state()->pages_in_nodes =
+        guarded(ctx, "Die Seiten der Datei können nicht gelesen werden",
+                [&] { return mupdf::split_flat_page_tree(ctx, opened) != 0; });
+    return doc;
+}
+
+PdfDocument open_pdf_for_update(const std::string& path, const std::string& target) {
+    const fs::path copy = temporary_beside(utf8_path(target));
+    const std::string working_copy = utf8_string(copy);
+    std::error_code error;
+    fs::copy_file(utf8_path(path), copy, fs::copy_options::overwrite_existing, error);
+    if (error)
+        throw PdfError("Die Datei kann nicht kopiert werden (" + error.message() + ").");
+    try {
+        PdfDocument doc = open_pdf(working_copy);
+        fz_context* ctx = mupdf::context();
+        pdf_document* opened = raw(doc);
+        if (!guarded(ctx, "Die Datei kann nicht gelesen werden",
+                     [&] { return pdf_can_be_saved_incrementally(ctx, opened); }))
+            throw PdfError("Die Datei lässt sich nicht als Nachtrag ändern.");
+        doc.state()->updated_file = working_copy;
+        return doc;
+    } catch (const PdfError&) {
+        fs::remove(copy, error);
+        throw;
+    }
+}
+
+PdfDocument new_pdf() {
+    fz_context* ctx = mupdf::context();
+    return PdfDocument(guarded(ctx, "Ein neues PDF-Dokument kann nicht angelegt werden",
+                               [&] { return pdf_create_document(ctx); }));
+}
+
+int count_pages(const PdfDocument& doc) {
+    fz_context* ctx = mupdf::context();
+    pdf_document* d = raw(doc);
+    return guarded(ctx, "Die Seiten der Datei können nicht gelesen werden",
+                   [&] { return pdf_count_pages(ctx, d); });
+}
+
+PdfPage page_at(PdfDocument& doc, int index) {
+    if (index < 0 || index >= count_pages(doc))
+        throw PdfError("Seite " + std::to_string(index + 1) + " gibt es in der Datei nicht.");
+    fz_context* ctx = mupdf::context();
+    pdf_document* d = raw(doc);
+    return PdfPage(guarded(ctx, "Seite " + std::to_string(index + 1) + " kann nicht gelesen werden",
+                           [&] { return pdf_load_page(ctx, d, index); }),
+                   doc.state());
+}
+
+PageSize page_size(const PdfPage& page) {
+    fz_context* ctx = mupdf::context();
+    pdf_page* p = raw(page);
+    const fz_rect rect = guarded(ctx, "Die Seitengröße kann nicht bestimmt werden",
+                                 [&] { return fz_bound_page(ctx, &p->super); });
+    return {rect.x1 - rect.x0, rect.y1 - rect.y0};
+}
+
+void append_pages(PdfDocument& target, PdfDocument& source, std::optional<int> page) {
+    refuse_if_saved(*target.state());
+    refuse_if_saved(*source.state());
+    const int count = count_pages(source);
+    const int first = page.value_or(0);
+    const int end = page ? first + 1 : count;
+    if (first < 0 || end > count)
+        throw PdfError("Seite " + std::to_string(first + 1) + " gibt es in der Datei nicht.");
+    fz_context* ctx = mupdf::context();
+    fz_font* label_font = mupdf::helvetica(ctx);
+    target.state()->pages_in_nodes = true;
+    pdf_document* to = raw(target);
+    pdf_document* from = raw(source);
+    guarded(ctx, "Die Seiten können nicht übernommen werden",
+            [&] { graft_pages(ctx, to, from, first, end, label_font); });
+}
+
+void truncate_pages(PdfDocument& doc, int first) {
+    const int count = count_pages(doc);
+    if (first >= count)
+        return;
+    fz_context* ctx = mupdf::context();
+    pdf_document* d = raw(doc);
+    guarded(ctx, "Seiten können nicht entfernt werden",
+            [&] { pdf_delete_page_range(ctx, d, first, count); });
+}
+
+void save_pdf(PdfDocument& doc, const std::string& path) {
+    refuse_if_saved(*doc.state());
+    const fs::path target = utf8_path(path);
+    const bool update = !doc.state()->updated_file.empty();
+    const fs::path temporary =
+        update ? utf8_path(doc.state()->updated_file) : temporary_beside(target);
+    doc.state()->saved = true;
+    fz_context* ctx = mupdf::context();
+    pdf_document* d = raw(doc);
+    const std::string file = utf8_string(temporary);
+    const char* written = file.c_str();
+    const bool join_pages = doc.state()->pages_in_nodes;
+    mupdf::DuplicateCounts duplicates{};
+    std::error_code ignored;
+    try {
+        guarded(ctx, "Die Datei kann nicht gespeichert werden", [&] {
+            if (update)
+                save_update(ctx, d, written, join_pages);
+            else
+                save_document(ctx, d, written, join_pages, duplicates);
+        });
+    } catch (const PdfError&) {
+        fs::remove(temporary, ignored);
+        throw;
+    }
+    doc.state()->duplicate_search = {duplicates.objects, duplicates.comparisons, duplicates.merged};
+    std::error_code error;
+    fs::rename(temporary, target, error);
+    if (error) {
+        fs::remove(temporary, ignored);
+        throw PdfError("Die Datei kann nicht gespeichert werden (" + error.message() + ").");
+    }
+}
+
+void close_pdf(PdfDocument& doc) {
+    doc = PdfDocument();
+}
+
+FontMetrics helvetica_metrics() {
+    static std::once_flag once;
+    static FontMetrics metrics;
+    std::call_once(once, [] {
+        fz_context* ctx = mupdf::context();
+        fz_font* font = mupdf::helvetica(ctx);
+        float ascender = 0, descender = 0;
+        guarded(ctx, "Die Maße der Schrift Helvetica fehlen", [&] {
+            ascender = fz_font_ascender(ctx, font);
+            descender = fz_font_descender(ctx, font);
+        });
+        metrics = {ascender, descender};
+    });
+    return metrics;
+}
+
+std::vector<unsigned char> render_png(PdfPage& page) {
+    fz_context* ctx = mupdf::context();
+    pdf_page* p = raw(page);
+    fz_buffer* png = guarded(ctx, "Die Seite kann nicht dargestellt werden",
+                             [&] { return render_as_png(ctx, p); });
+    unsigned char* data = nullptr;
+    const size_t size = fz_buffer_storage(ctx, png, &data);
+    std::vector<unsigned char> bytes;
+    try {
+        bytes.assign(data, data + size);
+    } catch (...) {
+        fz_drop_buffer(ctx, png);
+        throw;
+    }
+    fz_drop_buffer(ctx, png);
+    return bytes;
+}
+
+} // namespace lumarek

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/rules/numbering_options.h"
+#include "engine/rules/output_names.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+
+namespace lumarek {
+
+struct BatchJob {
+    QString src;       // the source folder
+    QStringList files; // names in `src`, in numbering order
+    NumberingOptions options;
+};
+
+// Hears about errors that the vendor should learn of; called from the run's threads.
+using ErrorSink = std::function<void(const char* context, const std::exception& error)>;
+
+struct BatchCallbacks {
+    // After each file, in list order: how many files are handled and the last one's name.
+    std::function<void(int handled, const QString& name)> progress;
+    ErrorSink report;
+    // Once set, no further file is started and no merged file is written.
+    const std::atomic_bool* stop = nullptr;
+};
+
+struct BatchResult {
+    QString out;        // the output folder
+    QStringList errors; // "NAME: message", one for each file that was not numbered
+    QStringList hints;  // notes on numbered files that are no failures
+    bool stopped = false;
+};
+
+// The names the copies of `files` get, in list order: their own, or the names for filing
+// with the courts when the options ask for them.
+QStringList copy_names(const NumberingOptions& options, const QStringList& files);
+
+// Numbers the files into `src`/PDF_Ausgabe. Never throws: every failure is an error line.
+BatchResult run_batch(const BatchJob& job, const BatchCallbacks& callbacks = {});
+
+} // namespace lumarek

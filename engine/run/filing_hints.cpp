@@ -1,0 +1,115 @@
+#include "engine/run/filing_hints.h"
+
+#include "engine/rules/court_file_names.h"
+#include "engine/rules/output_names.h"
+
+#include <QLocale>
+
+namespace lumarek {
+
+namespace {
+
+QString megabytes(std::uint64_t bytes) {
+    const double mb = double(bytes) / 1e6;
+    return QLocale(QLocale::German).toString(mb, 'f', mb < 100 ? 1 : 0) + " MB";
+}
+
+} // namespace
+
+QString page_ranges(const std::vector<int>& pages) {
+    QStringList parts;
+    for (std::size_t i = 0; i < pages.size();) {
+        std::size_t end = i;
+        while (end + 1 < pages.size() && pages[end + 1] == pages[end] + 1)
+            ++end;
+        parts << (end == i ? QString::number(pages[i] + 1)
+                           : QStringLiteral("%1–%2").arg(pages[i] + 1).arg(pages[end] + 1));
+        i = end + 1;
+    }
+    return parts.join(", ");
+}
+
+static QStringList signature_hints(const QString& name, const SourceFindings& findings,
+                                   bool signature_kept, bool merged) {
+    QStringList hints;
+    if (!findings.signed_field)
+        return hints;
+    if (findings.encrypted)
+        hints << name + QStringLiteral(": Die Datei ist signiert und durch ein Besitzerkennwort "
+                                       "geschützt; ihre Kopie ist unverschlüsselt neu "
+                                       "geschrieben, die Signatur gilt für sie nicht.");
+    else if (!signature_kept)
+        hints << name + QStringLiteral(": Die Datei ist signiert, lässt sich aber nicht als "
+                                       "Nachtrag ändern (sie war beschädigt); die Signatur gilt "
+                                       "für die Kopie nicht.");
+    else if (findings.certified_unchangeable)
+        hints << name + QStringLiteral(": Die Datei ist zertifiziert und erlaubt keine Änderung; "
+                                       "mit der Nummerierung verliert die Kopie die "
+                                       "Zertifizierung.");
+    if (merged)
+        hints << name + QStringLiteral(": In %1 gilt die Signatur der Datei nicht; für das "
+                                       "Gericht die einzelne Kopie einreichen.")
+                            .arg(QString::fromUtf8(merged_file_name));
+    return hints;
+}
+
+QStringList source_hints(const QString& name, const SourceFindings& findings, bool signature_kept,
+                         bool merged) {
+    QStringList hints = signature_hints(name, findings, signature_kept, merged);
+    if (findings.javascript)
+        hints << name + QStringLiteral(": Die Datei enthält JavaScript; Gerichte beanstanden das.");
+    if (findings.embedded_files)
+        hints << name + QStringLiteral(": Die Datei enthält eingebettete Dateien oder "
+                                       "Dateianhänge; Gerichte beanstanden das.");
+    if (!findings.pages_without_text.empty())
+        hints << name + QStringLiteral(": Seite %1 ohne Textebene (nur Bild); Gerichte "
+                                       "beanstanden fehlende Texterkennung.")
+                            .arg(page_ranges(findings.pages_without_text));
+    return hints;
+}
+
+QStringList cover_hints(const QString& name, const FileSurvey& survey) {
+    if (survey.covered_pages.empty())
+        return {};
+    if (survey.content_scale < 1)
+        return {name + QStringLiteral(": Seiteninhalt auf %1 % verkleinert.")
+                           .arg(qRound(survey.content_scale * 100))};
+    QString hint = name + QStringLiteral(": Die Beschriftung überdeckt Inhalt auf Seite %1.")
+                              .arg(page_ranges(survey.covered_pages));
+    if (survey.beyond_shrinking)
+        hint += QStringLiteral(" Der Inhalt bleibt unverkleinert, denn er müsste dafür auf "
+                               "weniger als %1 % schrumpfen.")
+                    .arg(fewest_percent);
+    return {hint};
+}
+
+QStringList copy_name_hints(const QString& name, const QString& copy_name) {
+    const QStringList rules = refused_name_rules(copy_name);
+    if (rules.isEmpty())
+        return {};
+    return {name + QStringLiteral(": Das besondere elektronische Anwaltspostfach nimmt den "
+                                  "Dateinamen nicht an (%1). Die Option „Dateinamen für den "
+                                  "elektronischen Rechtsverkehr“ benennt die Kopien passend.")
+                       .arg(rules.join("; "))};
+}
+
+QStringList message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_bytes) {
+    QStringList hints;
+    if (files > message_file_limit)
+        hints << QStringLiteral("Es sind %1 Dateien; eine Nachricht an das Gericht darf höchstens "
+                                "%2 Dateien enthalten.")
+                     .arg(files)
+                     .arg(message_file_limit);
+    if (copy_bytes > message_byte_limit)
+        hints << QStringLiteral("Die Kopien sind zusammen %1 groß; eine Nachricht an das Gericht "
+                                "darf höchstens %2 enthalten.")
+                     .arg(megabytes(copy_bytes), megabytes(message_byte_limit));
+    if (merged_bytes > message_byte_limit)
+        hints << QStringLiteral("%1 ist %2 groß; eine Nachricht an das Gericht darf höchstens %3 "
+                                "enthalten.")
+                     .arg(QString::fromUtf8(merged_file_name), megabytes(merged_bytes),
+                          megabytes(message_byte_limit));
+    return hints;
+}
+
+} // namespace lumarek

@@ -1,0 +1,21 @@
+#include "ui/worker.h"
+
+namespace lumarek {
+
+Worker::Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report)
+    : job{std::move(src), std::move(files), numbering_options(snapshot)},
+      report(std::move(report)) {}
+
+Worker::~Worker() {
+    wait();
+}
+
+void Worker::run() {
+    BatchCallbacks callbacks;
+    callbacks.progress = [this](int handled, const QString& name) { emit progress(handled, name); };
+    callbacks.report = report;
+    const BatchResult result = run_batch(job, callbacks);
+    emit done(result.out, result.errors, result.hints);
+}
+
+} // namespace lumarek
