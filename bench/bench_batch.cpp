@@ -1,5 +1,6 @@
 // lumarek-bench-batch [--files N] [--pages P] [--long-pages LIST] [--reps R] [--batch PATH]
 //                     [--workdir DIR] [--check-overlap off|on|both] [--no-floor]
+//                     [--text DIR] [--text-pages P] [--no-text] [--no-generated]
 //                     [--no-set] [--no-long] [--floor-only] [--keep] [--help]
 //
 // Times numbering runs (merging and running page numbers on) against the floors MuPDF
@@ -8,6 +9,10 @@
 //  - one long file, a case record joined with `qpdf --empty --pages` from generated
 //    volumes, at each page count of LIST (default 50,500,4000), so that the cost per page
 //    shows whether it stays flat as files grow.
+// The generated sets are mostly scans, whose big images cost little CPU per page to
+// copy; the same two scenarios are also cut with qpdf from real text PDFs with links,
+// outlines and many fonts (default: Debian's R manuals from r-doc-pdf), so that a change
+// that flatters one kind of set cannot hide its cost on the other.
 // The floors:
 //  - one process: `mutool run` of a script that opens each file, saves it with
 //    garbage=4,compress, grafts its pages into the merged document with one graft map
@@ -47,7 +52,7 @@ using namespace lumarek::bench;
 namespace {
 
 constexpr double kTimeGoal = 1.3;
-constexpr double kCheckGoal = 2.0;
+constexpr double kCheckGoal = 1.6;
 constexpr double kCompactionGoal = 1.0;
 constexpr double kMemoryGoal = 1.5;
 const char* const kMergedName = "Alle_Anhänge_nummeriert.pdf";
@@ -84,6 +89,11 @@ const char* const kUsage =
     "  --check-overlap MODE  runs without the check for labels over content (off), with\n"
     "                        it (on) or both (default), with their ratio\n"
     "  --no-floor            leaves out the floors\n"
+    "  --text DIR            real text PDFs to cut the text sets from (default\n"
+    "                        /usr/share/R/doc/manual, Debian's r-doc-pdf)\n"
+    "  --text-pages P        pages of the long text file (default 4000)\n"
+    "  --no-text             leaves out the text sets\n"
+    "  --no-generated        leaves out the generated sets\n"
     "  --no-set, --no-long   leaves out the folder or the long file\n"
     "  --floor-only          measures the floors alone\n"
     "  --keep                keeps the temporary folder\n";
@@ -421,7 +431,7 @@ const Side* side_named(const Scenario& scenario, const std::string& prefix) {
 
 void print_report(const Scenario& scenario) {
     const double pages = scenario.pages();
-    std::printf("\n%s\n", scenario.title().c_str());
+    std::printf("\n%s; %d pages\n", scenario.title().c_str(), scenario.pages());
     std::printf("  %-34s %9s %9s %10s %10s %10s %14s\n", "median of the repetitions", "wall", "cpu",
                 "peak RSS", "wall/page", "cpu/page", "output bytes");
     for (const Side& side : scenario.sides()) {
@@ -501,16 +511,68 @@ std::string generated_summary(const fs::path& log) {
     return in_dir == std::string::npos ? line : line.substr(0, in_dir);
 }
 
+// The text PDFs of `dir` in name order, with their page counts; a file whose pages
+// another one holds in full ("fullrefman.pdf" beside "refman.pdf") is left out.
+std::vector<std::pair<fs::path, int>> text_sources(const fs::path& dir, const fs::path& logs) {
+    if (!fs::is_directory(dir)) {
+        throw std::runtime_error(dir.string() +
+                                 " holds no text PDFs (Debian: apt-get install r-doc-pdf), or "
+                                 "pass --text DIR or --no-text");
+    }
+    std::vector<std::pair<fs::path, int>> sources;
+    for (const std::string& name : pdf_names(dir)) {
+        if (name.rfind("full", 0) == 0 && fs::exists(dir / name.substr(4))) {
+            continue;
+        }
+        sources.emplace_back(dir / name, page_count(dir / name, logs / "count.log"));
+    }
+    if (sources.empty()) {
+        throw std::runtime_error(dir.string() + " holds no PDF files");
+    }
+    return sources;
+}
+
+// Cuts the sources, one after the other and round again, into `files` files of `pages`
+// pages each ("pages" total), named after the source and the range they hold.
+void cut_text_set(const std::vector<std::pair<fs::path, int>>& sources, int files, int pages,
+                  const fs::path& out, const fs::path& logs) {
+    fs::create_directories(out);
+    std::size_t source = 0;
+    int next_page = 1;
+    for (int file = 0; file < files; ++file) {
+        const int wanted = pages / files + (file < pages % files ? 1 : 0);
+        std::vector<std::string> cut = {"qpdf", "--empty", "--pages"};
+        std::string name = std::to_string(file + 1) + "_";
+        for (int taken = 0; taken < wanted;) {
+            const auto& [path, count] = sources[source];
+            const int last = std::min(count, next_page + (wanted - taken) - 1);
+            cut.insert(cut.end(),
+                       {path.string(), std::to_string(next_page) + "-" + std::to_string(last)});
+            if (taken == 0) {
+                name += path.stem().string() + "_S" + std::to_string(next_page);
+            }
+            taken += last - next_page + 1;
+            next_page = last + 1;
+            if (next_page > count) {
+                source = (source + 1) % sources.size();
+                next_page = 1;
+            }
+        }
+        cut.insert(cut.end(), {"--", (out / (name + ".pdf")).string()});
+        checked_run(cut, logs / "cut.log");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     fs::path work;
     try {
-        const CliArgs args(
-            argc, argv,
-            {"--files", "--pages", "--long-pages", "--reps", "--batch", "--workdir",
-             "--check-overlap"},
-            {"--no-set", "--no-long", "--floor-only", "--no-floor", "--keep", "--help"});
+        const CliArgs args(argc, argv,
+                           {"--files", "--pages", "--long-pages", "--reps", "--batch", "--workdir",
+                            "--check-overlap", "--text", "--text-pages"},
+                           {"--no-set", "--no-long", "--floor-only", "--no-floor", "--no-text",
+                            "--no-generated", "--keep", "--help"});
         if (args.flag("--help")) {
             std::cout << kUsage;
             return 0;
@@ -567,7 +629,8 @@ int main(int argc, char** argv) {
         }
 
         std::vector<Scenario> scenarios;
-        if (!args.flag("--no-set")) {
+        const bool generated = !args.flag("--no-generated");
+        if (generated && !args.flag("--no-set")) {
             const fs::path dir = work / "set";
             checked_run({generator.string(), (dir / "Anlagen").string(), "--files",
                          std::to_string(args.number("--files", 40)), "--pages",
@@ -577,7 +640,7 @@ int main(int argc, char** argv) {
                                        generated_summary(logs / "generate.log"),
                                    dir, work, true, true);
         }
-        if (!args.flag("--no-long")) {
+        if (generated && !args.flag("--no-long")) {
             for (const int pages : long_pages) {
                 const fs::path dir = work / ("long-" + std::to_string(pages));
                 const fs::path volumes = dir / "volumes";
@@ -596,6 +659,27 @@ int main(int argc, char** argv) {
                 scenarios.emplace_back(
                     "one long file joined by qpdf from " + summary, dir, work, false,
                     pages == *std::max_element(long_pages.begin(), long_pages.end()));
+            }
+        }
+        if (!args.flag("--no-text")) {
+            const fs::path text_dir = args.text("--text", "/usr/share/R/doc/manual");
+            const auto sources = text_sources(text_dir, logs);
+            if (!args.flag("--no-set")) {
+                const int files = args.number("--files", 40);
+                const int pages = args.number("--pages", 2000);
+                const fs::path dir = work / "text-set";
+                cut_text_set(sources, files, pages, dir / "Anlagen", logs);
+                scenarios.emplace_back("folder of text PDFs cut by qpdf from " + text_dir.string() +
+                                           ": " + std::to_string(files) + " files",
+                                       dir, work, true, true);
+            }
+            if (!args.flag("--no-long")) {
+                const int pages = args.number("--text-pages", 4000);
+                const fs::path dir = work / "text-long";
+                cut_text_set(sources, 1, pages, dir / "Anlagen", logs);
+                scenarios.emplace_back("one long text file joined by qpdf from " +
+                                           text_dir.string(),
+                                       dir, work, false, true);
             }
         }
         for (Scenario& scenario : scenarios) {
