@@ -661,8 +661,14 @@ int main(int argc, char** argv) {
                     pages == *std::max_element(long_pages.begin(), long_pages.end()));
             }
         }
-        if (!args.flag("--no-text")) {
-            const fs::path text_dir = args.text("--text", "/usr/share/R/doc/manual");
+        const fs::path text_dir = args.text("--text", "/usr/share/R/doc/manual");
+        const bool text =
+            !args.flag("--no-text") && (!args.text("--text").empty() || fs::is_directory(text_dir));
+        if (!args.flag("--no-text") && !text) {
+            std::cout << "No text sets: " << text_dir.string()
+                      << " is missing (Debian: apt-get install r-doc-pdf)." << std::endl;
+        }
+        if (text) {
             const auto sources = text_sources(text_dir, logs);
             if (!args.flag("--no-set")) {
                 const int files = args.number("--files", 40);
