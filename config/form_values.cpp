@@ -1,16 +1,17 @@
 #include "config/form_values.h"
 
 #include "config/constants.h"
+#include "engine/base/overloaded.h"
 #include "engine/rules/numbering_options.h"
-#include "engine/rules/option_table.h"
 
 #include <QRegularExpression>
+#include <QString>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <span>
 #include <string_view>
+#include <variant>
 
 namespace lumarek {
 
@@ -26,43 +27,35 @@ const Settings* member(const Settings& s, std::string_view key) {
     return it == s.end() ? nullptr : &*it;
 }
 
-std::optional<double> integer_member(const Settings& s, const OptionKey& option) {
-    const Settings* value = member(s, option.key);
-    return value ? stored_integer(*value) : std::nullopt;
-}
-
 std::optional<double> number_member(const Settings& s, std::string_view key) {
     const Settings* value = member(s, key);
     return value ? stored_number(*value) : std::nullopt;
 }
 
-QString item_text(std::string_view item) {
-    return QString::fromUtf8(item.data(), qsizetype(item.size()));
+bool is_item(const OptionKey& option, std::string_view text) {
+    return std::find(option.choices.begin(), option.choices.end(), text) != option.choices.end();
 }
 
-QString text_member(const Settings& s, const OptionKey& option) {
-    const QString fallback = item_text(option.text);
-    const Settings* value = member(s, option.key);
-    return value ? stored_text(*value).value_or(fallback) : fallback;
+// The row that writes `millimetres` in points, whose value the form takes when the
+// millimetres are missing.
+const OptionKey* points_row(double Options::*millimetres) {
+    for (const OptionKey* option : option_table)
+        if (const auto* points = std::get_if<InPoints>(&option->member))
+            if (points->millimetres == millimetres)
+                return option;
+    return nullptr;
 }
 
-bool flag_member(const Settings& s, const OptionKey& option) {
-    const Settings* value = member(s, option.key);
-    return value ? is_truthy(*value) : option.number != 0;
-}
-
-// A text that is none of the option's items becomes its first item.
-QString choice_member(const Settings& s, const OptionKey& option) {
-    const QString text = text_member(s, option);
-    const std::string wanted = text.toStdString();
-    for (std::string_view item : option.choices)
-        if (item == wanted)
-            return text;
-    return item_text(option.choices.front());
-}
-
-void put(Settings& out, const OptionKey& option, Settings value) {
-    out[option.key] = std::move(value);
+// A margin without its millimetres: from its points, else from the legacy margin.
+std::optional<double> migrated_millimetres(const Settings& s, double Options::*millimetres) {
+    const OptionKey* points = points_row(millimetres);
+    if (!points)
+        return std::nullopt;
+    if (const auto value = number_member(s, points->key))
+        return *value / MM_TO_PT;
+    if (const auto legacy = number_member(s, legacy_margin_key))
+        return *legacy / MM_TO_PT;
+    return std::nullopt;
 }
 
 std::optional<double> parse_decimal(std::string_view text) {
@@ -75,10 +68,50 @@ std::optional<double> parse_decimal(std::string_view text) {
     return out;
 }
 
-double margin_mm(const Settings& s, const OptionKey& mm, const OptionKey& pt, double legacy_pt) {
-    if (const auto millimetres = number_member(s, mm.key))
-        return *millimetres;
-    return number_member(s, pt.key).value_or(legacy_pt) / MM_TO_PT;
+// Reads the row's stored value into `values`, which holds its default.
+void read_row(const Settings& s, const OptionKey& option, Options& values) {
+    const Settings* value = member(s, option.key);
+    std::visit(Overloaded{
+                   [&](std::string Options::*text) {
+                       if (value)
+                           values.*text = stored_text(*value).value_or(values.*text);
+                       if (!option.choices.empty() && !is_item(option, values.*text))
+                           values.*text = std::string(option.choices.front());
+                   },
+                   [&](int Options::*whole) {
+                       const auto read = value ? stored_integer(*value) : std::nullopt;
+                       values.*whole = shown_integer(option, read.value_or(values.*whole));
+                   },
+                   [&](double Options::*decimal) {
+                       auto read = value ? stored_number(*value) : std::nullopt;
+                       if (!read)
+                           read = migrated_millimetres(s, decimal);
+                       values.*decimal = shown_number(option, read.value_or(values.*decimal));
+                   },
+                   [&](bool Options::*flag) { values.*flag = read_flag(s, option); },
+                   [&](bool Switches::*flag) { values.*flag = read_flag(s, option); },
+                   [](InPoints) {},
+               },
+               option.member);
+}
+
+Settings stored_value(const Options& values, const OptionKey& option) {
+    static const Options defaults;
+    return std::visit(
+        Overloaded{
+            [&](std::string Options::*text) -> Settings {
+                const std::string& written = values.*text;
+                if (written.empty() && !option.choices.empty())
+                    return defaults.*text;
+                return written;
+            },
+            [&](int Options::*whole) -> Settings { return values.*whole; },
+            [&](double Options::*decimal) -> Settings { return values.*decimal; },
+            [&](bool Options::*flag) -> Settings { return values.*flag; },
+            [&](bool Switches::*flag) -> Settings { return values.*flag; },
+            [&](InPoints points) -> Settings { return values.*points.millimetres * MM_TO_PT; },
+        },
+        option.member);
 }
 
 } // namespace
@@ -113,80 +146,36 @@ std::optional<double> stored_number(const Settings& value) {
     return parse_decimal(match.captured(1).toStdString());
 }
 
-std::optional<QString> stored_text(const Settings& value) {
+std::optional<std::string> stored_text(const Settings& value) {
     if (!value.is_string())
         return std::nullopt;
-    return QString::fromStdString(value.get<std::string>());
+    return value.get<std::string>();
 }
 
-int shown_integer(double value) {
-    return int(std::clamp(std::trunc(value), double(number_min), double(number_max)));
+int shown_integer(const OptionKey& option, double value) {
+    return int(std::clamp(std::trunc(value), option.min, option.max));
 }
 
-double shown_decimal(double value, double min, double max, int decimals) {
+double shown_number(const OptionKey& option, double value) {
     // Rounds as a decimal spin box does: through the text it shows.
-    const double rounded = QString::number(value, 'f', decimals).toDouble();
+    const double rounded = QString::number(value, 'f', option.decimals).toDouble();
     // Adding 0.0 turns a rounded -0.0 into 0.0.
-    return std::clamp(rounded, min, max) + 0.0;
+    return std::clamp(rounded, option.min, option.max) + 0.0;
 }
 
-FormValues form_values(const Settings& stored) {
-    FormValues v;
-    v.folder = text_member(stored, option::folder);
-    v.start_no =
-        shown_integer(integer_member(stored, option::start_no).value_or(option::start_no.number));
-    v.prefix = text_member(stored, option::prefix);
-    v.separator = choice_member(stored, option::separator);
-    v.position = choice_member(stored, option::position);
-    v.font_size = shown_decimal(
-        number_member(stored, option::font_size.key).value_or(option::font_size.number),
-        font_size_min, font_size_max, font_size_decimals);
-    const double legacy_pt =
-        number_member(stored, legacy_margin_key).value_or(option::margin_x.number);
-    v.margin_x_mm =
-        shown_decimal(margin_mm(stored, option::margin_x_mm, option::margin_x, legacy_pt),
-                      margin_min_mm, margin_max_mm, margin_decimals);
-    v.margin_y_mm =
-        shown_decimal(margin_mm(stored, option::margin_y_mm, option::margin_y, legacy_pt),
-                      margin_min_mm, margin_max_mm, margin_decimals);
-    v.page_numbering = flag_member(stored, option::page_numbering);
-    v.page_start_no = shown_integer(
-        integer_member(stored, option::page_start_no).value_or(option::page_start_no.number));
-    v.page_number_mode = choice_member(stored, option::page_number_mode);
-    v.page_position = choice_member(stored, option::page_position);
-    v.merge = flag_member(stored, option::merge);
-    v.erv_file_names = flag_member(stored, option::erv_file_names);
-    v.attachment_index = flag_member(stored, option::attachment_index);
-    v.check_overlap = flag_member(stored, option::check_overlap);
-    v.shrink_content = flag_member(stored, option::shrink_content);
-    return v;
+Options form_values(const Settings& stored) {
+    Options values;
+    for (const OptionKey* option : option_table)
+        read_row(stored, *option, values);
+    return values;
 }
 
-Settings snapshot_of(const Settings& base, const FormValues& values) {
+Settings snapshot_of(const Settings& base, const Options& values) {
     Settings out = base.is_object() ? base : Settings::object();
     out.erase(legacy_margin_key);
     out.erase("error_url");
-    put(out, option::folder, values.folder.toStdString());
-    put(out, option::start_no, values.start_no);
-    put(out, option::prefix, values.prefix.toStdString());
-    put(out, option::separator,
-        values.separator.isEmpty() ? std::string(option::separator.text)
-                                   : values.separator.toStdString());
-    put(out, option::position, values.position.toStdString());
-    put(out, option::font_size, values.font_size);
-    put(out, option::margin_x_mm, values.margin_x_mm);
-    put(out, option::margin_y_mm, values.margin_y_mm);
-    put(out, option::margin_x, values.margin_x_mm * MM_TO_PT);
-    put(out, option::margin_y, values.margin_y_mm * MM_TO_PT);
-    put(out, option::page_numbering, values.page_numbering);
-    put(out, option::page_start_no, values.page_start_no);
-    put(out, option::page_number_mode, values.page_number_mode.toStdString());
-    put(out, option::page_position, values.page_position.toStdString());
-    put(out, option::merge, values.merge);
-    put(out, option::erv_file_names, values.erv_file_names);
-    put(out, option::attachment_index, values.attachment_index);
-    put(out, option::check_overlap, values.check_overlap);
-    put(out, option::shrink_content, values.shrink_content);
+    for (const OptionKey* option : option_table)
+        out[option->key] = stored_value(values, *option);
     return out;
 }
 

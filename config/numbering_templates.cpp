@@ -7,23 +7,21 @@
 #include <span>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace lumarek {
 
 namespace {
 
-// A stored text that is none of the items leaves the selector as it was; a missing
-// member or one that is no text gives the default `converted` already holds.
-QString selector_value(const Settings& entry, const OptionKey& option, const QString& converted,
-                       const QString& current) {
+// A stored text that is none of the items, unlike a missing one or one that is no text.
+bool names_no_item(const Settings& entry, const OptionKey& option) {
     const auto it = entry.find(option.key);
     if (it == entry.end() || !it->is_string())
-        return converted;
+        return false;
     const std::string text = it->get<std::string>();
     const auto& items = option.choices;
-    const bool known = std::find(items.begin(), items.end(), text) != items.end();
-    return known ? converted : current;
+    return std::find(items.begin(), items.end(), text) == items.end();
 }
 
 } // namespace
@@ -66,20 +64,19 @@ QStringList sorted_template_names(const Settings& templates) {
     return names;
 }
 
-FormValues template_form_values(const Settings& entry, const FormValues& current) {
+Options template_form_values(const Settings& entry, const Options& current) {
     Settings source = entry.is_object() ? entry : Settings::object();
     // Templates hold two margins of their own; the single legacy margin is the settings
     // file's alone.
     source.erase("margin");
-    FormValues v = form_values(source);
-    v.folder = current.folder;
-    v.separator = selector_value(source, option::separator, v.separator, current.separator);
-    v.position = selector_value(source, option::position, v.position, current.position);
-    v.page_number_mode = selector_value(source, option::page_number_mode, v.page_number_mode,
-                                        current.page_number_mode);
-    v.page_position =
-        selector_value(source, option::page_position, v.page_position, current.page_position);
-    return v;
+    Options values = form_values(source);
+    values.folder = current.folder;
+    for (const OptionKey* option : option_table)
+        if (!option->choices.empty() && names_no_item(source, *option)) {
+            const auto selector = std::get<std::string Options::*>(option->member);
+            values.*selector = current.*selector;
+        }
+    return values;
 }
 
 } // namespace lumarek

@@ -30,6 +30,6 @@ QStringList sorted_template_names(const Settings& templates);
 // margins coming from their point values when the millimetre ones are missing. A
 // selector text that names none of its items keeps the selector at `current`'s value;
 // the folder is always `current`'s.
-FormValues template_form_values(const Settings& entry, const FormValues& current);
+Options template_form_values(const Settings& entry, const Options& current);
 
 } // namespace lumarek

@@ -41,13 +41,9 @@ const char* const help_call =
     "Kopien nach ORDNER/PDF_Ausgabe. Die Dateien werden wie im Programmfenster in\n"
     "natürlicher Reihenfolge nummeriert (Anhang 2 vor Anhang 10).\n"
     "\n"
-    "  --settings DATEI  Einstellungen aus einer JSON-Datei in der Form von settings.json\n"
-    "                    (start_no, prefix, separator, position, font_size, margin_x_mm,\n"
-    "                    margin_y_mm, page_numbering, page_start_no, page_number_mode,\n"
-    "                    page_position, merge, erv_file_names, attachment_index,\n"
-    "                    check_overlap, shrink_content). Fehlende Werte nehmen die\n"
-    "                    Vorgaben des Fensters an: Startnummer 1, \"Unten rechts\",\n"
-    "                    Schriftgröße 10, Ränder 8,5 mm, Überdeckung prüfen.\n"
+    "  --settings DATEI  Einstellungen aus einer JSON-Datei in der Form von settings.json\n";
+
+const char* const help_options =
     "  --template NAME   Nimmt die Werte der gespeicherten Nummerierungsvorlage NAME aus\n"
     "                    der Einstellungsdatei (ohne --settings aus der settings.json des\n"
     "                    Programms).\n"
@@ -81,9 +77,9 @@ int usage_error(const QString& message) {
 struct Arguments {
     QString folder;
     QString settings_file;
-    QString template_name;                   // empty: none
-    QStringList files;                       // empty: every PDF of the folder
-    Settings overrides = Settings::object(); // numbering options given as flags
+    QString template_name; // empty: none
+    QStringList files;     // empty: every PDF of the folder
+    OptionFlags overrides; // numbering options given as flags
 };
 
 // Empty error text on success.
@@ -107,7 +103,7 @@ QString parse_arguments(const QStringList& args, Arguments& parsed, bool& help) 
                 parsed.files << args[++i];
             if (parsed.files.isEmpty())
                 return QStringLiteral("Nach --files fehlen die Namen der PDF-Dateien.");
-        } else if (QString error; parse_option_flag(args, i, parsed.overrides, error)) {
+        } else if (QString error; parsed.overrides.parse(args, i, error)) {
             if (!error.isEmpty())
                 return error;
         } else if (arg.startsWith('-') && arg.size() > 1) {
@@ -143,9 +139,9 @@ QString read_settings(const QString& path, Settings& stored) {
     return {};
 }
 
-// The snapshot a window showing `stored` would run with after loading the template
-// `name` (names are stored trimmed, as the window saves them). Empty error text on success.
-QString apply_template(const Settings& stored, const QString& name, Settings& snapshot) {
+// The form of a window showing `options` after loading the template `name` (names are
+// stored trimmed, as the window saves them). Empty error text on success.
+QString apply_template(const Settings& stored, const QString& name, Options& options) {
     const Settings templates = templates_in(stored);
     const auto entry = templates.find(name.toStdString());
     if (entry == templates.end() || !entry->is_object() || entry->empty()) {
@@ -156,7 +152,7 @@ QString apply_template(const Settings& stored, const QString& name, Settings& sn
                                     "sind: %2")
                          .arg(name, names.join(", "));
     }
-    snapshot = snapshot_of(stored, template_form_values(*entry, form_values(stored)));
+    options = template_form_values(*entry, options);
     return {};
 }
 
@@ -223,6 +219,8 @@ int main(int argc, char** argv) {
         return usage_error(error);
     if (help) {
         std::fputs(help_call, stdout);
+        std::fputs(settings_file_help().toUtf8().constData(), stdout);
+        std::fputs(help_options, stdout);
         std::fputs(option_flags_help().toUtf8().constData(), stdout);
         std::fputs(help_end, stdout);
         return exit_all_numbered;
@@ -239,20 +237,16 @@ int main(int argc, char** argv) {
         print(stderr, error);
         return exit_usage;
     }
-    // The values a freshly opened window would show for these settings, exactly as its
-    // run would hand them to the engine.
-    Settings snapshot = snapshot_of(stored, form_values(stored));
+    // The values a freshly opened window would show for these settings.
+    Options options = form_values(stored);
     if (!args.template_name.isEmpty()) {
-        if (const QString error = apply_template(stored, args.template_name, snapshot);
+        if (const QString error = apply_template(stored, args.template_name, options);
             !error.isEmpty())
             return usage_error(error);
     }
-
-    if (!args.overrides.empty()) {
-        // Through the form's conversions again, as if the flags' values had been typed in.
-        snapshot.update(args.overrides);
-        snapshot = snapshot_of(stored, form_values(snapshot));
-    }
+    args.overrides.apply_to(options);
+    // Exactly as the window's run would hand them to the engine.
+    const Settings snapshot = snapshot_of(stored, options);
 
     QStringList files;
     try {

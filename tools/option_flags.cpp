@@ -1,5 +1,7 @@
 #include "tools/option_flags.h"
 
+#include "config/form_values.h"
+#include "engine/base/overloaded.h"
 #include "engine/rules/option_table.h"
 
 #include <QLocale>
@@ -7,10 +9,17 @@
 
 #include <cmath>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
 
 namespace lumarek {
 
 namespace {
+
+using Setter = std::function<void(Options&)>;
 
 QString text_of(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -46,17 +55,43 @@ std::optional<QString> choice_named(const OptionKey& option, const QString& give
     return found;
 }
 
-// The value as the settings file would hold it, or an error text.
+const OptionKey& row_named(std::string_view key) {
+    for (const OptionKey* option : option_table)
+        if (option->key == key)
+            return *option;
+    throw std::logic_error("no option " + std::string(key));
+}
+
+// Checks or clears a check box of the form.
+Setter set_flag(const OptionKey& option, bool on) {
+    return std::visit(Overloaded{
+                          [on](bool Options::*flag) -> Setter {
+                              return [flag, on](Options& options) { options.*flag = on; };
+                          },
+                          [on](bool Switches::*flag) -> Setter {
+                              return [flag, on](Options& options) { options.*flag = on; };
+                          },
+                          [](auto) -> Setter { throw std::logic_error("not a flag"); },
+                      },
+                      option.member);
+}
+
+template <typename T> Setter set_member(const OptionKey& option, T value) {
+    const auto member = std::get<T Options::*>(option.member);
+    return [member, value](Options& options) { options.*member = value; };
+}
+
+// What the form shows for the value given, or an error text.
 QString read_value(const OptionKey& option, const QString& flag, const QString& given,
-                   Settings& value) {
-    switch (option.type) {
+                   Setter& set) {
+    switch (option.type()) {
     case OptionType::Integer: {
         static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,9}$"));
         const double number = given.toDouble();
         if (!whole.match(given).hasMatch() || number < option.min || number > option.max)
             return QStringLiteral("%1: „%2“ ist keine ganze Zahl von %3.")
                 .arg(flag, given, range_of(option));
-        value = given.toLongLong();
+        set = set_member(option, shown_integer(option, number));
         return {};
     }
     case OptionType::Number: {
@@ -67,7 +102,7 @@ QString read_value(const OptionKey& option, const QString& flag, const QString& 
         if (!read || !std::isfinite(number) || number < option.min || number > option.max)
             return QStringLiteral("%1: „%2“ ist keine Zahl von %3.")
                 .arg(flag, given, range_of(option));
-        value = number;
+        set = set_member(option, shown_number(option, number));
         return {};
     }
     case OptionType::Choice: {
@@ -75,61 +110,100 @@ QString read_value(const OptionKey& option, const QString& flag, const QString& 
         if (!name)
             return QStringLiteral("%1: „%2“ ist nicht erlaubt. Erlaubt sind: %3.")
                 .arg(flag, given, allowed_choices(option));
-        value = name->toStdString();
+        set = set_member(option, name->toStdString());
         return {};
     }
     case OptionType::Text:
     case OptionType::Flag:
         break;
     }
-    value = given.toStdString();
+    set = set_member(option, given.toStdString());
     return {};
 }
 
 } // namespace
 
-bool parse_option_flag(const QStringList& args, int& i, Settings& overrides, QString& error) {
+bool OptionFlags::parse(const QStringList& args, int& i, QString& error) {
     const QString& arg = args[i];
     for (const OptionKey* option : option_table) {
         if (option->flag.empty())
             continue;
         const QString flag = text_of(option->flag);
         const QString negated = QStringLiteral("--no-") + flag.mid(2);
-        const bool is_flag = option->type == OptionType::Flag;
+        const bool is_flag = option->type() == OptionType::Flag;
         if (arg == negated && (is_flag || !option->switches_on.empty())) {
-            overrides[is_flag ? option->key : option->switches_on] = false;
+            given.push_back(set_flag(is_flag ? *option : row_named(option->switches_on), false));
             return true;
         }
         if (is_flag && arg == flag) {
-            overrides[option->key] = true;
+            given.push_back(set_flag(*option, true));
             return true;
         }
         if (is_flag && arg.startsWith(flag + u'=')) {
             error = QStringLiteral("%1 steht ohne Wert; %2 schaltet aus.").arg(flag, negated);
             return true;
         }
-        QString given;
+        QString value;
         if (arg == flag) {
             if (i + 1 == args.size()) {
                 error = QStringLiteral("Nach %1 fehlt ein Wert.").arg(flag);
                 return true;
             }
-            given = args[++i];
+            value = args[++i];
         } else if (arg.startsWith(flag + u'=')) {
-            given = arg.mid(flag.size() + 1);
+            value = arg.mid(flag.size() + 1);
         } else {
             continue;
         }
-        Settings value;
-        error = read_value(*option, flag, given, value);
+        Setter set;
+        error = read_value(*option, flag, value, set);
         if (error.isEmpty()) {
-            overrides[option->key] = value;
+            given.push_back(std::move(set));
             if (!option->switches_on.empty())
-                overrides[option->switches_on] = true;
+                given.push_back(set_flag(row_named(option->switches_on), true));
         }
         return true;
     }
     return false;
+}
+
+void OptionFlags::apply_to(Options& options) const {
+    for (const Setter& set : given)
+        set(options);
+}
+
+QString settings_file_help() {
+    const Options defaults;
+    QStringList keys;
+    for (const OptionKey* option : option_table)
+        if (option->in_template)
+            keys << text_of(option->key);
+    QLocale german(QLocale::German);
+    QString text = QStringLiteral("(%1). Fehlende Werte nehmen die Vorgaben des Fensters an: "
+                                  "Startnummer %2, \"%3\", Schriftgröße %4, Ränder %5 mm")
+                       .arg(keys.join(", "))
+                       .arg(defaults.start_no)
+                       .arg(QString::fromStdString(defaults.position))
+                       .arg(german.toString(defaults.font_size))
+                       .arg(german.toString(defaults.margin_x_mm));
+    for (const OptionKey* option : option_table)
+        if (const auto* flag = std::get_if<bool Switches::*>(&option->member);
+            flag && defaults.*(*flag))
+            text += ", " + text_of(option->label);
+    text += '.';
+
+    const QString indent(20, u' ');
+    constexpr int width = 86;
+    QString lines;
+    QString line = indent;
+    for (const QString& word : text.split(u' ')) {
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > width) {
+            lines += line + u'\n';
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? QStringLiteral(" ") : QString()) + word;
+    }
+    return lines + line + u'\n';
 }
 
 QString option_flags_help() {
@@ -139,7 +213,7 @@ QString option_flags_help() {
             continue;
         QString call = text_of(option->flag);
         QString label = text_of(option->label);
-        switch (option->type) {
+        switch (option->type()) {
         case OptionType::Integer:
         case OptionType::Number:
             call += QStringLiteral(" ZAHL");

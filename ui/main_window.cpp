@@ -47,7 +47,7 @@ Main::Main() : stored_settings(load_settings()) {
 
     build_menu();
 
-    const FormValues values = form_values(stored_settings);
+    const Options values = form_values(stored_settings);
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -164,7 +164,7 @@ Settings Main::settings() const {
     return snapshot_of(stored_settings, form->values());
 }
 
-void Main::apply_template(const FormValues& values) {
+void Main::apply_template(const Options& values) {
     form->set_values(values);
     // Also when the start number stayed the same and its change signal did not come.
     attachments->number_from(values.start_no);

@@ -23,7 +23,7 @@ class PreviewDock;
 class TemplateBar;
 class UpdateWorker;
 class Worker;
-struct FormValues;
+struct Options;
 
 // The application's window. It puts its parts together (the numbering form, the
 // template bar, the attachment list and the preview dock) and keeps the settings
@@ -81,7 +81,7 @@ class Main : public QMainWindow {
     void balance_preview();
     void load_preview();
     void refresh_preview();
-    void apply_template(const FormValues& values);
+    void apply_template(const Options& values);
     // The list shows the names the copies will get with the form's values.
     void name_copies();
 

@@ -1,5 +1,6 @@
 #include "ui/numbering_form.h"
 
+#include "engine/base/overloaded.h"
 #include "engine/rules/option_table.h"
 #include "ui/decimal_spin_box.h"
 #include "ui/eliding_combo_box.h"
@@ -19,9 +20,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <span>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace lumarek {
@@ -36,36 +37,44 @@ void name_after(const QLabel* label, QWidget* field) {
     field->setAccessibleName(name);
 }
 
-QComboBox* selector(std::span<const std::string_view> items) {
+QString text_of(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QComboBox* selector(const OptionKey& option) {
     auto* box = new ElidingComboBox(selector_min_chars, selector_max_chars);
-    for (std::string_view item : items)
-        box->addItem(QString::fromUtf8(item.data(), qsizetype(item.size())));
+    for (std::string_view item : option.choices)
+        box->addItem(text_of(item));
     return box;
 }
 
-QSpinBox* whole_number_field() {
+QSpinBox* whole_number_field(const OptionKey& option) {
     auto* box = new QSpinBox;
-    box->setRange(number_min, number_max);
+    box->setRange(int(option.min), int(option.max));
     box->setSingleStep(1);
     box->setAccelerated(true);
     return box;
 }
 
-QDoubleSpinBox* decimal_field(int decimals, double min, double max, double step, bool accelerated) {
+QDoubleSpinBox* decimal_field(const OptionKey& option, double step, bool accelerated) {
     auto* box = new DecimalSpinBox;
     // Decimals first and the value last: decimals set later would round the range and
     // the value again.
-    box->setDecimals(decimals);
-    box->setRange(min, max);
+    box->setDecimals(option.decimals);
+    box->setRange(option.min, option.max);
     box->setSingleStep(step);
     box->setAccelerated(accelerated);
     return box;
 }
 
-QDoubleSpinBox* margin_field() {
-    auto* box = decimal_field(margin_decimals, margin_min_mm, margin_max_mm, margin_step_mm, true);
+QDoubleSpinBox* margin_field(const OptionKey& option) {
+    auto* box = decimal_field(option, 0.5, true);
     box->setSuffix(" mm");
     return box;
+}
+
+QCheckBox* check_box(const OptionKey& option, QWidget* parent = nullptr) {
+    return new QCheckBox(text_of(option.label), parent);
 }
 
 void select_text(QComboBox* box, const QString& text) {
@@ -74,30 +83,94 @@ void select_text(QComboBox* box, const QString& text) {
         box->setCurrentIndex(found);
 }
 
+// The control's value into its member of `values`.
+void read_control(const QWidget* control, const OptionKey& option, Options& values) {
+    std::visit(Overloaded{
+                   [&](std::string Options::*text) {
+                       if (const auto* box = qobject_cast<const QComboBox*>(control))
+                           values.*text = box->currentText().toStdString();
+                       else
+                           values.*text =
+                               qobject_cast<const QLineEdit*>(control)->text().toStdString();
+                   },
+                   [&](int Options::*whole) {
+                       values.*whole = qobject_cast<const QSpinBox*>(control)->value();
+                   },
+                   [&](double Options::*decimal) {
+                       values.*decimal = qobject_cast<const QDoubleSpinBox*>(control)->value();
+                   },
+                   [&](bool Options::*flag) {
+                       values.*flag = qobject_cast<const QCheckBox*>(control)->isChecked();
+                   },
+                   [&](bool Switches::*flag) {
+                       values.*flag = qobject_cast<const QCheckBox*>(control)->isChecked();
+                   },
+                   [](InPoints) {},
+               },
+               option.member);
+}
+
+// The member of `values` into its control.
+void show_in_control(QWidget* control, const OptionKey& option, const Options& values) {
+    std::visit(
+        Overloaded{
+            [&](std::string Options::*text) {
+                const QString shown = QString::fromStdString(values.*text);
+                if (auto* box = qobject_cast<QComboBox*>(control))
+                    select_text(box, shown);
+                else
+                    qobject_cast<QLineEdit*>(control)->setText(shown);
+            },
+            [&](int Options::*whole) { qobject_cast<QSpinBox*>(control)->setValue(values.*whole); },
+            [&](double Options::*decimal) {
+                qobject_cast<QDoubleSpinBox*>(control)->setValue(values.*decimal);
+            },
+            [&](bool Options::*flag) {
+                qobject_cast<QCheckBox*>(control)->setChecked(values.*flag);
+            },
+            [&](bool Switches::*flag) {
+                qobject_cast<QCheckBox*>(control)->setChecked(values.*flag);
+            },
+            [](InPoints) {},
+        },
+        option.member);
+}
+
 } // namespace
 
-NumberingForm::NumberingForm(const FormValues& values, QWidget* parent) : QWidget(parent) {
+template <typename W> W* NumberingForm::bind(const OptionKey& option, W* control) {
+    bindings.push_back({&option, control});
+    return control;
+}
+
+template <typename W> W* NumberingForm::control(const OptionKey& option) const {
+    for (const Binding& binding : bindings)
+        if (binding.option == &option)
+            return qobject_cast<W*>(binding.control);
+    return nullptr;
+}
+
+NumberingForm::NumberingForm(const Options& values, QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(row_gap);
 
-    folder_field = named(new QLineEdit, "folder");
+    bind(option::folder, named(new QLineEdit, "folder"));
     layout->addLayout(folder_row());
 
-    prefix = named(new QLineEdit, "prefix");
-    separator = named(selector(separator_names), "sep");
-    start_number = named(whole_number_field(), "start");
-    position = named(selector(position_names), "pos");
-    font_size =
-        named(decimal_field(font_size_decimals, font_size_min, font_size_max, 1, false), "fs");
-    margin_x = named(margin_field(), "margin_x");
-    margin_y = named(margin_field(), "margin_y");
-    check_overlap = named(new QCheckBox("Überdeckung prüfen"), "check_overlap");
+    bind(option::prefix, named(new QLineEdit, "prefix"));
+    bind(option::separator, named(selector(option::separator), "sep"));
+    bind(option::start_no, named(whole_number_field(option::start_no), "start"));
+    bind(option::position, named(selector(option::position), "pos"));
+    bind(option::font_size, named(decimal_field(option::font_size, 1, false), "fs"));
+    bind(option::margin_x_mm, named(margin_field(option::margin_x_mm), "margin_x"));
+    bind(option::margin_y_mm, named(margin_field(option::margin_y_mm), "margin_y"));
+    auto* check_overlap =
+        bind(option::check_overlap, named(check_box(option::check_overlap), "check_overlap"));
     check_overlap->setToolTip("Prüft jede Seite, ob die Beschriftung oder die Seitennummer "
                               "Text, Linien oder Bilder verdeckt, und nennt die Seiten.");
-    shrink_content =
-        named(new QCheckBox("Seiteninhalt verkleinern, wenn die Beschriftung Inhalt überdeckt"),
-              "shrink_content");
+    auto* shrink_content =
+        bind(option::shrink_content, named(check_box(option::shrink_content), "shrink_content"));
     shrink_content->setToolTip("Verkleinert den Inhalt aller Seiten einer solchen Datei "
                                "gleichmäßig (höchstens auf 80 %), damit die Beschriftung frei "
                                "steht.");
@@ -105,46 +178,49 @@ NumberingForm::NumberingForm(const FormValues& values, QWidget* parent) : QWidge
     connect(check_overlap, &QCheckBox::toggled, shrink_content, &QCheckBox::setEnabled);
     layout->addWidget(label_group());
 
-    page_numbering = named(new QCheckBox("Seitennummern aktivieren"), "page_numbering");
-    page_start_number = named(whole_number_field(), "page_start");
-    page_mode = named(selector(page_number_modes), "page_mode");
-    page_position = named(selector(position_names), "page_pos");
+    bind(option::page_numbering, named(check_box(option::page_numbering), "page_numbering"));
+    bind(option::page_start_no, named(whole_number_field(option::page_start_no), "page_start"));
+    bind(option::page_number_mode, named(selector(option::page_number_mode), "page_mode"));
+    bind(option::page_position, named(selector(option::page_position), "page_pos"));
     layout->addWidget(page_number_group());
 
     // Owned by the form until the window places them, so that a form alone frees them too.
-    merge = named(new QCheckBox("Zusätzlich alle PDFs zusammenführen", this), "merge");
-    erv_file_names = named(new QCheckBox("Dateinamen für den elektronischen Rechtsverkehr", this),
-                           "erv_file_names");
-    erv_file_names->setToolTip("Benennt die Kopien nach Anlage und Dateiname so, wie das "
-                               "besondere elektronische Anwaltspostfach sie annimmt.");
-    attachment_index =
-        named(new QCheckBox("Anlagenverzeichnis erstellen", this), "attachment_index");
-    attachment_index->setToolTip("Schreibt „Anlagenverzeichnis.pdf“ in den Ausgabeordner und "
-                                 "stellt das Verzeichnis der zusammengeführten PDF voran.");
+    bind(option::merge, named(check_box(option::merge, this), "merge"));
+    bind(option::erv_file_names, named(check_box(option::erv_file_names, this), "erv_file_names"))
+        ->setToolTip("Benennt die Kopien nach Anlage und Dateiname so, wie das "
+                     "besondere elektronische Anwaltspostfach sie annimmt.");
+    bind(option::attachment_index,
+         named(check_box(option::attachment_index, this), "attachment_index"))
+        ->setToolTip("Schreibt „Anlagenverzeichnis.pdf“ in den Ausgabeordner und "
+                     "stellt das Verzeichnis der zusammengeführten PDF voran.");
 
     set_values(values);
     // Connected only now that the controls hold their values, so that building the form
     // never renumbers the list or refreshes the preview.
-    connect(start_number, &QSpinBox::valueChanged, this, &NumberingForm::start_number_changed);
+    connect(control<QSpinBox>(option::start_no), &QSpinBox::valueChanged, this,
+            &NumberingForm::start_number_changed);
     report_changes();
 }
 
 void NumberingForm::report_changes() {
-    for (QLineEdit* field : {folder_field, prefix})
-        connect(field, &QLineEdit::textChanged, this, &NumberingForm::values_changed);
-    for (QComboBox* box : {separator, position, page_mode, page_position})
-        connect(box, &QComboBox::currentIndexChanged, this, &NumberingForm::values_changed);
-    for (QSpinBox* box : {start_number, page_start_number})
-        connect(box, &QSpinBox::valueChanged, this, &NumberingForm::values_changed);
-    for (QDoubleSpinBox* box : {font_size, margin_x, margin_y})
-        connect(box, &QDoubleSpinBox::valueChanged, this, &NumberingForm::values_changed);
-    for (QCheckBox* box :
-         {page_numbering, merge, erv_file_names, attachment_index, check_overlap, shrink_content})
-        connect(box, &QCheckBox::toggled, this, &NumberingForm::values_changed);
+    for (const Binding& binding : bindings) {
+        QWidget* widget = binding.control;
+        if (auto* field = qobject_cast<QLineEdit*>(widget))
+            connect(field, &QLineEdit::textChanged, this, &NumberingForm::values_changed);
+        else if (auto* box = qobject_cast<QComboBox*>(widget))
+            connect(box, &QComboBox::currentIndexChanged, this, &NumberingForm::values_changed);
+        else if (auto* whole = qobject_cast<QSpinBox*>(widget))
+            connect(whole, &QSpinBox::valueChanged, this, &NumberingForm::values_changed);
+        else if (auto* decimal = qobject_cast<QDoubleSpinBox*>(widget))
+            connect(decimal, &QDoubleSpinBox::valueChanged, this, &NumberingForm::values_changed);
+        else if (auto* check = qobject_cast<QCheckBox*>(widget))
+            connect(check, &QCheckBox::toggled, this, &NumberingForm::values_changed);
+    }
 }
 
 QLayout* NumberingForm::folder_row() {
     auto* row = new QHBoxLayout;
+    auto* folder_field = control<QLineEdit>(option::folder);
     folder_field->setReadOnly(true);
     folder_field->setAccessibleName("Quellordner");
     folder_field->setToolTip("Der Ordner wird über „Ordner auswählen…“ gewählt.");
@@ -162,31 +238,34 @@ QGroupBox* NumberingForm::label_group() {
     struct Pair {
         const char* label;
         QWidget* field; // what the label names, for assistive technology
-        QWidget* cell;
+        bool stepped;
     };
     const std::vector<Pair> pairs = {
-        {"Präfix (optional):", prefix, prefix},
-        {"Nach Präfix:", separator, separator},
-        {"Startnummer:", start_number, step_control(start_number)},
-        {"Position:", position, position},
-        {"Schriftgröße:", font_size, step_control(font_size)},
-        {"Rand horizontal:", margin_x, step_control(margin_x)},
-        {"Rand vertikal:", margin_y, step_control(margin_y)},
+        {"Präfix (optional):", control<QWidget>(option::prefix), false},
+        {"Nach Präfix:", control<QWidget>(option::separator), false},
+        {"Startnummer:", control<QWidget>(option::start_no), true},
+        {"Position:", control<QWidget>(option::position), false},
+        {"Schriftgröße:", control<QWidget>(option::font_size), true},
+        {"Rand horizontal:", control<QWidget>(option::margin_x_mm), true},
+        {"Rand vertikal:", control<QWidget>(option::margin_y_mm), true},
     };
     for (int i = 0; i < int(pairs.size()); ++i) {
         const int row = (i / 3) * 2;
         const int column = i % 3;
         auto* label = new QLabel(pairs[i].label);
         label->setBuddy(pairs[i].field);
-        if (pairs[i].cell != pairs[i].field)
+        QWidget* cell = pairs[i].field;
+        if (pairs[i].stepped) {
+            cell = step_control(qobject_cast<QAbstractSpinBox*>(pairs[i].field));
             name_after(label, pairs[i].field);
+        }
         grid->addWidget(label, row, column);
-        grid->addWidget(pairs[i].cell, row + 1, column);
+        grid->addWidget(cell, row + 1, column);
     }
     // Beside the last margin, which leaves the rest of its row free; the long one below,
     // across the group, so that the form stays narrow enough for a laptop screen.
-    grid->addWidget(check_overlap, 5, 1, 1, 2);
-    grid->addWidget(shrink_content, 6, 0, 1, 3);
+    grid->addWidget(control<QWidget>(option::check_overlap), 5, 1, 1, 2);
+    grid->addWidget(control<QWidget>(option::shrink_content), 6, 0, 1, 3);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
@@ -196,11 +275,12 @@ QGroupBox* NumberingForm::label_group() {
 QGroupBox* NumberingForm::page_number_group() {
     auto* group = new QGroupBox("Seitennummern");
     auto* grid = new QGridLayout(group);
-    grid->addWidget(page_numbering, 0, 0, 1, 3);
+    grid->addWidget(control<QWidget>(option::page_numbering), 0, 0, 1, 3);
+    auto* page_start_number = control<QSpinBox>(option::page_start_no);
     const std::pair<const char*, QWidget*> labels[] = {
         {"Startnummer der Seiten:", page_start_number},
-        {"Zählweise:", page_mode},
-        {"Position der Seitennummer:", page_position},
+        {"Zählweise:", control<QWidget>(option::page_number_mode)},
+        {"Position der Seitennummer:", control<QWidget>(option::page_position)},
     };
     for (int column = 0; column < 3; ++column) {
         auto* label = new QLabel(labels[column].first);
@@ -210,60 +290,43 @@ QGroupBox* NumberingForm::page_number_group() {
         grid->addWidget(label, 1, column);
     }
     grid->addWidget(step_control(page_start_number), 2, 0);
-    grid->addWidget(page_mode, 2, 1);
-    grid->addWidget(page_position, 2, 2);
+    grid->addWidget(labels[1].second, 2, 1);
+    grid->addWidget(labels[2].second, 2, 2);
     return group;
 }
 
-FormValues NumberingForm::values() const {
-    FormValues values;
-    values.folder = folder_field->text();
-    values.start_no = start_number->value();
-    values.prefix = prefix->text();
-    values.separator = separator->currentText();
-    values.position = position->currentText();
-    values.font_size = font_size->value();
-    values.margin_x_mm = margin_x->value();
-    values.margin_y_mm = margin_y->value();
-    values.page_numbering = page_numbering->isChecked();
-    values.page_start_no = page_start_number->value();
-    values.page_number_mode = page_mode->currentText();
-    values.page_position = page_position->currentText();
-    values.merge = merge->isChecked();
-    values.erv_file_names = erv_file_names->isChecked();
-    values.attachment_index = attachment_index->isChecked();
-    values.check_overlap = check_overlap->isChecked();
-    values.shrink_content = shrink_content->isChecked();
+Options NumberingForm::values() const {
+    Options values;
+    for (const Binding& binding : bindings)
+        read_control(binding.control, *binding.option, values);
     return values;
 }
 
-void NumberingForm::set_values(const FormValues& values) {
-    folder_field->setText(values.folder);
-    start_number->setValue(values.start_no);
-    prefix->setText(values.prefix);
-    select_text(separator, values.separator);
-    select_text(position, values.position);
-    font_size->setValue(values.font_size);
-    margin_x->setValue(values.margin_x_mm);
-    margin_y->setValue(values.margin_y_mm);
-    page_numbering->setChecked(values.page_numbering);
-    page_start_number->setValue(values.page_start_no);
-    select_text(page_mode, values.page_number_mode);
-    select_text(page_position, values.page_position);
-    merge->setChecked(values.merge);
-    erv_file_names->setChecked(values.erv_file_names);
-    attachment_index->setChecked(values.attachment_index);
-    check_overlap->setChecked(values.check_overlap);
-    shrink_content->setChecked(values.shrink_content);
-    shrink_content->setEnabled(values.check_overlap);
+void NumberingForm::set_values(const Options& values) {
+    for (const OptionKey* option : option_table)
+        if (QWidget* shown = control<QWidget>(*option))
+            show_in_control(shown, *option, values);
+    control<QCheckBox>(option::shrink_content)->setEnabled(values.check_overlap);
 }
 
 QString NumberingForm::folder() const {
-    return folder_field->text();
+    return control<QLineEdit>(option::folder)->text();
 }
 
 void NumberingForm::set_folder(const QString& folder) {
-    folder_field->setText(folder);
+    control<QLineEdit>(option::folder)->setText(folder);
+}
+
+QCheckBox* NumberingForm::merge_box() const {
+    return control<QCheckBox>(option::merge);
+}
+
+QCheckBox* NumberingForm::court_names_box() const {
+    return control<QCheckBox>(option::erv_file_names);
+}
+
+QCheckBox* NumberingForm::index_box() const {
+    return control<QCheckBox>(option::attachment_index);
 }
 
 } // namespace lumarek

@@ -15,7 +15,7 @@
 
 namespace lumarek {
 
-TemplateBar::TemplateBar(Settings& stored_settings, std::function<FormValues()> form_values,
+TemplateBar::TemplateBar(Settings& stored_settings, std::function<Options()> form_values,
                          QWidget* parent)
     : QWidget(parent), stored_settings(stored_settings), form_values(std::move(form_values)) {
     auto* label = new QLabel("Nummerierungsvorlage:");

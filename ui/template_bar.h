@@ -20,12 +20,12 @@ class TemplateBar : public QWidget {
     // `stored_settings` is the window's settings object, whose "templates" member the
     // bar reads and replaces; it must outlive the bar. `form_values` tells the form's
     // values as they stand.
-    TemplateBar(Settings& stored_settings, std::function<FormValues()> form_values,
+    TemplateBar(Settings& stored_settings, std::function<Options()> form_values,
                 QWidget* parent = nullptr);
 
   signals:
     // The form's values as the chosen template fills them.
-    void template_loaded(const FormValues& values);
+    void template_loaded(const Options& values);
     // The settings object holds changed templates, to be written out.
     void templates_changed();
     // What the bar did, for the status line.
@@ -41,7 +41,7 @@ class TemplateBar : public QWidget {
     void store_templates(const Settings& templates);
 
     Settings& stored_settings;
-    const std::function<FormValues()> form_values;
+    const std::function<Options()> form_values;
     QComboBox* selector = nullptr;
     // Disabled while there is no template to load or delete.
     QPushButton* load_button = nullptr;

@@ -3,10 +3,17 @@
 #include "engine/rules/option_table.h"
 
 #include <cmath>
+#include <variant>
 
 namespace lumarek {
 
 namespace {
+
+// The defaults of every option.
+const Options& defaults() {
+    static const Options values;
+    return values;
+}
 
 const Settings* member(const Settings& s, const OptionKey& option) {
     if (!s.is_object())
@@ -23,7 +30,7 @@ std::optional<std::string> text(const Settings& s, const OptionKey& option) {
 }
 
 std::string text_or_default(const Settings& s, const OptionKey& option) {
-    return text(s, option).value_or(std::string(option.text));
+    return text(s, option).value_or(defaults().*std::get<std::string Options::*>(option.member));
 }
 
 // A whole number, or a JSON number cut toward zero.
@@ -48,11 +55,6 @@ std::optional<double> number(const Settings& s, const OptionKey& option) {
     return value->get<double>();
 }
 
-bool flag(const Settings& s, const OptionKey& option) {
-    const Settings* value = member(s, option);
-    return value ? is_truthy(*value) : option.number != 0;
-}
-
 // Any other text, or none, is the first choice.
 template <typename Enum> Enum choice(const Settings& s, const OptionKey& option) {
     const std::string name = text_or_default(s, option);
@@ -62,7 +64,26 @@ template <typename Enum> Enum choice(const Settings& s, const OptionKey& option)
     return Enum(0);
 }
 
+bool default_flag(const OptionKey& option) {
+    if (const auto* shared = std::get_if<bool Switches::*>(&option.member))
+        return defaults().*(*shared);
+    return defaults().*std::get<bool Options::*>(option.member);
+}
+
 } // namespace
+
+bool read_flag(const Settings& s, const OptionKey& option) {
+    const Settings* value = member(s, option);
+    return value ? is_truthy(*value) : default_flag(option);
+}
+
+Switches read_switches(const Settings& s) {
+    Switches out;
+    for (const OptionKey* option : option_table)
+        if (const auto* shared = std::get_if<bool Switches::*>(&option->member))
+            out.*(*shared) = read_flag(s, *option);
+    return out;
+}
 
 Placement read_position(std::string_view name) {
     Placement placement;
@@ -101,15 +122,16 @@ NumberingOptions numbering_options(const Settings& snapshot) {
         placement = read_position(*position);
 
     std::optional<PageNumbering> page_numbering;
-    if (flag(snapshot, option::page_numbering)) {
+    if (read_flag(snapshot, option::page_numbering)) {
         const std::string page_position = text_or_default(snapshot, option::page_position);
         page_numbering = PageNumbering{
-            integer(snapshot, option::page_start_no).value_or(option::page_start_no.number),
+            integer(snapshot, option::page_start_no).value_or(defaults().page_start_no),
             choice<PageNumberMode>(snapshot, option::page_number_mode),
             read_position(page_position), position == page_position};
     }
 
     return {
+        read_switches(snapshot),
         {integer(snapshot, option::start_no), option::start_no.key},
         text_or_default(snapshot, option::prefix),
         choice<Separator>(snapshot, option::separator),
@@ -118,11 +140,6 @@ NumberingOptions numbering_options(const Settings& snapshot) {
         {number(snapshot, option::margin_x), option::margin_x.key},
         {number(snapshot, option::margin_y), option::margin_y.key},
         page_numbering,
-        flag(snapshot, option::merge),
-        flag(snapshot, option::erv_file_names),
-        flag(snapshot, option::attachment_index),
-        flag(snapshot, option::check_overlap),
-        flag(snapshot, option::shrink_content),
     };
 }
 

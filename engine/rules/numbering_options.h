@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/rules/options.h"
 #include "engine/rules/settings_object.h"
 
 #include <optional>
@@ -58,8 +59,9 @@ struct PageNumbering {
     bool joined = false;
 };
 
-// Everything numbering reads from a settings snapshot, read once and typed.
-struct NumberingOptions {
+// Everything numbering reads from a settings snapshot, read once and typed: the switches
+// as they are stored, the rest in the engine's own terms.
+struct NumberingOptions : Switches {
     Required<long long> start_no;
     std::string prefix;
     Separator separator = Separator::Space;
@@ -68,18 +70,21 @@ struct NumberingOptions {
     Required<double> margin_x; // points
     Required<double> margin_y; // points
     std::optional<PageNumbering> page_numbering;
-    bool merge = false;
-    bool court_file_names = false;
-    bool attachment_index = false;
-    bool check_overlap = true;
-    // Applies only with the check on.
-    bool shrink_content = false;
 };
+
+struct OptionKey;
 
 // false, null, 0, "", [] and {} are no; every other value is yes (so "false" is yes).
 bool is_truthy(const Settings& value);
 
-// The one place where numbering reads the settings object.
+// A yes/no row of the option table as the form and the engine both read it: the
+// default of `Options` when the member is missing, its truthiness otherwise.
+bool read_flag(const Settings& s, const OptionKey& option);
+// Every row that `Switches` holds, read so.
+Switches read_switches(const Settings& s);
+
+// The one place where numbering reads the settings object, by the rows of the option
+// table and the engine's rules for a snapshot (see option_table.h).
 NumberingOptions numbering_options(const Settings& snapshot);
 
 } // namespace lumarek

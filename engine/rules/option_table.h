@@ -1,80 +1,101 @@
 #pragma once
 
+#include "engine/rules/option_names.h"
+#include "engine/rules/options.h"
+
 #include <array>
 #include <span>
 #include <string_view>
+#include <variant>
 
 namespace lumarek {
 
-// The selectors' items: German display names, stored in the settings as they are shown.
-inline constexpr std::array<std::string_view, 6> position_names = {
-    "Oben links", "Oben mittig", "Oben rechts", "Unten links", "Unten mittig", "Unten rechts"};
-// In the order of `Separator`.
-inline constexpr std::array<std::string_view, 2> separator_names = {"Leerzeichen", "Zeilenumbruch"};
-// In the order of `PageNumberMode`.
-inline constexpr std::array<std::string_view, 2> page_number_modes = {
-    "Über alle Anhänge fortlaufend", "Pro Anhang neu beginnen"};
+// The margins in points, which the engine reads: the snapshot writes them from the
+// millimetres the form holds.
+struct InPoints {
+    double Options::*millimetres;
+};
+
+// Where `Options` holds an option, and so its type: text (a choice when the row names
+// items), whole number, decimal number, yes/no.
+using OptionMember = std::variant<std::string Options::*, int Options::*, double Options::*,
+                                  bool Options::*, bool Switches::*, InPoints>;
 
 enum class OptionType { Integer, Number, Text, Choice, Flag };
 
-// One member of the settings object that numbering reads or the form stores.
+// One member of the settings object: its key, where the typed value holds it, and what
+// the templates, the command line and the form make of it.
+//
+// A settings object is read in two ways, each row by the rules of its type:
+// - The form reads stored values (settings.json, a template, the command line's
+//   --settings) leniently and shows them as its controls can: a whole number from a JSON
+//   number cut toward zero or from a text of digits, a decimal number from a JSON number
+//   or a decimal text, each limited to its range and rounded to its decimals; a text
+//   that is none of a choice's items becomes the first item. See config/form_values.h.
+// - The engine reads a snapshot, which the form has written, as it stands: numbers only
+//   from JSON numbers and unlimited, texts as written (a position is read by its words),
+//   and the values it cannot stamp without fail where they are first used. See
+//   engine/rules/numbering_options.h.
+// Both take a missing or unreadable value as the default in `Options`, and both read
+// yes/no values alike: false, null, 0, "", [] and {} are no, everything else yes.
 struct OptionKey {
     std::string_view key;
-    OptionType type;
-    // What the form shows when the settings hold no readable value, and what the engine
-    // takes then unless the value is required; a flag is on then when it is not 0.
-    double number = 0;
-    std::string_view text = {};
+    OptionMember member;
     std::span<const std::string_view> choices = {};
-    // The engine refuses to stamp without it.
-    bool required = false;
     // Part of a numbering template.
     bool in_template = false;
     // The command-line option that sets it; a flag also has its "--no-" form.
     std::string_view flag = {};
-    // The range the form allows for a number.
+    // The range and decimals the form allows for a number.
     double min = 0;
     double max = 0;
+    int decimals = 0;
     // A flag that setting this value switches on.
     std::string_view switches_on = {};
-    // What the form calls it, for the command line's help.
+    // What the form calls it: a check box's text, the command line's help.
     std::string_view label = {};
+
+    constexpr OptionType type() const {
+        if (std::holds_alternative<std::string Options::*>(member))
+            return choices.empty() ? OptionType::Text : OptionType::Choice;
+        if (std::holds_alternative<int Options::*>(member))
+            return OptionType::Integer;
+        if (std::holds_alternative<double Options::*>(member) ||
+            std::holds_alternative<InPoints>(member))
+            return OptionType::Number;
+        return OptionType::Flag;
+    }
 };
 
 namespace option {
-using enum OptionType;
 inline constexpr double largest_number = 999999;
 
-inline constexpr OptionKey folder{.key = "folder", .type = Text};
+inline constexpr OptionKey folder{.key = "folder", .member = &Options::folder};
 inline constexpr OptionKey start_no{.key = "start_no",
-                                    .type = Integer,
-                                    .number = 1,
-                                    .required = true,
+                                    .member = &Options::start_no,
                                     .in_template = true,
                                     .flag = "--start",
                                     .max = largest_number,
                                     .label = "Startnummer"};
-inline constexpr OptionKey prefix{
-    .key = "prefix", .type = Text, .in_template = true, .flag = "--prefix", .label = "Präfix"};
+inline constexpr OptionKey prefix{.key = "prefix",
+                                  .member = &Options::prefix,
+                                  .in_template = true,
+                                  .flag = "--prefix",
+                                  .label = "Präfix"};
 inline constexpr OptionKey separator{.key = "separator",
-                                     .type = Choice,
-                                     .text = separator_names[0],
+                                     .member = &Options::separator,
                                      .choices = separator_names,
                                      .in_template = true,
                                      .flag = "--separator",
                                      .label = "Nach Präfix"};
 inline constexpr OptionKey position{.key = "position",
-                                    .type = Choice,
-                                    .text = position_names[5],
+                                    .member = &Options::position,
                                     .choices = position_names,
-                                    .required = true,
                                     .in_template = true,
                                     .flag = "--position",
                                     .label = "Position"};
 inline constexpr OptionKey font_size{.key = "font_size",
-                                     .type = Number,
-                                     .number = 10,
-                                     .required = true,
+                                     .member = &Options::font_size,
                                      .in_template = true,
                                      .flag = "--font-size",
                                      .min = 6,
@@ -82,77 +103,69 @@ inline constexpr OptionKey font_size{.key = "font_size",
                                      .label = "Schriftgröße"};
 // The form's margins; without them the form takes the point values below.
 inline constexpr OptionKey margin_x_mm{.key = "margin_x_mm",
-                                       .type = Number,
+                                       .member = &Options::margin_x_mm,
                                        .in_template = true,
                                        .flag = "--margin-x",
                                        .max = 70,
+                                       .decimals = 1,
                                        .label = "Rand horizontal in mm"};
 inline constexpr OptionKey margin_y_mm{.key = "margin_y_mm",
-                                       .type = Number,
+                                       .member = &Options::margin_y_mm,
                                        .in_template = true,
                                        .flag = "--margin-y",
                                        .max = 70,
+                                       .decimals = 1,
                                        .label = "Rand vertikal in mm"};
-// The margins in points, as the engine reads them; the form writes them beside the
-// millimetres. Their default is the form's when the settings hold no margin at all.
-inline constexpr OptionKey margin_x{
-    .key = "margin_x", .type = Number, .number = 24, .required = true};
-inline constexpr OptionKey margin_y{
-    .key = "margin_y", .type = Number, .number = 24, .required = true};
-inline constexpr OptionKey page_numbering{
-    .key = "page_numbering", .type = Flag, .in_template = true};
+inline constexpr OptionKey margin_x{.key = "margin_x", .member = InPoints{&Options::margin_x_mm}};
+inline constexpr OptionKey margin_y{.key = "margin_y", .member = InPoints{&Options::margin_y_mm}};
+inline constexpr OptionKey page_numbering{.key = "page_numbering",
+                                          .member = &Options::page_numbering,
+                                          .in_template = true,
+                                          .label = "Seitennummern aktivieren"};
 inline constexpr OptionKey page_start_no{.key = "page_start_no",
-                                         .type = Integer,
-                                         .number = 1,
+                                         .member = &Options::page_start_no,
                                          .in_template = true,
                                          .flag = "--page-start",
                                          .max = largest_number,
                                          .label = "Startnummer der Seiten"};
 // Its flag names the mode and so switches page numbers on; "--no-page-numbers" off.
 inline constexpr OptionKey page_number_mode{.key = "page_number_mode",
-                                            .type = Choice,
-                                            .text = page_number_modes[0],
+                                            .member = &Options::page_number_mode,
                                             .choices = page_number_modes,
                                             .in_template = true,
                                             .flag = "--page-numbers",
                                             .switches_on = "page_numbering",
                                             .label = "Seitennummern mit dieser Zählweise"};
 inline constexpr OptionKey page_position{.key = "page_position",
-                                         .type = Choice,
-                                         .text = position_names[4],
+                                         .member = &Options::page_position,
                                          .choices = position_names,
                                          .in_template = true,
                                          .flag = "--page-position",
                                          .label = "Position der Seitennummer"};
 inline constexpr OptionKey merge{.key = "merge",
-                                 .type = Flag,
+                                 .member = &Switches::merge,
                                  .in_template = true,
                                  .flag = "--merge",
                                  .label = "Zusätzlich alle PDFs zusammenführen"};
-// Copies named as the courts' electronic intake accepts them.
 inline constexpr OptionKey erv_file_names{.key = "erv_file_names",
-                                          .type = Flag,
+                                          .member = &Switches::court_file_names,
                                           .in_template = true,
                                           .flag = "--erv-names",
                                           .label =
                                               "Dateinamen für den elektronischen Rechtsverkehr"};
-// A table of the attachments beside the copies, and at the front of the merged file.
 inline constexpr OptionKey attachment_index{.key = "attachment_index",
-                                            .type = Flag,
+                                            .member = &Switches::attachment_index,
                                             .in_template = true,
                                             .flag = "--index",
                                             .label = "Anlagenverzeichnis erstellen"};
-// Every stamped page is checked for content under its labels.
 inline constexpr OptionKey check_overlap{.key = "check_overlap",
-                                         .type = Flag,
-                                         .number = 1,
+                                         .member = &Switches::check_overlap,
                                          .in_template = true,
                                          .flag = "--check-overlap",
                                          .label = "Überdeckung prüfen"};
-// Makes room for the labels where they would cover content; works with the check only.
 inline constexpr OptionKey shrink_content{
     .key = "shrink_content",
-    .type = Flag,
+    .member = &Switches::shrink_content,
     .in_template = true,
     .flag = "--shrink-content",
     .label = "Seiteninhalt verkleinern, wenn die Beschriftung Inhalt überdeckt"};

@@ -1,3 +1,4 @@
+#include "engine/rules/option_table.h"
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
 
@@ -205,6 +206,32 @@ class CliTest : public QObject {
         const Run run = batch({"--help"});
         QCOMPARE(run.exit_code, 0);
         QVERIFY(run.out.startsWith("Aufruf: lumarek-batch ORDNER"));
+    }
+
+    // The help and both command-line sections of the README name every option of the
+    // table: its settings key when a settings file may hold it, its flags when it has one.
+    void help_and_readme_name_every_option() {
+        const QString help = batch({"--help"}).out.simplified();
+        QFile file(LUMAREK_README);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString readme = QString::fromUtf8(file.readAll());
+        const QStringList sections{readme.section("### Kommandozeile", 1).section("\n### ", 0, 0),
+                                   readme.section("### Command line", 1).section("\n### ", 0, 0)};
+        for (const lumarek::OptionKey* option : lumarek::option_table) {
+            const QString key = QString::fromUtf8(option->key.data(), option->key.size());
+            if (option->in_template)
+                QVERIFY2(help.contains(key + ',') || help.contains(key + ')'), qPrintable(key));
+            if (option->flag.empty())
+                continue;
+            QStringList flags{QString::fromUtf8(option->flag.data(), option->flag.size())};
+            if (option->type() == lumarek::OptionType::Flag || !option->switches_on.empty())
+                flags << "--no-" + flags[0].mid(2);
+            for (const QString& flag : flags) {
+                QVERIFY2(help.contains(flag), qPrintable(flag));
+                for (const QString& section : sections)
+                    QVERIFY2(section.contains('`' + flag), qPrintable(flag));
+            }
+        }
     }
 
     // The window's order and defaults: natural order, start 1, bottom right, 10 pt,

@@ -203,7 +203,7 @@ class MainWindowTest : public QObject {
     // Each member reaches its own control and comes back from it: none is crossed with
     // another, whether the form is built with the values or given them later.
     void form_gives_back_its_values() {
-        FormValues values;
+        Options values;
         values.folder = "/akte/Müller";
         values.start_no = 7;
         values.prefix = "Anlage K";
@@ -217,7 +217,7 @@ class MainWindowTest : public QObject {
         values.page_number_mode = "Pro Anhang neu beginnen";
         values.page_position = "Oben rechts";
         values.merge = true;
-        values.erv_file_names = true;
+        values.court_file_names = true;
         values.attachment_index = true;
         values.check_overlap = false;
         values.shrink_content = true;

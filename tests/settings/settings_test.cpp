@@ -2,6 +2,8 @@
 #include "config/form_values.h"
 #include "config/paths.h"
 #include "config/settings_file.h"
+#include "engine/rules/numbering_options.h"
+#include "engine/rules/option_table.h"
 #include "tests/support/build_version.h"
 #include "tests/support/settings_file_text.h"
 #include "tests/support/test_files.h"
@@ -151,7 +153,7 @@ class SettingsTest : public QObject {
     }
 
     void snapshot_takes_the_values_given() {
-        FormValues values = form_values(Settings::object());
+        Options values = form_values(Settings::object());
         values.separator.clear();
         values.margin_x_mm = 8.5;
         values.margin_y_mm = 0;
@@ -161,6 +163,24 @@ class SettingsTest : public QObject {
         QCOMPARE(text_of(snapshot["margin_x"]), QByteArray("24.09448818897638"));
         QCOMPARE(text_of(snapshot["margin_y"]), QByteArray("0.0"));
         QCOMPARE(snapshot["prefix"].get<std::string>(), std::string("Anhang "));
+    }
+
+    // Each yes/no row of the table reaches its own member, in the form's reading and the
+    // engine's alike: switching one from its default leaves every other as it was.
+    void switches_read_alike() {
+        const Switches defaults;
+        for (const OptionKey* option : option_table) {
+            const auto* flag = std::get_if<bool Switches::*>(&option->member);
+            if (!flag)
+                continue;
+            Switches expected = defaults;
+            expected.*(*flag) = !(defaults.*(*flag));
+            const Settings stored = {{option->key, expected.*(*flag)}};
+            const Switches form = form_values(stored);
+            const Switches engine = numbering_options(stored);
+            QVERIFY2(form == expected, option->key.data());
+            QVERIFY2(engine == expected, option->key.data());
+        }
     }
 
     void reading_data() {

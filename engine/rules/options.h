@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/rules/option_names.h"
+
+#include <string>
+
+namespace lumarek {
+
+// The yes/no options that the engine reads just as they are stored. The form's value and
+// the engine's `NumberingOptions` both hold them, so that a new one is a member here and
+// a row of `option_table`, read and written by the table alone.
+struct Switches {
+    bool merge = false;
+    // Copies named as the courts' electronic intake accepts them.
+    bool court_file_names = false;
+    // A table of the attachments beside the copies, and at the front of the merged file.
+    bool attachment_index = false;
+    // Every stamped page is checked for content under its labels.
+    bool check_overlap = true;
+    // Makes room for the labels where they would cover content; works with the check only.
+    bool shrink_content = false;
+
+    bool operator==(const Switches&) const = default;
+};
+
+// Every numbering option as the form shows it and the command line sets it: the one
+// typed value behind the settings object, read and written through `option_table`. The
+// member initializers are the options' defaults, what the form shows when the settings
+// hold no readable value. The engine's `NumberingOptions` is what a snapshot written from
+// this value reads as.
+struct Options : Switches {
+    std::string folder;
+    int start_no = 1;
+    std::string prefix;
+    std::string separator{separator_names[0]};
+    std::string position{position_names[5]};
+    double font_size = 10;
+    // The engine reads the margins in points; the snapshot writes them beside these.
+    double margin_x_mm = 8.5;
+    double margin_y_mm = 8.5;
+    bool page_numbering = false;
+    int page_start_no = 1;
+    std::string page_number_mode{page_number_modes[0]};
+    std::string page_position{position_names[4]};
+};
+
+} // namespace lumarek
