@@ -1,6 +1,7 @@
 #include "ui/preview_job.h"
 
 #include "engine/run/stamped_page.h"
+#include "engine/run/survey_step.h"
 
 #include <QPainter>
 
@@ -27,11 +28,12 @@ void outline_in_red(QImage& image, const std::vector<PixelRect>& boxes) {
 } // namespace
 
 PreviewResult run_preview_job(const PreviewJob& job) {
-    double content_scale = 1;
-    if (job.options->check_overlap && job.options->shrink_content && job.surveys)
-        if (const std::optional<FileSurvey> survey =
-                job.surveys->of(job.file_index, job.pages_before))
-            content_scale = survey->content_scale;
+    const double content_scale =
+        content_scale_of(survey_to_make_room(*job.options, [&]() -> std::optional<FileSurvey> {
+            if (!job.surveys)
+                return std::nullopt;
+            return job.surveys->of(job.file_index, job.pages_before);
+        }));
     StampedPageRequest request{job.path, job.options.get(), job.file_index, job.page_index,
                                job.pages_before};
     request.content_scale = content_scale;

@@ -17,7 +17,7 @@ constexpr int pages_for_second_thread = 12;
 constexpr int pages_per_claim = 4;
 
 int steps_of(const NumberingOptions& options) {
-    return options.check_overlap && options.shrink_content ? percent_steps : 1;
+    return shrinks_content(options) ? percent_steps : 1;
 }
 
 // The pages of one file, shared out among the threads that check them.

@@ -44,6 +44,10 @@ void reach(double box_from, double box_to, double anchor, double fewest, double&
 
 } // namespace
 
+bool shrinks_content(const NumberingOptions& options) {
+    return options.check_overlap && options.shrink_content;
+}
+
 PagePoint shrink_anchor(PageSize page, bool labels_on_top, bool labels_on_bottom) {
     double y = 0;
     if (labels_on_top && labels_on_bottom)

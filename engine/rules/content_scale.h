@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/page_geometry.h"
+#include "engine/rules/numbering_options.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,10 @@ inline constexpr int percent_steps = 100 - fewest_percent + 1;
 
 // A set of content scales: bit k stands for (100 − k) %.
 using ScaleSet = std::uint32_t;
+
+// Whether a file's content shrinks where a label would cover it: shrinking works from the
+// check's findings, so it needs the check on.
+bool shrinks_content(const NumberingOptions& options);
 
 struct PagePoint {
     double x = 0, y = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/outputs/run_errors.h"
 #include "engine/rules/numbering_options.h"
 #include "engine/rules/output_names.h"
 
@@ -17,9 +18,6 @@ struct BatchJob {
     QStringList files; // names in `src`, in numbering order
     NumberingOptions options;
 };
-
-// Hears about errors that the vendor should learn of; called from the run's threads.
-using ErrorSink = std::function<void(const char* context, const std::exception& error)>;
 
 struct BatchCallbacks {
     // After each file, in list order: how many files are handled and the last one's name.

@@ -93,6 +93,17 @@ QStringList copy_name_hints(const QString& name, const QString& copy_name) {
                        .arg(rules.join("; "))};
 }
 
+QStringList numbered_file_hints(const NumberingOptions& options, const QString& name,
+                                const QString& copy_name, const SourceFindings& findings,
+                                bool signature_kept, const FileSurvey* cover) {
+    QStringList hints = source_hints(name, findings, signature_kept, options.merge);
+    if (!options.court_file_names)
+        hints << copy_name_hints(name, copy_name);
+    if (cover)
+        hints << cover_hints(name, *cover);
+    return hints;
+}
+
 QStringList message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_bytes) {
     QStringList hints;
     if (files > message_file_limit)

@@ -31,6 +31,12 @@ QStringList cover_hints(const QString& name, const FileSurvey& survey);
 // A note when the copy's name is one the lawyers' mailbox refuses; empty otherwise.
 QStringList copy_name_hints(const QString& name, const QString& copy_name);
 
+// Every note on one numbered file as a run lists them: its source's, its copy's name unless
+// the copies get names for the courts, and labels over content when `cover` is given.
+QStringList numbered_file_hints(const NumberingOptions& options, const QString& name,
+                                const QString& copy_name, const SourceFindings& findings,
+                                bool signature_kept, const FileSurvey* cover);
+
 // Notes on the set as a whole: the copies (and the index) and the merged file against
 // what one message may carry. `merged_bytes` is 0 without a merged file.
 QStringList message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_bytes);

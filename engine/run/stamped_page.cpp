@@ -3,8 +3,7 @@
 #include "engine/cover/file_survey.h"
 #include "engine/pdf/mupdf_context.h"
 #include "engine/pdf/pdf_handles.h"
-#include "engine/stamp/page_shrink.h"
-#include "engine/stamp/stamping.h"
+#include "engine/run/file_pipeline.h"
 
 #include <cmath>
 #include <memory>
@@ -42,19 +41,17 @@ PixelRect pixels_of(const PdfRect& extent, double zoom) {
 
 std::variant<PageImage, std::string> render_stamped_page(const StampedPageRequest& request) {
     try {
-        PdfDocument source = open_pdf(request.path);
-        PdfDocument copy = new_pdf();
-        append_pages(copy, source, request.page_index);
+        PdfDocument copy = open_source_page(request.path, request.page_index);
         PdfPage page = page_at(copy, 0);
         const NumberingOptions& options = *request.options;
-        if (request.content_scale < 1)
-            shrink_page(page, request.content_scale, content_anchor(page_size(page), options));
         std::vector<LabelCover> covers;
-        if (options.check_overlap)
-            covers = page_label_covers(page, options, request.file_index, request.page_index,
-                                       request.pages_before);
-        add_page_numbering(page, options, request.file_index, request.page_index,
-                           request.pages_before);
+        const BeforeLabels check = [&](PdfPage& room_made) {
+            if (options.check_overlap)
+                covers = page_label_covers(room_made, options, request.file_index,
+                                           request.page_index, request.pages_before);
+        };
+        number_page(page, {options, request.file_index, request.pages_before}, request.page_index,
+                    request.content_scale, check);
         PageImage image = render_image(page, request.zoom);
         for (const LabelCover& cover : covers)
             if (cover.covered_at)

@@ -32,7 +32,8 @@ struct StampedPageRequest {
     int page_index = 0;
     long long pages_before = 0;
     double zoom = 2; // pixels per point
-    // The scale the run shrinks the file's content to, from survey_file (file_survey.h).
+    // The scale the run shrinks the file's content to: content_scale_of the survey step's
+    // survey (survey_step.h).
     double content_scale = 1;
 };
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/outputs/output_part.h"
+
+namespace lumarek {
+
+// The index of the numbered files, Anlagenverzeichnis.pdf; written only for a run that
+// was not stopped and numbered a file.
+class IndexFile : public OutputPart {
+  public:
+    IndexFile(const NumberingOptions& options, QString src, QString out)
+        : options(options), src(std::move(src)), out(std::move(out)) {}
+
+    void finish(const RunEnd& end, FinishedOutputs& finished, RunErrors& errors) override;
+
+  private:
+    const NumberingOptions& options;
+    const QString src;
+    const QString out;
+};
+
+} // namespace lumarek

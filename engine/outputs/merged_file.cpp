@@ -1,0 +1,113 @@
+#include "engine/outputs/merged_file.h"
+
+#include "engine/rules/numbering.h"
+#include "engine/stamp/index_pages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace lumarek {
+
+namespace {
+
+// The bookmark of one attachment: its label as stamped, on one line, and the file's name;
+// the file's own bookmarks beneath it.
+OutlineEntry attachment_bookmark(const NumberingOptions& options, int idx, const QString& name,
+                                 int first_page, std::vector<OutlineEntry> own) {
+    std::string label = number_label(options, attachment_number(options, idx));
+    std::replace(label.begin(), label.end(), '\n', ' ');
+    return {label + " – " + file_description(name).toStdString(), first_page, false,
+            std::move(own)};
+}
+
+} // namespace
+
+MergedFile::MergedFile(const NumberingOptions& options, QString out, int files)
+    : options(options), out(std::move(out)), merged(new_pdf()), taken(std::size_t(files)) {}
+
+void MergedFile::take(const NumberedFile& file, PdfDocument& doc) {
+    Taken& entry = taken[std::size_t(file.idx)];
+    entry.first_page = count_pages(merged);
+    std::vector<OutlineEntry> own = moved_outline(read_outline(doc), file.pages, entry.first_page);
+    OutlineEntry bookmark =
+        attachment_bookmark(options, file.idx, file.name, entry.first_page, std::move(own));
+    try {
+        append_pages(merged, doc);
+    } catch (const std::exception&) {
+        truncate(entry.first_page);
+        throw;
+    }
+    entry.bookmark = std::move(bookmark);
+}
+
+void MergedFile::take_back(int idx) noexcept {
+    truncate(taken[std::size_t(idx)].first_page);
+    for (std::size_t later = std::size_t(idx); later < taken.size(); ++later)
+        taken[later] = Taken();
+}
+
+void MergedFile::truncate(int first) noexcept {
+    try {
+        truncate_pages(merged, first);
+    } catch (const std::exception& error) {
+        spoiled = error.what();
+    } catch (...) {
+        spoiled = "Seiten können nicht entfernt werden.";
+    }
+}
+
+void MergedFile::finish(const RunEnd& end, FinishedOutputs& finished, RunErrors& errors) {
+    if (!end.stopped)
+        finished.merged_bytes = save(end, finished.index, errors);
+    close_pdf(merged);
+}
+
+std::uint64_t MergedFile::save(const RunEnd& end, const std::optional<AttachmentIndex>& index,
+                               RunErrors& errors) {
+    try {
+        if (spoiled)
+            throw PdfError(*spoiled);
+        if (count_pages(merged) == 0)
+            return 0;
+        std::vector<OutlineEntry> bookmarks;
+        for (const NumberedFile& file : end.numbered)
+            if (std::optional<OutlineEntry>& bookmark = taken[std::size_t(file.idx)].bookmark)
+                bookmarks.push_back(std::move(*bookmark));
+        if (index)
+            open_with_index(end, *index, bookmarks, errors);
+        write_outline(merged, bookmarks);
+        const QString path = QDir(out).filePath(QString::fromUtf8(merged_file_name));
+        save_pdf(merged, path.toStdString());
+        return std::uint64_t(QFileInfo(path).size());
+    } catch (const std::exception&) {
+        errors.add(QStringLiteral("Zusammengeführte PDF"), "PDF-Zusammenführung",
+                   std::current_exception());
+        return 0;
+    }
+}
+
+// Puts the index in front of the attachments, each row linked to its attachment's first
+// page, and moves the bookmarks behind it.
+void MergedFile::open_with_index(const RunEnd& end, const AttachmentIndex& index,
+                                 std::vector<OutlineEntry>& bookmarks, RunErrors& errors) {
+    const int attachment_pages = count_pages(merged);
+    try {
+        const InsertedIndex inserted = insert_index_pages(merged, 0, index);
+        // The bookmarks follow the pages at once, so that a link that fails later leaves
+        // them pointing where they should.
+        bookmarks = moved_outline(bookmarks, attachment_pages, inserted.pages);
+        bookmarks.insert(bookmarks.begin(), OutlineEntry{index_title, 0, false, {}});
+        for (std::size_t row = 0; row < end.numbered.size(); ++row) {
+            const IndexRowPlace& place = inserted.rows[row];
+            link_index_row(merged, place.page, place.box,
+                           inserted.pages + taken[std::size_t(end.numbered[row].idx)].first_page);
+        }
+    } catch (const std::exception&) {
+        errors.add(QString::fromUtf8(merged_file_name), "Anlagenverzeichnis",
+                   std::current_exception());
+    }
+}
+
+} // namespace lumarek

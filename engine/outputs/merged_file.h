@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/outputs/output_part.h"
+#include "engine/pdf/outline.h"
+#include "engine/pdf/pdf_document.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumarek {
+
+// Alle_Anhänge_nummeriert.pdf: the pages of every numbered file in list order, a bookmark
+// for each attachment above its own, and the index in front when it was written.
+class MergedFile : public OutputPart {
+  public:
+    MergedFile(const NumberingOptions& options, QString out, int files);
+
+    void take(const NumberedFile& file, PdfDocument& doc) override;
+    bool takes_in_order() const override { return true; }
+    void take_back(int idx) noexcept override;
+    void finish(const RunEnd& end, FinishedOutputs& finished, RunErrors& errors) override;
+
+  private:
+    // What the merged document took of one file.
+    struct Taken {
+        int first_page = 0;
+        std::optional<OutlineEntry> bookmark;
+    };
+
+    // Once pages cannot be taken back out, the merged document must not be written.
+    void truncate(int first) noexcept;
+    // The size of the file written; 0 when none was.
+    std::uint64_t save(const RunEnd& end, const std::optional<AttachmentIndex>& index,
+                       RunErrors& errors);
+    void open_with_index(const RunEnd& end, const AttachmentIndex& index,
+                         std::vector<OutlineEntry>& bookmarks, RunErrors& errors);
+
+    const NumberingOptions& options;
+    const QString out;
+    PdfDocument merged;
+    std::vector<Taken> taken; // by the files' places in the list
+    // Why pages of a failed file could not be taken back out; the document then must not
+    // be written.
+    std::optional<std::string> spoiled;
+};
+
+} // namespace lumarek
