@@ -5,6 +5,7 @@
 #include "engine/run/batch_run.h"
 #include "ui/form_layout.h"
 #include "ui/pdf_marks.h"
+#include "ui/source_set.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,8 +22,8 @@ namespace {
 constexpr int file_name_role = Qt::UserRole;
 } // namespace
 
-AttachmentList::AttachmentList(int start_no, QWidget* parent)
-    : QWidget(parent), first_number(start_no) {
+AttachmentList::AttachmentList(SourceSet* sources, int start_no, QWidget* parent)
+    : QWidget(parent), sources(sources), first_number(start_no) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(row_gap);
@@ -59,11 +60,14 @@ AttachmentList::AttachmentList(int start_no, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(copy_index);
     layout->addLayout(buttons);
+
+    connect(sources, &SourceSet::changed, this, &AttachmentList::mark_rows);
 }
 
 void AttachmentList::load_folder(const QString& folder) {
     QStringList names = list_pdf_names(folder);
-    marks = pdf_marks(folder, names);
+    sources->take(folder, names);
+    marks = pdf_marks(*sources, names);
     file_order = std::move(names);
     fill_rows();
 }
@@ -120,21 +124,37 @@ void AttachmentList::fill_rows() {
     for (int i = 0; i < file_order.size(); ++i) {
         auto* item = new QListWidgetItem(QString::number(first_number + i) + ":   " + shown[i]);
         item->setData(file_name_role, file_order[i]);
-        QStringList tips;
-        const auto failure = marks.unopenable.constFind(file_order[i]);
-        if (failure != marks.unopenable.cend()) {
-            item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
-            item->setForeground(QColor(0xb0, 0x00, 0x20));
-            tips << "Kann nicht geöffnet werden: " + *failure;
-        } else if (marks.signed_files.contains(file_order[i])) {
-            item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
-            tips << signed_file_note;
-        }
-        if (shown[i] != file_order[i])
-            tips << "Quelldatei: " + file_order[i];
-        item->setToolTip(tips.join('\n'));
+        mark(item, file_order[i], shown[i]);
         list->addItem(item);
     }
+}
+
+// In place, so that the current row and the scrolled position stay.
+void AttachmentList::mark_rows() {
+    marks = pdf_marks(*sources, file_order);
+    const QStringList shown = court_naming ? copy_names(*court_naming, file_order) : file_order;
+    for (int row = 0; row < list->count(); ++row)
+        mark(list->item(row), file_order[row], shown[row]);
+}
+
+void AttachmentList::mark(QListWidgetItem* item, const QString& name, const QString& shown) {
+    QStringList tips;
+    const auto failure = marks.unopenable.constFind(name);
+    if (failure != marks.unopenable.cend()) {
+        item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        item->setForeground(QColor(0xb0, 0x00, 0x20));
+        tips << "Kann nicht geöffnet werden: " + *failure;
+    } else if (marks.signed_files.contains(name)) {
+        item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+        item->setData(Qt::ForegroundRole, {});
+        tips << signed_file_note;
+    } else {
+        item->setIcon({});
+        item->setData(Qt::ForegroundRole, {});
+    }
+    if (shown != name)
+        tips << "Quelldatei: " + name;
+    item->setToolTip(tips.join('\n'));
 }
 
 } // namespace lumarek

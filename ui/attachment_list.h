@@ -10,20 +10,24 @@
 #include <optional>
 
 class QListWidget;
+class QListWidgetItem;
 
 namespace lumarek {
+
+class SourceSet;
 
 // The attachments in the order they are numbered: a list of a folder's PDFs that the
 // user rearranges by drag and drop or with the buttons below it, each row numbered
 // from the start number. A file that cannot be opened is marked, with the reason as its
-// tool tip, so that it can be mended before the run.
+// tool tip, so that it can be mended before the run. The marks come from the set's
+// facts and follow them as they arrive.
 class AttachmentList : public QWidget {
     Q_OBJECT
   public:
-    explicit AttachmentList(int start_no, QWidget* parent = nullptr);
+    AttachmentList(SourceSet* sources, int start_no, QWidget* parent = nullptr);
 
-    // Lists the folder's PDFs in natural order. Throws when the folder cannot be read,
-    // leaving the list as it was.
+    // Lists the folder's PDFs in natural order; their marks follow once the set knows
+    // them. Throws when the folder cannot be read, leaving the list as it was.
     void load_folder(const QString& folder);
 
     // The file names in their order.
@@ -52,7 +56,10 @@ class AttachmentList : public QWidget {
     void take_order_from_rows();
     void reorder(QStringList order);
     void fill_rows();
+    void mark_rows();
+    void mark(QListWidgetItem* item, const QString& name, const QString& shown);
 
+    SourceSet* sources;
     QStringList file_order;
     PdfMarks marks;
     std::optional<NumberingOptions> court_naming;

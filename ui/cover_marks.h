@@ -13,6 +13,8 @@ class QThreadPool;
 
 namespace lumarek {
 
+class BackgroundJob;
+
 // The one thread that surveys the previewed sets' files, a child of the application
 // object; renders never wait behind a survey.
 QThreadPool* survey_threads();
@@ -24,14 +26,11 @@ class CoverMarks : public QObject {
     Q_OBJECT
   public:
     explicit CoverMarks(QObject* parent = nullptr);
-    ~CoverMarks() override;
 
     // `files`: each file's place in the set and the pages before it.
     void survey(std::shared_ptr<FileSurveys> surveys,
                 std::vector<std::pair<long long, long long>> files);
     void stop();
-
-    struct Link;
 
   signals:
     // The file's pages (from 0) on which the label covers content as the run writes them:
@@ -39,10 +38,7 @@ class CoverMarks : public QObject {
     void covered(int file_index, const QList<int>& pages);
 
   private:
-    // Takes what the survey under way has found; the survey asks for it by a queued call.
-    Q_INVOKABLE void collect();
-
-    std::shared_ptr<Link> link;
+    BackgroundJob* job = nullptr;
 };
 
 } // namespace lumarek

@@ -11,6 +11,7 @@
 #include "ui/look.h"
 #include "ui/numbering_form.h"
 #include "ui/preview_dock.h"
+#include "ui/source_set.h"
 #include "ui/template_bar.h"
 #include "ui/user_prompts.h"
 #include "ui/window_placement.h"
@@ -57,7 +58,8 @@ Main::Main() : stored_settings(load_settings()) {
     layout->addWidget(form);
     template_bar = new TemplateBar(stored_settings, [this] { return form->values(); });
     layout->addWidget(template_bar);
-    attachments = new AttachmentList(values.start_no);
+    sources = new SourceSet(this);
+    attachments = new AttachmentList(sources, values.start_no);
     layout->addWidget(attachments, 1);
     // Where the screen or a substitute font leaves too little height, the form scrolls;
     // the run row, the progress and the status stay in view below it.
@@ -77,7 +79,7 @@ Main::Main() : stored_settings(load_settings()) {
     outer->addWidget(status);
     setCentralWidget(central);
 
-    preview_dock = new PreviewDock(this);
+    preview_dock = new PreviewDock(sources, this);
     addDockWidget(Qt::RightDockWidgetArea, preview_dock);
     balance_preview();
 
@@ -94,12 +96,19 @@ Main::Main() : stored_settings(load_settings()) {
     connect(form, &NumberingForm::start_number_changed, attachments, &AttachmentList::number_from);
     connect(attachments, &AttachmentList::file_clicked, preview_dock, &PreviewDock::show_file);
     connect(attachments, &AttachmentList::copy_index_clicked, this, &Main::copy_index);
+    connect(sources, &SourceSet::changed, this, [this] {
+        if (index_wanted)
+            copy_index();
+    });
     name_copies();
     connect(form, &NumberingForm::values_changed, this, &Main::name_copies);
     connect(template_bar, &TemplateBar::template_loaded, this, &Main::apply_template);
     connect(template_bar, &TemplateBar::templates_changed, this,
             [this] { save_settings(settings()); });
     connect(template_bar, &TemplateBar::reported, status, &QLabel::setText);
+    // Closing the window ends the application: a run still going stops after the files
+    // under way, which the window's end waits for.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Main::stop_run);
 
     if (QFileInfo(form->folder()).isDir()) {
         // An unreadable folder must not keep the application from starting: the list
@@ -136,6 +145,10 @@ QLayout* Main::run_row() {
     run_button = named(new QPushButton("PDFs erstellen"), "accent");
     connect(run_button, &QPushButton::clicked, this, &Main::process);
     buttons->addWidget(run_button);
+    stop_button = named(new QPushButton("Abbrechen"), "stop_run");
+    stop_button->hide();
+    connect(stop_button, &QPushButton::clicked, this, &Main::stop_run);
+    buttons->addWidget(stop_button);
     return new WrappingRow(merge_part, buttons, row_gap);
 }
 
@@ -183,8 +196,21 @@ void Main::load_preview() {
 }
 
 void Main::copy_index() {
+    const QString folder = form->folder();
+    const QStringList& files = attachments->files();
+    index_wanted = !sources->knows(folder, files);
+    if (index_wanted) {
+        sources->take(folder, files);
+        return;
+    }
+    std::vector<std::optional<int>> page_counts;
+    for (const QString& name : files) {
+        const FileFacts* facts = sources->facts(name);
+        page_counts.push_back(facts->opens ? std::optional<int>(facts->page_count())
+                                           : std::nullopt);
+    }
     const AttachmentIndex index =
-        listed_index(numbering_options(settings()), form->folder(), attachments->files());
+        listed_index(numbering_options(settings()), folder, files, page_counts);
     if (index.rows.empty()) {
         status->setText("Die Liste enthält keine lesbare PDF-Datei.");
         return;

@@ -20,6 +20,7 @@ class AttachmentList;
 class ErrorReportWorker;
 class NumberingForm;
 class PreviewDock;
+class SourceSet;
 class TemplateBar;
 class UpdateWorker;
 class Worker;
@@ -32,7 +33,8 @@ class Main : public QMainWindow {
     Q_OBJECT
   public:
     Main();
-    // Waits for a batch run that is still going: a run is never cut off half-way.
+    // Waits for a batch run that is still going: a run is never cut off half-way. When
+    // the application quits, the run is stopped after the files under way first.
     ~Main() override;
 
     // A fresh copy of the window's settings object with the form's values laid over it.
@@ -50,13 +52,17 @@ class Main : public QMainWindow {
     // shown.
     void preview();
 
-    // Puts the index of attachments of the list as it stands on the clipboard.
+    // Puts the index of attachments of the list as it stands on the clipboard, once the
+    // source set knows the listed files.
     void copy_index();
 
     // Starts a batch run over the listed files.
     void process();
+    // "Abbrechen": the run finishes the files under way and starts no further one.
+    void stop_run();
     void on_progress(int handled, const QString& name);
-    void on_done(const QString& out, const QStringList& errors, const QStringList& hints);
+    void on_done(const QString& out, const QStringList& errors, const QStringList& hints,
+                 bool stopped = false);
 
     // Asks the vendor's server for a newer version on a thread of its own; does nothing
     // while a check is still running.
@@ -87,6 +93,12 @@ class Main : public QMainWindow {
 
     Settings stored_settings;
 
+    // The facts of the chosen folder's files, shared by the list, the preview and the
+    // copied index.
+    SourceSet* sources = nullptr;
+    // The index was asked for before the set knew the files.
+    bool index_wanted = false;
+
     NumberingForm* form = nullptr;
     TemplateBar* template_bar = nullptr;
     AttachmentList* attachments = nullptr;
@@ -95,6 +107,7 @@ class Main : public QMainWindow {
     // Refreshes the preview once the form and the order have rested for a moment.
     QTimer* preview_refresh = nullptr;
     QPushButton* run_button = nullptr;
+    QPushButton* stop_button = nullptr;
     QProgressBar* progress = nullptr;
     QLabel* progress_text = nullptr;
     QLabel* status = nullptr;
@@ -103,6 +116,8 @@ class Main : public QMainWindow {
     // The order and the settings the last run was started with.
     QStringList run_files;
     Settings run_settings;
+    // How many files of the run's order are handled, from its progress.
+    int run_handled = 0;
     // The last update check and manual report. Each deletes itself once its thread has
     // ended, so closing the window never destroys one that still runs.
     QPointer<UpdateWorker> update_worker;

@@ -1,24 +1,19 @@
 #include "ui/pdf_marks.h"
 
-#include "engine/pdf/pdf_document.h"
-#include "engine/pdf/source_findings.h"
-
-#include <QDir>
-
-#include <exception>
+#include "ui/source_set.h"
 
 namespace lumarek {
 
-PdfMarks pdf_marks(const QString& folder, const QStringList& names) {
+PdfMarks pdf_marks(const SourceSet& sources, const QStringList& names) {
     PdfMarks marks;
     for (const QString& name : names) {
-        try {
-            PdfDocument doc = open_pdf(QDir(folder).filePath(name).toStdString());
-            if (inspect_source(doc).signed_field)
-                marks.signed_files.insert(name);
-        } catch (const std::exception& error) {
-            marks.unopenable.insert(name, QString::fromUtf8(error.what()));
-        }
+        const FileFacts* facts = sources.facts(name);
+        if (!facts)
+            continue;
+        if (!facts->opens)
+            marks.unopenable.insert(name, QString::fromStdString(facts->failure));
+        else if (facts->signed_file)
+            marks.signed_files.insert(name);
     }
     return marks;
 }

@@ -7,6 +7,8 @@
 
 namespace lumarek {
 
+class SourceSet;
+
 // What the list shows beside a file before any run.
 struct PdfMarks {
     // Files that cannot be opened as PDFs (damaged, protected by a password), with why.
@@ -20,7 +22,7 @@ inline constexpr char signed_file_note[] =
     "Digital signiert: Die Kopie erhält die Nummerierung als Nachtrag, die Signatur bleibt "
     "prüfbar. In der zusammengeführten Datei gilt sie nicht.";
 
-// Opens each of `names` in `folder` once and closes it.
-PdfMarks pdf_marks(const QString& folder, const QStringList& names);
+// The marks of `names` from what the set has learned of them so far.
+PdfMarks pdf_marks(const SourceSet& sources, const QStringList& names);
 
 } // namespace lumarek

@@ -4,11 +4,12 @@
 
 namespace lumarek {
 
-PreviewDock::PreviewDock(QWidget* parent) : QDockWidget("PDF-Vorschau", parent) {
+PreviewDock::PreviewDock(SourceSet* sources, QWidget* parent)
+    : QDockWidget("PDF-Vorschau", parent) {
     setObjectName("previewDock");
     setFeatures(QDockWidget::NoDockWidgetFeatures);
     setMinimumWidth(430);
-    pane = new PreviewPane;
+    pane = new PreviewPane(sources);
     setWidget(pane);
 }
 

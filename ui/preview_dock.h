@@ -8,12 +8,14 @@
 namespace lumarek {
 
 class PreviewPane;
+class SourceSet;
 
 // "PDF-Vorschau" at the window's right: the listed files stamped as a run stamps them.
 class PreviewDock : public QDockWidget {
     Q_OBJECT
   public:
-    explicit PreviewDock(QWidget* parent = nullptr);
+    // The pane lists the set's pages from the facts `sources` learns.
+    explicit PreviewDock(SourceSet* sources, QWidget* parent = nullptr);
 
     // Shows the set from its first page; the dock keeps copies of what it is given.
     void show_set(const QString& folder, const QStringList& files, const Settings& settings);

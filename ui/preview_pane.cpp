@@ -1,13 +1,12 @@
 #include "ui/preview_pane.h"
 
-#include "engine/pdf/pdf_document.h"
-#include "engine/pdf/source_findings.h"
 #include "engine/rules/numbering.h"
 #include "engine/run/batch_run.h"
 #include "ui/cover_marks.h"
 #include "ui/eliding_combo_box.h"
 #include "ui/pdf_marks.h"
 #include "ui/preview_renderer.h"
+#include "ui/source_set.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,7 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
+#include <utility>
 
 namespace lumarek {
 
@@ -39,7 +38,10 @@ QString path_in(const QString& folder, const QString& name) {
 
 } // namespace
 
-PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
+PreviewPane::PreviewPane(QWidget* parent) : PreviewPane(nullptr, parent) {}
+
+PreviewPane::PreviewPane(SourceSet* shared_sources, QWidget* parent)
+    : QWidget(parent), sources(shared_sources ? shared_sources : new SourceSet(this)) {
     auto* layout = new QVBoxLayout(this);
 
     auto* navigation = new QHBoxLayout;
@@ -98,6 +100,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
     connect(renderer, &PreviewRenderer::rendered, this, &PreviewPane::take_result);
     cover_marks = new CoverMarks(this);
     connect(cover_marks, &CoverMarks::covered, this, &PreviewPane::mark_covered);
+    connect(sources, &SourceSet::changed, this, &PreviewPane::take_facts);
 
     page_select->setEnabled(false);
     previous->setEnabled(false);
@@ -109,23 +112,20 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
 
 void PreviewPane::load_preview(const QString& src, const QStringList& files,
                                const Settings& settings) {
-    load(src, files, settings);
-    if (!pages.empty())
-        show_page(0);
+    load(src, files, settings, {});
 }
 
 void PreviewPane::reload_preview(const QString& src, const QStringList& files,
                                  const Settings& settings) {
-    std::optional<PageEntry> shown;
+    std::optional<Place> shown = wanted_place;
     if (!pages.empty())
-        shown = pages[size_t(index)];
-    load(src, files, settings);
-    if (!pages.empty())
-        show_page(shown ? place_of(shown->name, shown->page_index) : 0);
+        shown = Place{pages[size_t(index)].name, pages[size_t(index)].page_index};
+    load(src, files, settings, shown);
 }
 
 // The page shown stays on screen until the next one is rendered.
-void PreviewPane::load(const QString& src, const QStringList& files, const Settings& settings) {
+void PreviewPane::load(const QString& src, const QStringList& files, const Settings& settings,
+                       std::optional<Place> stay_on) {
     this->src = src;
     this->files = files;
     options = std::make_shared<const NumberingOptions>(numbering_options(settings));
@@ -133,7 +133,29 @@ void PreviewPane::load(const QString& src, const QStringList& files, const Setti
     index = 0;
     render_cache.clear();
     renderer->drop();
+    cover_marks->stop();
+    wanted_place = std::move(stay_on);
+    wanted_index.reset();
+    listing = true;
+    sources->take(src, files);
+    if (sources->knows(src, files)) {
+        show_listing();
+        return;
+    }
+    fill_selector();
+    page_select->setEnabled(false);
+    previous->setEnabled(false);
+    next->setEnabled(false);
+    busy_note->show();
+}
 
+void PreviewPane::take_facts() {
+    if (listing && sources->knows(src, files))
+        show_listing();
+}
+
+void PreviewPane::show_listing() {
+    listing = false;
     list_pages();
     fill_selector();
     surveys = std::make_shared<FileSurveys>(src, files, options);
@@ -143,14 +165,18 @@ void PreviewPane::load(const QString& src, const QStringList& files, const Setti
             if (pages[size_t(place)].page_index == 0)
                 listed.emplace_back(pages[size_t(place)].file_index, place);
         cover_marks->survey(surveys, std::move(listed));
-    } else {
-        cover_marks->stop();
     }
     page_select->setEnabled(!pages.empty());
     previous->setEnabled(false);
     next->setEnabled(pages.size() >= 2);
+    const std::optional<Place> place = std::exchange(wanted_place, std::nullopt);
+    const std::optional<int> asked = std::exchange(wanted_index, std::nullopt);
     if (pages.empty())
         show_text("Es konnte keine PDF-Seite geladen werden.");
+    else if (asked)
+        show_page(*asked);
+    else
+        show_page(place ? place_of(place->name, place->page_index) : 0);
 }
 
 int PreviewPane::place_of(const QString& name, int page_index) const {
@@ -174,22 +200,16 @@ void PreviewPane::show_file(const QString& name) {
         show_page(int(found - pages.begin()));
 }
 
-// Only counts pages: nothing is rendered but the page shown.
+// Nothing is rendered but the page shown.
 void PreviewPane::list_pages() {
     for (int file_index = 0; file_index < files.size(); ++file_index) {
         const QString& name = files[file_index];
-        int count = 0;
-        bool signed_file = false;
-        try {
-            PdfDocument doc = open_pdf(path_in(src, name).toStdString());
-            count = count_pages(doc);
-            signed_file = inspect_source(doc).signed_field;
-        } catch (const std::exception&) {
-            // A damaged file keeps its place, so later files keep their numbers.
+        const FileFacts* facts = sources->facts(name);
+        // A damaged file keeps its place, so later files keep their numbers.
+        if (!facts || !facts->opens)
             continue;
-        }
-        for (int page_index = 0; page_index < count; ++page_index)
-            pages.push_back({file_index, name, page_index, signed_file});
+        for (int page_index = 0; page_index < facts->page_count(); ++page_index)
+            pages.push_back({file_index, name, page_index, facts->signed_file});
     }
 }
 
@@ -220,6 +240,10 @@ void PreviewPane::fill_selector() {
 }
 
 void PreviewPane::show_page(int requested) {
+    if (listing) {
+        wanted_index = requested;
+        return;
+    }
     if (pages.empty())
         return;
     index = std::clamp(requested, 0, int(pages.size()) - 1);
@@ -263,7 +287,7 @@ void PreviewPane::take_result(int shown_index, const PreviewResult& result) {
 }
 
 bool PreviewPane::rendering() const {
-    return renderer->busy();
+    return listing || renderer->busy();
 }
 
 void PreviewPane::show_note(const QString& note) {

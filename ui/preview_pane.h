@@ -24,16 +24,19 @@ namespace lumarek {
 
 class CoverMarks;
 class PreviewRenderer;
+class SourceSet;
 struct PreviewResult;
 
-// Shows any page of the listed files stamped exactly as the batch run stamps it. Each
-// page is rendered when it is shown, on a thread of the preview's pool, while the pane
-// goes on showing the page before with a busy note; the last eight stay cached at full
-// size.
+// Shows any page of the listed files stamped exactly as the batch run stamps it. The
+// pages are listed from the source set's facts once it knows the files. Each page is
+// rendered when it is shown, on a thread of the preview's pool, while the pane goes on
+// showing the page before with a busy note; the last eight stay cached at full size.
 class PreviewPane : public QWidget {
     Q_OBJECT
   public:
+    // With a source set of its own.
     explicit PreviewPane(QWidget* parent = nullptr);
+    PreviewPane(SourceSet* sources, QWidget* parent = nullptr);
 
     // Lists the pages of the set and shows its first one. The pane keeps what it is
     // given until the next load.
@@ -41,7 +44,8 @@ class PreviewPane : public QWidget {
     // Lists the pages anew and stays where it is: on the same page of the same file,
     // else on that file's first page, else on the first page of the set.
     void reload_preview(const QString& src, const QStringList& files, const Settings& settings);
-    // Shows the page at `index`, clamped to the set.
+    // Shows the page at `index`, clamped to the set; while the pages are being listed,
+    // once they are.
     void show_page(int index);
     // Shows the first page of the file of that name; nothing when the set holds no page
     // of it.
@@ -54,7 +58,8 @@ class PreviewPane : public QWidget {
     QPixmap current_image() const { return rendered_image ? rendered_image->full : QPixmap(); }
     // The places of the cached pages, least recently shown first.
     QList<int> cached_entries() const { return render_cache.indices(); }
-    // A page is being rendered; the pane shows the one before until it is done.
+    // The pages are being listed or a page is being rendered; the pane shows the one
+    // before until it is done.
     bool rendering() const;
 
   signals:
@@ -72,7 +77,16 @@ class PreviewPane : public QWidget {
         bool signed_file;
     };
 
-    void load(const QString& src, const QStringList& files, const Settings& settings);
+    struct Place {
+        QString name;
+        int page_index;
+    };
+
+    void load(const QString& src, const QStringList& files, const Settings& settings,
+              std::optional<Place> stay_on);
+    // Lists the pages once the set knows every file.
+    void take_facts();
+    void show_listing();
     // The place in the set of that page of that file, or of the file's first page, or 0.
     int place_of(const QString& name, int page_index) const;
     void list_pages();
@@ -89,6 +103,11 @@ class PreviewPane : public QWidget {
     std::shared_ptr<const NumberingOptions> options;
     std::shared_ptr<FileSurveys> surveys;
     std::vector<PageEntry> pages;
+    // While the set learns the files: the page to show once they are listed, by its
+    // place in the set when one was asked for meanwhile.
+    bool listing = false;
+    std::optional<Place> wanted_place;
+    std::optional<int> wanted_index;
     int index = 0;
     std::optional<RenderedPage> rendered_image;
     PageCache render_cache{8};
@@ -100,6 +119,7 @@ class PreviewPane : public QWidget {
     QLabel* image = nullptr;
     QLabel* busy_note = nullptr;
     QLabel* page_note = nullptr;
+    SourceSet* sources = nullptr;
     PreviewRenderer* renderer = nullptr;
     CoverMarks* cover_marks = nullptr;
 };

@@ -65,6 +65,9 @@ void Main::process() {
     save_settings(snapshot);
 
     run_button->setEnabled(false);
+    stop_button->setEnabled(true);
+    stop_button->show();
+    run_handled = 0;
     progress->setRange(0, int(attachments->files().size()));
     progress->setValue(0);
 
@@ -79,13 +82,34 @@ void Main::process() {
     worker->start();
 }
 
+void Main::stop_run() {
+    if (!worker || !worker->isRunning())
+        return;
+    worker->stop();
+    stop_button->setEnabled(false);
+}
+
 void Main::on_progress(int handled, const QString& name) {
+    run_handled = handled;
     progress->setValue(handled);
     status->setText("Bearbeitet: " + name);
 }
 
-void Main::on_done(const QString& out, const QStringList& errors, const QStringList& hints) {
+void Main::on_done(const QString& out, const QStringList& errors, const QStringList& hints,
+                   bool stopped) {
     run_button->setEnabled(true);
+    stop_button->hide();
+    if (stopped) {
+        const RunSummary summary = summarise_run(run_files, errors, run_settings, run_handled);
+        QString text = QStringLiteral("Abgebrochen: Die übrigen Dateien wurden nicht nummeriert, "
+                                      "die zusammengeführte Datei nicht geschrieben.");
+        if (!errors.isEmpty())
+            text +=
+                "\n\nEinige Dateien konnten nicht verarbeitet werden:\n\n" + first_lines(errors);
+        prompts().critical_with_details(this, APP, text + hint_lines(hints),
+                                        summary_text(summary, out), full_lists(errors, hints));
+        return;
+    }
     if (!errors.isEmpty()) {
         const RunSummary summary = summarise_run(run_files, errors, run_settings);
         prompts().critical_with_details(this, APP,

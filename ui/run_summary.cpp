@@ -34,7 +34,7 @@ QString joined_german(const QStringList& items) {
 } // namespace
 
 RunSummary summarise_run(const QStringList& files, const QStringList& errors,
-                         const Settings& snapshot) {
+                         const Settings& snapshot, qsizetype handled) {
     RunSummary summary;
     summary.total = int(files.size());
     // Without its output folder the run wrote nothing at all.
@@ -42,7 +42,8 @@ RunSummary summarise_run(const QStringList& files, const QStringList& errors,
         failed(QString::fromUtf8(output_folder_name), errors) && !files.isEmpty();
     const NumberingOptions options = numbering_options(snapshot);
     for (int i = 0; i < files.size(); ++i) {
-        if (nothing_written || failed(files[i], errors))
+        const bool reached = handled < 0 || i < handled;
+        if (nothing_written || !reached || failed(files[i], errors))
             summary.missing_labels << label_of(options, i);
         else
             ++summary.numbered;

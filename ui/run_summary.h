@@ -16,9 +16,10 @@ struct RunSummary {
     QStringList missing_labels; // in list order, e.g. "Anlage K 2"
 };
 
-// `files` and `snapshot` are those the run was started with, `errors` its error lines.
+// `files` and `snapshot` are those the run was started with, `errors` its error lines;
+// a stopped run numbered none of the files from `handled` on.
 RunSummary summarise_run(const QStringList& files, const QStringList& errors,
-                         const Settings& snapshot);
+                         const Settings& snapshot, qsizetype handled = -1);
 
 // E.g. "2 von 3 Dateien wurden nummeriert und in „…“ gespeichert.\nAnlage K 2 fehlt."
 QString summary_text(const RunSummary& summary, const QString& out);

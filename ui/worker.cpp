@@ -14,8 +14,9 @@ void Worker::run() {
     BatchCallbacks callbacks;
     callbacks.progress = [this](int handled, const QString& name) { emit progress(handled, name); };
     callbacks.report = report;
+    callbacks.stop = &stop_requested;
     const BatchResult result = run_batch(job, callbacks);
-    emit done(result.out, result.errors, result.hints);
+    emit done(result.out, result.errors, result.hints, result.stopped);
 }
 
 } // namespace lumarek

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <atomic>
+
 namespace lumarek {
 
 // A batch run on a thread of its own, for the window.
@@ -17,9 +19,15 @@ class Worker : public QThread {
     // Waits for a run that is still going, so the thread never outlives its object.
     ~Worker() override;
 
+    // Lets the run finish the files under way and start no further one; any thread.
+    void stop() { stop_requested = true; }
+
   signals:
     void progress(int handled, const QString& name);
-    void done(const QString& out, const QStringList& errors, const QStringList& hints);
+    // `stopped`: the run ended early on stop(); the files after those reported by
+    // `progress` were not numbered, and no merged file or index was written.
+    void done(const QString& out, const QStringList& errors, const QStringList& hints,
+              bool stopped);
 
   protected:
     void run() override;
@@ -27,6 +35,7 @@ class Worker : public QThread {
   private:
     const BatchJob job;
     const ErrorSink report;
+    std::atomic_bool stop_requested = false;
 };
 
 } // namespace lumarek

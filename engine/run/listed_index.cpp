@@ -1,25 +1,18 @@
 #include "engine/run/listed_index.h"
 
-#include "engine/pdf/pdf_document.h"
-
-#include <QDir>
-
 namespace lumarek {
 
 AttachmentIndex listed_index(const NumberingOptions& options, const QString& src,
-                             const QStringList& files) {
+                             const QStringList& files,
+                             const std::vector<std::optional<int>>& page_counts) {
     AttachmentIndex index = empty_index(options, src);
     long long pages_before = 0;
     for (qsizetype idx = 0; idx < files.size(); ++idx) {
-        int pages = 0;
-        try {
-            PdfDocument doc = open_pdf(QDir(src).filePath(files[idx]).toStdString());
-            pages = count_pages(doc);
-        } catch (const PdfError&) {
+        const std::optional<int> pages = page_counts[size_t(idx)];
+        if (!pages)
             continue;
-        }
-        index.rows.push_back(index_row(options, idx, files[idx], pages, pages_before));
-        pages_before += pages;
+        index.rows.push_back(index_row(options, idx, files[idx], *pages, pages_before));
+        pages_before += *pages;
     }
     return index;
 }

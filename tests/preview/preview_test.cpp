@@ -238,9 +238,10 @@ class PreviewTest : public QObject {
 
         PreviewPane pane;
         pane.load_preview(folder(), files, s);
+        // The pages are listed once the files' facts are learned.
+        QVERIFY(settled(pane));
         QCOMPARE(selector_items(pane), expected);
         QCOMPARE(child<QComboBox>(pane, "page_select")->currentIndex(), 0);
-        QVERIFY(settled(pane));
         QVERIFY(!pane.current_image().isNull());
         // Only the page shown was rendered.
         QCOMPARE(pane.cached_entries(), QList<int>{0});
@@ -255,10 +256,10 @@ class PreviewTest : public QObject {
         }
         PreviewPane pane;
         pane.load_preview(folder(), files, defaults());
+        QVERIFY(settled(pane));
         QCOMPARE(child<QComboBox>(pane, "page_select")->count(), 400);
         QCOMPARE(selector_items(pane).last(),
                  QString("Anhang 200.pdf · Seite 2 · Anhang 200 (400/400)"));
-        QVERIFY(settled(pane));
         QCOMPARE(pane.cached_entries(), QList<int>{0});
     }
 
@@ -270,6 +271,7 @@ class PreviewTest : public QObject {
         QVERIFY(!child<QComboBox>(pane, "page_select")->isEnabled());
 
         pane.load_preview(folder(), {"a.pdf"}, defaults());
+        QVERIFY(settled(pane));
         QCOMPARE(arrows(pane), (Arrows{false, true}));
         QTest::mouseClick(child<QPushButton>(pane, "next"), Qt::LeftButton);
         QCOMPARE(arrows(pane), (Arrows{true, true}));
@@ -284,6 +286,7 @@ class PreviewTest : public QObject {
         QCOMPARE(arrows(pane), (Arrows{false, true}));
 
         pane.load_preview(folder(), {"one.pdf"}, defaults());
+        QVERIFY(settled(pane));
         QCOMPARE(arrows(pane), (Arrows{false, false}));
         QVERIFY(child<QComboBox>(pane, "page_select")->isEnabled());
     }
@@ -358,6 +361,7 @@ class PreviewTest : public QObject {
         QVERIFY(!child<QLabel>(*pane, "image")->pixmap().isNull());
 
         pane->load_preview(folder(), {"broken.pdf", "missing.pdf"}, defaults());
+        QVERIFY(settled(*pane));
         QCOMPARE(label_text(*pane), QString("Es konnte keine PDF-Seite geladen werden."));
         QCOMPARE(arrows(*pane), (Arrows{false, false}));
         QVERIFY(!child<QComboBox>(*pane, "page_select")->isEnabled());
@@ -454,7 +458,7 @@ class PreviewTest : public QObject {
 
         PreviewPane pane;
         pane.load_preview(folder(), files, s);
-        QTRY_VERIFY(selector_items(pane)[1].endsWith(" · Beschriftung überdeckt Inhalt"));
+        QTRY_VERIFY(selector_items(pane).value(1).endsWith(" · Beschriftung überdeckt Inhalt"));
         QVERIFY(!selector_items(pane)[0].contains("überdeckt"));
         QVERIFY(!selector_items(pane)[2].contains("überdeckt"));
         auto* note = child<QLabel>(pane, "page_note");
@@ -652,8 +656,8 @@ class PreviewTest : public QObject {
         pane.show_page(shown);
         QVERIFY(settled(pane));
         pane.reload_preview(folder(), write_set(after), defaults());
-        QCOMPARE(child<QComboBox>(pane, "page_select")->currentText(), expected);
         QVERIFY(settled(pane));
+        QCOMPARE(child<QComboBox>(pane, "page_select")->currentText(), expected);
         QVERIFY(!pane.current_image().isNull());
     }
 
@@ -674,6 +678,7 @@ class PreviewTest : public QObject {
         QVERIFY(refresh);
         QCOMPARE(refresh->interval(), 300);
         QVERIFY(!refresh->isActive());
+        QVERIFY(settled(*pane));
         page->setCurrentIndex(3);
         QVERIFY(settled(*pane));
         QCOMPARE(page->currentText(), QString("b.pdf · Seite 2 · Anhang 2 (4/5)"));
@@ -721,6 +726,7 @@ class PreviewTest : public QObject {
         Worker run(folder(), files, s);
         PreviewPane pane;
         pane.load_preview(folder(), files, s);
+        QVERIFY(settled(pane));
         run.start();
         // Quick steps leave jobs of pages stepped past running beside the latest one.
         for (int place = 0; place < 72; place += 3) {

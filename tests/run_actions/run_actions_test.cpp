@@ -227,10 +227,62 @@ class RunActionsTest : public QObject {
         QCOMPARE(summary.value(1), missing);
     }
 
+    // The window lists the folder without opening a file: the marks come later, from the
+    // files' facts learned off the window's thread.
+    void marks_of_a_damaged_file_arrive_without_blocking() {
+        const QString folder = make_folder("src", {"a.pdf", "b.pdf"});
+        const QByteArray whole = read_file(QDir(folder).filePath("b.pdf"));
+        write_file(QDir(folder).filePath("b.pdf"), whole.left(whole.size() / 2));
+        auto w = window_over(folder);
+        auto* list = child<QListWidget>(*w, "list");
+        QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   b.pdf"}));
+        QVERIFY(list->item(1)->toolTip().isEmpty());
+        QCOMPARE(child<QComboBox>(*w, "page_select")->count(), 0);
+        QTRY_VERIFY(list->item(1)->toolTip().startsWith("Kann nicht geöffnet werden: "));
+        QVERIFY(list->item(0)->toolTip().isEmpty());
+        QTRY_COMPARE(child<QComboBox>(*w, "page_select")->count(), 1);
+    }
+
+    // "Abbrechen" lets the files under way finish and starts no further one; the box says
+    // the run was stopped and how many copies it wrote.
+    void stopping_a_run() {
+        QStringList names;
+        for (int i = 1; i <= 40; ++i)
+            names << QString("Anlage %1.pdf").arg(i, 2, 10, QChar('0'));
+        const QString folder = make_folder("src", names);
+        auto w = window_over(folder, {{"merge", true}});
+        auto* stop = child<QPushButton>(*w, "stop_run");
+        QCOMPARE(stop->text(), QString("Abbrechen"));
+        QVERIFY(stop->isHidden());
+        auto* run = child<QPushButton>(*w, "accent");
+        QTest::mouseClick(run, Qt::LeftButton);
+        QVERIFY(!stop->isHidden());
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QVERIFY(!stop->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), 60000);
+        QVERIFY(stop->isHidden());
+        const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
+        const qsizetype copies = out.entryList({"*.pdf"}, QDir::Files).size();
+        QVERIFY2(copies < names.size(), qPrintable(QString::number(copies)));
+        QVERIFY(!out.exists(QString::fromUtf8(merged_file_name)));
+        QCOMPARE(answers->criticals.size(), 1);
+        QVERIFY2(answers->criticals[0].startsWith(
+                     "Lumarek|Abgebrochen: Die übrigen Dateien wurden nicht nummeriert, die "
+                     "zusammengeführte Datei nicht geschrieben."),
+                 qPrintable(answers->criticals[0]));
+        QCOMPARE(answers->critical_summaries[0].section('\n', 0, 0),
+                 QString("%1 von 40 Dateien wurden nummeriert und in „%2“ gespeichert.")
+                     .arg(copies)
+                     .arg(QDir::toNativeSeparators(out.path())));
+        QVERIFY(answers->questions.isEmpty());
+    }
+
     void list_marks_files_that_cannot_be_opened() {
         auto w = window_over(make_folder("src", {"a.pdf", "b.pdf", "c.pdf"}, {"b.pdf"}));
         auto* list = child<QListWidget>(*w, "list");
         QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   b.pdf", "3:   c.pdf"}));
+        // The marks arrive once the files' facts are learned.
+        QTRY_VERIFY(!list->item(1)->toolTip().isEmpty());
         QVERIFY(list->item(0)->toolTip().isEmpty());
         QVERIFY(list->item(0)->icon().isNull());
         QVERIFY2(list->item(1)->toolTip().startsWith("Kann nicht geöffnet werden: ") &&
@@ -255,10 +307,11 @@ class RunActionsTest : public QObject {
         write_fixture(folder + "/a.pdf", one_page(text_page("A")));
         auto w = window_over(folder);
         auto* list = child<QListWidget>(*w, "list");
+        QTRY_VERIFY(list->item(1)->toolTip().startsWith("Digital signiert: "));
         QVERIFY(list->item(0)->toolTip().isEmpty());
-        QVERIFY(list->item(1)->toolTip().startsWith("Digital signiert: "));
         QVERIFY(!list->item(1)->icon().isNull());
         auto* pages = child<QComboBox>(*w, "page_select");
+        QTRY_COMPARE(pages->count(), 2);
         QVERIFY(!pages->itemText(0).contains("signiert"));
         QVERIFY(pages->itemText(1).endsWith(" · signiert"));
         QVERIFY(pages->itemData(1, Qt::ToolTipRole).toString().startsWith("Digital signiert: "));
@@ -275,6 +328,9 @@ class RunActionsTest : public QObject {
         QGuiApplication::clipboard()->clear();
 
         child<QPushButton>(*w, "copy_index")->click();
+        // The index is copied once the files' page counts are learned.
+        QTRY_COMPARE(child<QLabel>(*w, "muted")->text(),
+                     QString("Anlagenverzeichnis mit 2 Anlagen in die Zwischenablage kopiert."));
         const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
         QCOMPARE(copied->text(), QString("Anlage\tBezeichnung\tSeiten\tBlatt\n"
                                          "Anlage K 1\ta\t2\t1–2\n"
@@ -290,8 +346,8 @@ class RunActionsTest : public QObject {
         auto w = window_over(make_folder("src", {"Brief vom 2.1.pdf", "Vertrag.pdf"}),
                              {{"prefix", "Anlage K"}, {"erv_file_names", true}});
         auto* pages = child<QComboBox>(*w, "page_select");
-        QCOMPARE(pages->itemText(0),
-                 QString("Anlage_K_1_Brief_vom_2_1.pdf · Seite 1 · Anhang 1 (1/2)"));
+        QTRY_COMPARE(pages->itemText(0),
+                     QString("Anlage_K_1_Brief_vom_2_1.pdf · Seite 1 · Anhang 1 (1/2)"));
         QCOMPARE(pages->itemText(1), QString("Anlage_K_2_Vertrag.pdf · Seite 1 · Anhang 2 (2/2)"));
         child<QCheckBox>(*w, "erv_file_names")->setChecked(false);
         QTRY_COMPARE(pages->itemText(1), QString("Vertrag.pdf · Seite 1 · Anhang 2 (2/2)"));
@@ -308,7 +364,7 @@ class RunActionsTest : public QObject {
         auto w = window_over(folder);
         auto* list = child<QListWidget>(*w, "list");
         auto* page = child<QComboBox>(*w, "page_select");
-        QCOMPARE(page->currentIndex(), 0);
+        QTRY_COMPARE(page->currentIndex(), 0);
         const auto click_row = [&](int row) {
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualItemRect(list->item(row)).center());

@@ -1,0 +1,28 @@
+#include "engine/run/file_facts.h"
+
+#include "engine/pdf/pdf_document.h"
+#include "engine/pdf/source_findings.h"
+
+#include <exception>
+
+namespace lumarek {
+
+// The full open of a run, so that a file the run would refuse is marked before it.
+FileFacts file_facts(const std::string& path) {
+    FileFacts facts;
+    try {
+        PdfDocument doc = open_pdf(path);
+        const int count = count_pages(doc);
+        facts.page_sizes.reserve(size_t(count));
+        for (int index = 0; index < count; ++index)
+            facts.page_sizes.push_back(page_size(page_at(doc, index)));
+        facts.signed_file = inspect_source(doc).signed_field;
+        facts.opens = true;
+    } catch (const std::exception& error) {
+        facts = FileFacts{};
+        facts.failure = error.what();
+    }
+    return facts;
+}
+
+} // namespace lumarek

@@ -1,0 +1,128 @@
+#include "ui/background_job.h"
+
+#include <QMetaObject>
+#include <QRunnable>
+#include <QThreadPool>
+
+#include <mutex>
+#include <vector>
+
+namespace lumarek {
+
+// What the owner and its jobs share; it outlives the owner while jobs run. Results travel
+// in here under the mutex, not inside Qt's queued call, so that the thread sanitizer,
+// which does not see Qt's own locks, sees them handed over.
+struct JobContext::Shared {
+    std::mutex mutex;
+    BackgroundJob* owner = nullptr; // none once the owner is gone
+    quint64 latest = 0;             // the ticket of the latest job
+    std::vector<std::function<void()>> delivered;
+    bool finished = false; // the latest job's work has returned
+
+    // Under the mutex. The owner's destructor takes the mutex first: the call is posted
+    // before the owner begins to go away or not at all, and Qt discards a call still
+    // queued for a destroyed object.
+    void wake_owner() { QMetaObject::invokeMethod(owner, "collect", Qt::QueuedConnection); }
+};
+
+JobContext::JobContext(std::shared_ptr<Shared> shared, quint64 ticket,
+                       std::shared_ptr<std::atomic_bool> stop)
+    : shared(std::move(shared)), ticket(ticket), stop(std::move(stop)) {}
+
+void JobContext::deliver(std::function<void()> on_gui_thread) const {
+    const std::lock_guard lock(shared->mutex);
+    if (!shared->owner || shared->latest != ticket || stopped())
+        return;
+    shared->delivered.push_back(std::move(on_gui_thread));
+    shared->wake_owner();
+}
+
+namespace {
+
+// The pool hands a job to its thread under Qt's own lock, which the thread sanitizer
+// does not see: passing through this one on both sides shows it the hand-over.
+std::mutex hand_over;
+
+class Task : public QRunnable {
+  public:
+    Task(JobContext context, std::function<void(const JobContext&)> work,
+         std::shared_ptr<JobContext::Shared> shared, quint64 ticket)
+        : context(std::move(context)), work(std::move(work)), shared(std::move(shared)),
+          ticket(ticket) {
+        // Released once the members are written ...
+        const std::lock_guard lock(hand_over);
+    }
+
+    void run() override {
+        // ... and taken before they are read.
+        { const std::lock_guard lock(hand_over); }
+        if (!context.stopped())
+            work(context);
+        const std::lock_guard lock(shared->mutex);
+        if (!shared->owner || shared->latest != ticket)
+            return;
+        shared->finished = true;
+        shared->wake_owner();
+    }
+
+  private:
+    const JobContext context;
+    const std::function<void(const JobContext&)> work;
+    const std::shared_ptr<JobContext::Shared> shared;
+    const quint64 ticket;
+};
+
+} // namespace
+
+BackgroundJob::BackgroundJob(QThreadPool* pool, QObject* parent)
+    : QObject(parent), shared(std::make_shared<JobContext::Shared>()),
+      stop(std::make_shared<std::atomic_bool>(true)), pool(pool) {
+    shared->owner = this;
+}
+
+BackgroundJob::~BackgroundJob() {
+    stop->store(true);
+    const std::lock_guard lock(shared->mutex);
+    shared->owner = nullptr;
+    shared->delivered.clear();
+}
+
+void BackgroundJob::start(std::function<void(const JobContext&)> work) {
+    stop->store(true);
+    stop = std::make_shared<std::atomic_bool>(false);
+    {
+        const std::lock_guard lock(shared->mutex);
+        ticket = ++shared->latest;
+        shared->delivered.clear();
+        shared->finished = false;
+    }
+    running = true;
+    pool->start(new Task(JobContext(shared, ticket, stop), std::move(work), shared, ticket));
+}
+
+void BackgroundJob::cancel() {
+    stop->store(true);
+    const std::lock_guard lock(shared->mutex);
+    ticket = ++shared->latest;
+    shared->delivered.clear();
+    running = false;
+}
+
+void BackgroundJob::collect() {
+    std::vector<std::function<void()>> delivered;
+    bool finished = false;
+    const quint64 collected = ticket;
+    {
+        const std::lock_guard lock(shared->mutex);
+        delivered.swap(shared->delivered);
+        finished = shared->finished;
+    }
+    if (finished)
+        running = false;
+    // What runs here may start the next job: the rest of this one is then dropped.
+    for (const std::function<void()>& take : delivered)
+        if (ticket == collected)
+            take();
+}
+
+} // namespace lumarek
