@@ -219,6 +219,9 @@ void PreviewPane::fill_selector() {
     // Each page under the name its copy will get.
     const QStringList copies = copy_names(*options, files);
     const int total = int(pages.size());
+    // Added at once: one by one, a set of hundreds of pages keeps the window busy.
+    QStringList texts;
+    texts.reserve(total);
     for (int absolute_index = 0; absolute_index < total; ++absolute_index) {
         const PageEntry& entry = pages[size_t(absolute_index)];
         const long long pages_before = absolute_index - entry.page_index;
@@ -232,11 +235,13 @@ void PreviewPane::fill_selector() {
         text += QStringLiteral(" (%1/%2)").arg(absolute_index + 1).arg(total);
         if (entry.signed_file)
             text += QStringLiteral(" · signiert");
-        page_select->addItem(text);
-        if (entry.signed_file)
+        texts << text;
+    }
+    page_select->addItems(texts);
+    for (int absolute_index = 0; absolute_index < total; ++absolute_index)
+        if (pages[size_t(absolute_index)].signed_file)
             page_select->setItemData(absolute_index, QString::fromUtf8(signed_file_note),
                                      Qt::ToolTipRole);
-    }
 }
 
 void PreviewPane::show_page(int requested) {

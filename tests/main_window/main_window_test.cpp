@@ -429,8 +429,9 @@ class MainWindowTest : public QObject {
         child<QCheckBox>(*w, "erv_file_names")->setChecked(true);
         QCOMPARE(rows(*w), (QStringList{"9:   Anlage_K_09_Brief.pdf",
                                         "10:   Anlage_K_10_Kaufvertrag_vom_1_3_2024_Kopie.pdf"}));
-        // These files are empty: the note that they cannot be opened comes first.
-        QVERIFY(list->item(1)->toolTip().endsWith(
+        // These files are empty: the note that they cannot be opened comes first, once
+        // the files' facts are learned.
+        QTRY_VERIFY(list->item(1)->toolTip().endsWith(
             "\nQuelldatei: Kaufvertrag vom 1.3.2024 (Kopie).pdf"));
         list->setCurrentRow(1);
         button(*w, "Nach oben")->click();
