@@ -125,7 +125,7 @@ void AttachmentList::fill_rows() {
         if (failure != marks.unopenable.cend()) {
             item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
             item->setForeground(QColor(0xb0, 0x00, 0x20));
-            tips << "Kann nicht geöffnet werden: " + *failure;
+            tips << "Kann nicht geöffnet werden: " + failure->message;
         } else if (marks.signed_files.contains(file_order[i])) {
             item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
             tips << signed_file_note;

@@ -17,7 +17,8 @@ PdfMarks pdf_marks(const QString& folder, const QStringList& names) {
             if (inspect_source(doc).signed_field)
                 marks.signed_files.insert(name);
         } catch (const std::exception& error) {
-            marks.unopenable.insert(name, QString::fromUtf8(error.what()));
+            marks.unopenable.insert(name,
+                                    {error_kind(error), QString::fromUtf8(user_message(error))});
         }
     }
     return marks;

@@ -32,16 +32,6 @@ namespace {
 // in list order, and the disk set the pace.
 constexpr unsigned max_threads = 4;
 
-QString message_of(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Unbekannter Fehler.");
-    }
-}
-
 std::string path_in(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name).toStdString();
 }
@@ -68,12 +58,11 @@ class Run {
           names(copy_names(job.options, job.files)), files(std::size_t(job.files.size())) {}
 
     BatchResult result() {
-        BatchResult result{out, {}, {}, false};
+        BatchResult result{out, {}, {}, {}, false};
         try {
             number_files(result);
         } catch (const std::exception& error) {
-            result.errors.push_back(QString::fromUtf8(output_folder_name) + ": " +
-                                    QString::fromUtf8(error.what()));
+            result.add_error(QString::fromUtf8(output_folder_name), error);
         }
         return result;
     }
@@ -119,9 +108,9 @@ class Run {
 
     void number_files(BatchResult& result) {
         if (!QDir().mkpath(out)) {
-            result.errors.push_back(
-                QString::fromUtf8(output_folder_name) +
-                QStringLiteral(": Der Ausgabeordner „%1“ kann nicht angelegt werden.").arg(out));
+            result.add_error(
+                QString::fromUtf8(output_folder_name),
+                PdfError(Problem::CreateOutputFolder, ErrorFacts::at(out.toStdString())));
             return;
         }
         if (job.options.merge)
@@ -138,7 +127,8 @@ class Run {
         for (std::thread& thread : threads)
             thread.join();
 
-        result.errors = errors;
+        result.errors = file_errors.errors;
+        result.error_kinds = file_errors.error_kinds;
         result.stopped = stopped;
         if (survey_ahead)
             survey_ahead->limit(next);
@@ -191,15 +181,14 @@ class Run {
             for (std::size_t idx = 0; idx < files.size(); ++idx)
                 if (files[idx].final && !files[idx].failure &&
                     names[int(idx)].compare(name, Qt::CaseInsensitive) == 0)
-                    throw PdfError("Eine nummerierte Kopie heißt schon so; das Verzeichnis "
-                                   "wurde nicht geschrieben.");
+                    throw PdfError(Problem::IndexNameTaken);
             PdfDocument doc = new_pdf();
             insert_index_pages(doc, 0, index);
             const std::string path = path_in(out, name);
             save_pdf(doc, path);
             return std::uint64_t(QFileInfo(QString::fromStdString(path)).size());
         } catch (const std::exception& error) {
-            result.errors.push_back(name + ": " + QString::fromUtf8(error.what()));
+            result.add_error(name, error);
             report("Anlagenverzeichnis", std::current_exception());
             return std::nullopt;
         }
@@ -224,8 +213,7 @@ class Run {
                 link_index_row(*merged, place.page, place.box, inserted.pages + file.merged_first);
             }
         } catch (const std::exception& error) {
-            result.errors.push_back(QString::fromUtf8(merged_file_name) + ": " +
-                                    QString::fromUtf8(error.what()));
+            result.add_error(QString::fromUtf8(merged_file_name), error);
             report("Anlagenverzeichnis", std::current_exception());
         }
     }
@@ -410,10 +398,10 @@ class Run {
     void take_back_merged_pages(int first) noexcept {
         try {
             truncate_pages(*merged, first);
-        } catch (const std::exception& error) {
-            merged_spoiled = error.what();
+        } catch (const std::exception&) {
+            merged_spoiled = std::current_exception();
         } catch (...) {
-            merged_spoiled = "Seiten können nicht entfernt werden.";
+            merged_spoiled = std::make_exception_ptr(PdfError(Problem::RemovePages));
         }
     }
 
@@ -423,7 +411,7 @@ class Run {
             FileState& file = files[std::size_t(committed)];
             const QString& name = job.files[committed];
             if (file.failure) {
-                errors.push_back(name + ": " + message_of(file.failure));
+                file_errors.add_error(name, file.failure);
                 report("PDF-Verarbeitung", file.failure);
             } else {
                 note_numbered(name, names[committed], file);
@@ -451,7 +439,7 @@ class Run {
     std::uint64_t save_merged(BatchResult& result, const AttachmentIndex* index) {
         try {
             if (merged_spoiled)
-                throw PdfError(*merged_spoiled);
+                std::rethrow_exception(merged_spoiled);
             if (count_pages(*merged) == 0)
                 return 0;
             std::vector<OutlineEntry> bookmarks;
@@ -465,8 +453,7 @@ class Run {
             save_pdf(*merged, path);
             return std::uint64_t(QFileInfo(QString::fromStdString(path)).size());
         } catch (const std::exception& error) {
-            result.errors.push_back(QStringLiteral("Zusammengeführte PDF: ") +
-                                    QString::fromUtf8(error.what()));
+            result.add_error(QStringLiteral("Zusammengeführte PDF"), error);
             report("PDF-Zusammenführung", std::current_exception());
             return 0;
         }
@@ -482,7 +469,7 @@ class Run {
     std::optional<SurveyAhead> survey_ahead;
     // Set when pages of a failed file could not be taken back out of the merged
     // document; it then must not be written.
-    std::optional<std::string> merged_spoiled;
+    std::exception_ptr merged_spoiled;
 
     // Held while a file is stamped and grafted, so that this happens in list order.
     std::mutex order_mutex;
@@ -495,7 +482,7 @@ class Run {
     int committed = 0;
     long long pages_before = 0;
     bool stopped = false;
-    QStringList errors;
+    BatchResult file_errors; // the files' error lines only, in list order
     int numbered = 0;
     std::uint64_t copy_bytes = 0;
 };
@@ -513,6 +500,16 @@ QStringList copy_names(const NumberingOptions& options, const QStringList& files
         return files; // every file fails for the missing start number anyway
     }
     return court_file_names(QString::fromStdString(options.prefix), numbers, files);
+}
+
+void BatchResult::add_error(const QString& where, const std::exception& error) {
+    errors.push_back(where + ": " + QString::fromUtf8(user_message(error)));
+    error_kinds.push_back(error_kind(error));
+}
+
+void BatchResult::add_error(const QString& where, const std::exception_ptr& error) {
+    errors.push_back(where + ": " + QString::fromUtf8(user_message(error)));
+    error_kinds.push_back(error_kind(error));
 }
 
 BatchResult run_batch(const BatchJob& job, const BatchCallbacks& callbacks) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/pdf_error.h"
 #include "engine/rules/numbering_options.h"
 #include "engine/rules/output_names.h"
 
@@ -30,10 +31,15 @@ struct BatchCallbacks {
 };
 
 struct BatchResult {
-    QString out;        // the output folder
-    QStringList errors; // "NAME: message", one for each file that was not numbered
-    QStringList hints;  // notes on numbered files that are no failures
+    QString out;                  // the output folder
+    QStringList errors;           // "NAME: message", one for each file that was not numbered
+    QList<ErrorKind> error_kinds; // the kind of each line of `errors`, in the same order
+    QStringList hints;            // notes on numbered files that are no failures
     bool stopped = false;
+
+    // Adds the line "WHERE: message" with the sentence the user reads, and its kind.
+    void add_error(const QString& where, const std::exception& error);
+    void add_error(const QString& where, const std::exception_ptr& error);
 };
 
 // The names the copies of `files` get, in list order: their own, or the names for filing

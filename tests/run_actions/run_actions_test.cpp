@@ -8,6 +8,7 @@
 #include "tests/support/window_lookup.h"
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
+#include "ui/pdf_marks.h"
 #include "ui/worker.h"
 
 #include <QAccessible>
@@ -243,6 +244,20 @@ class RunActionsTest : public QObject {
         child<QSpinBox>(*w, "start")->setValue(7);
         QVERIFY(list->item(0)->toolTip().startsWith("Kann nicht geöffnet werden: "));
         QVERIFY(list->item(1)->toolTip().isEmpty());
+    }
+
+    // The marks carry the kind of failure, for what the list may offer one day: a
+    // password prompt, a repair. A file gone since the listing is named as gone.
+    void marks_carry_the_kind_of_failure() {
+        const QString folder = make_folder("kinds", {"a.pdf", "kaputt.pdf"}, {"kaputt.pdf"});
+        const PdfMarks marks = pdf_marks(folder, {"a.pdf", "kaputt.pdf", "weg.pdf"});
+        QCOMPARE(marks.unopenable.size(), 2);
+        QCOMPARE(marks.unopenable["kaputt.pdf"].kind, ErrorKind::Damaged);
+        QCOMPARE(marks.unopenable["kaputt.pdf"].message,
+                 QString("Die Datei kann nicht als PDF geöffnet werden."));
+        QCOMPARE(marks.unopenable["weg.pdf"].kind, ErrorKind::NotFound);
+        QCOMPARE(marks.unopenable["weg.pdf"].message,
+                 QString("Die Datei wurde nicht gefunden (gelöscht oder verschoben?)."));
     }
 
     // A signed file is marked before the run, in the list and in the preview's pages.
