@@ -143,7 +143,7 @@ void AttachmentList::mark(QListWidgetItem* item, const QString& name, const QStr
     if (failure != marks.unopenable.cend()) {
         item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
         item->setForeground(QColor(0xb0, 0x00, 0x20));
-        tips << "Kann nicht geöffnet werden: " + *failure;
+        tips << "Kann nicht geöffnet werden: " + failure->message;
     } else if (marks.signed_files.contains(name)) {
         item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
         item->setData(Qt::ForegroundRole, {});

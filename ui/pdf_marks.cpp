@@ -11,7 +11,8 @@ PdfMarks pdf_marks(const SourceSet& sources, const QStringList& names) {
         if (!facts)
             continue;
         if (!facts->opens)
-            marks.unopenable.insert(name, QString::fromStdString(facts->failure));
+            marks.unopenable.insert(name,
+                                    {facts->failure_kind, QString::fromStdString(facts->failure)});
         else if (facts->signed_file)
             marks.signed_files.insert(name);
     }

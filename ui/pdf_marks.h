@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/pdf_error.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -9,10 +11,16 @@ namespace lumarek {
 
 class SourceSet;
 
+// Why a file cannot be opened.
+struct OpenFailure {
+    ErrorKind kind = ErrorKind::General;
+    QString message; // as the user reads it
+};
+
 // What the list shows beside a file before any run.
 struct PdfMarks {
     // Files that cannot be opened as PDFs (damaged, protected by a password), with why.
-    QHash<QString, QString> unopenable;
+    QHash<QString, OpenFailure> unopenable;
     // Files that carry a digital signature.
     QSet<QString> signed_files;
 };

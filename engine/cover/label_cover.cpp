@@ -377,7 +377,7 @@ std::vector<LabelCover> check_labels(PdfPage& page, const std::vector<PdfRect>& 
         return covers;
 
     fz_context* ctx = mupdf::context();
-    const char* cannot_check = "Die Seite kann nicht auf verdeckten Inhalt geprüft werden";
+    const Problem cannot_check = Problem::CheckCoveredContent;
     std::vector<Pixmap> pixmaps;
     std::vector<Device> draws;
     std::vector<fz_rect> bounds;

@@ -29,8 +29,7 @@ void IndexFile::finish(const RunEnd& end, FinishedOutputs& finished, RunErrors& 
     try {
         for (const NumberedFile& file : end.numbered)
             if (file.copy_name.compare(name, Qt::CaseInsensitive) == 0)
-                throw PdfError("Eine nummerierte Kopie heißt schon so; das Verzeichnis "
-                               "wurde nicht geschrieben.");
+                throw PdfError(Problem::IndexNameTaken);
         PdfDocument doc = new_pdf();
         insert_index_pages(doc, 0, index);
         const QString path = QDir(out).filePath(name);

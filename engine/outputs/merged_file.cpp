@@ -51,10 +51,10 @@ void MergedFile::take_back(int idx) noexcept {
 void MergedFile::truncate(int first) noexcept {
     try {
         truncate_pages(merged, first);
-    } catch (const std::exception& error) {
-        spoiled = error.what();
+    } catch (const std::exception&) {
+        spoiled = std::current_exception();
     } catch (...) {
-        spoiled = "Seiten können nicht entfernt werden.";
+        spoiled = std::make_exception_ptr(PdfError(Problem::RemovePages));
     }
 }
 
@@ -68,7 +68,7 @@ std::uint64_t MergedFile::save(const RunEnd& end, const std::optional<Attachment
                                RunErrors& errors) {
     try {
         if (spoiled)
-            throw PdfError(*spoiled);
+            std::rethrow_exception(spoiled);
         if (count_pages(merged) == 0)
             return 0;
         std::vector<OutlineEntry> bookmarks;

@@ -4,6 +4,7 @@
 #include "engine/pdf/outline.h"
 #include "engine/pdf/pdf_document.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ class MergedFile : public OutputPart {
     std::vector<Taken> taken; // by the files' places in the list
     // Why pages of a failed file could not be taken back out; the document then must not
     // be written.
-    std::optional<std::string> spoiled;
+    std::exception_ptr spoiled;
 };
 
 } // namespace lumarek

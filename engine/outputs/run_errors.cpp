@@ -2,19 +2,15 @@
 
 namespace lumarek {
 
-QString message_of(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Unbekannter Fehler.");
-    }
+void RunErrors::add(const QString& name, const char* context, const std::exception_ptr& failure) {
+    lines_.push_back(name + ": " + QString::fromUtf8(user_message(failure)));
+    kinds_.push_back(error_kind(failure));
+    report(context, failure);
 }
 
-void RunErrors::add(const QString& name, const char* context, const std::exception_ptr& failure) {
-    lines_.push_back(name + ": " + message_of(failure));
-    report(context, failure);
+void RunErrors::add_unreported(const QString& name, const std::exception& failure) {
+    lines_.push_back(name + ": " + QString::fromUtf8(user_message(failure)));
+    kinds_.push_back(error_kind(failure));
 }
 
 void RunErrors::report(const char* context, const std::exception_ptr& failure) const noexcept {

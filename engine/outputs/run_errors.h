@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/base/pdf_error.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,21 +14,21 @@ namespace lumarek {
 // Hears about errors that the vendor should learn of; called from the run's threads.
 using ErrorSink = std::function<void(const char* context, const std::exception& error)>;
 
-// The message of an error line: what the user reads about `failure`.
-QString message_of(const std::exception_ptr& failure);
-
 // A run's error lines, "NAME: message", one for each file that was not written, and what
 // the vendor hears of them.
 class RunErrors {
   public:
     explicit RunErrors(ErrorSink sink) : sink(std::move(sink)) {}
 
-    // The line for `failure` under `name`, reported under `context`.
+    // The line for `failure` under `name` with the sentence the user reads, reported under
+    // `context` with its technical detail.
     void add(const QString& name, const char* context, const std::exception_ptr& failure);
     // A line the user reads without a report: the run could not start.
-    void add_line(const QString& line) { lines_.push_back(line); }
+    void add_unreported(const QString& name, const std::exception& failure);
 
     const QStringList& lines() const { return lines_; }
+    // The kind of each line, in the same order.
+    const QList<ErrorKind>& kinds() const { return kinds_; }
 
   private:
     // A reporter that fails must not cut the run short.
@@ -33,6 +36,7 @@ class RunErrors {
 
     const ErrorSink sink;
     QStringList lines_;
+    QList<ErrorKind> kinds_;
 };
 
 } // namespace lumarek

@@ -20,17 +20,13 @@ std::vector<ShapedLine> shape_lines(fz_context* ctx, fz_font* font, const std::s
             continue;
         }
         const int unicode = int(c);
-        const int gid = guarded(ctx, "Die Schrift Helvetica kann nicht verwendet werden",
-                                [&] { return fz_encode_character(ctx, font, unicode); });
-        if (gid == 0) {
-            // A wrong label on a filing is worse than none.
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
-            throw PdfError("Das Zeichen „" + QString::fromUcs4(&c, 1).toStdString() + "“ (" + code +
-                           ") ist in der Schrift Helvetica nicht enthalten.");
-        }
-        const float advance = guarded(ctx, "Die Schrift Helvetica kann nicht verwendet werden",
-                                      [&] { return fz_advance_glyph(ctx, font, gid, 0); });
+        const int gid =
+            guarded(ctx, Problem::UseFont, [&] { return fz_encode_character(ctx, font, unicode); });
+        // A wrong label on a filing is worse than none.
+        if (gid == 0)
+            throw PdfError(Problem::CharacterMissing, ErrorFacts::of_character(c));
+        const float advance =
+            guarded(ctx, Problem::UseFont, [&] { return fz_advance_glyph(ctx, font, gid, 0); });
         lines.back().glyphs.push_back(gid);
         lines.back().advances.push_back(advance * font_size);
         lines.back().width += advance * font_size;

@@ -91,11 +91,11 @@ fz_context* context() {
     if (!thread_context.ctx) {
         Base& b = base();
         if (!b.ctx)
-            throw PdfError("Die PDF-Bibliothek konnte nicht gestartet werden.");
+            throw PdfError(Problem::StartLibrary);
         std::lock_guard guard(b.clone_mutex);
         thread_context.ctx = fz_clone_context(b.ctx);
         if (!thread_context.ctx)
-            throw PdfError("Die PDF-Bibliothek konnte nicht gestartet werden.");
+            throw PdfError(Problem::StartLibrary);
         silence(thread_context.ctx);
     }
     return thread_context.ctx;
@@ -113,7 +113,7 @@ fz_font* helvetica(fz_context* ctx) {
     if (!thread_context.helvetica) {
         Failure failure;
         fz_font* font = load_helvetica(ctx, failure);
-        throw_if_failed(failure, "Die Schrift Helvetica kann nicht geladen werden");
+        throw_if_failed(failure, Problem::LoadFont);
         thread_context.helvetica = font;
     }
     return thread_context.helvetica;
@@ -127,13 +127,12 @@ void capture(fz_context* ctx, Failure& failure) {
     std::strncpy(failure.message, message ? message : "", sizeof failure.message - 1);
 }
 
-void throw_if_failed(const Failure& failure, std::string_view what) {
+void throw_if_failed(const Failure& failure, const Task& task) {
     if (!failure.failed())
         return;
-    std::string text(what);
-    if (failure.message[0] == '\0')
-        throw PdfError(text + ".");
-    throw PdfError(text + " (" + failure.message + ").");
+    // Memory running out says nothing about the file: it is no damage to repair.
+    const ErrorKind kind = failure.code == FZ_ERROR_MEMORY ? ErrorKind::General : task.kind;
+    throw PdfError(kind, task.problem, task.facts, failure.message);
 }
 
 } // namespace lumarek::mupdf

@@ -4,11 +4,13 @@
 // context with real locks, and the error shims that keep fz_try inside plain C-style
 // blocks. Included only by engine sources.
 
+#include "engine/base/error_text.h"
+
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
-#include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace lumarek::mupdf {
 
@@ -31,15 +33,26 @@ struct Failure {
 
 void capture(fz_context* ctx, Failure& failure);
 
-// Throws PdfError("<what> (<MuPDF's message>).") when the failure is set: the one place
-// where MuPDF's errors become the engine's.
-void throw_if_failed(const Failure& failure, std::string_view what);
+// What a guarded call was doing: the error it becomes when MuPDF fails.
+struct Task {
+    Task(Problem problem, ErrorFacts facts = {})
+        : kind(usual_kind(problem)), problem(problem), facts(std::move(facts)) {}
+    Task(ErrorKind kind, Problem problem) : kind(kind), problem(problem) {}
+
+    ErrorKind kind;
+    Problem problem;
+    ErrorFacts facts;
+};
+
+// Throws the task's PdfError when the failure is set, with MuPDF's message as its
+// technical detail: the one place where MuPDF's errors become the engine's. MuPDF's
+// messages name objects and offsets, which tell the user nothing; they go to the log.
+void throw_if_failed(const Failure& failure, const Task& task);
 
 // Runs `op()` inside fz_try and throws after the block when MuPDF raised an error. MuPDF's
 // error jump skips the frames of `op` and what it calls, so `op` is a lambda that holds
 // plain data only: no string, container or other object with a destructor.
-template <typename Op>
-auto guarded(fz_context* ctx, std::string_view what, Op op) -> decltype(op()) {
+template <typename Op> auto guarded(fz_context* ctx, const Task& task, Op op) -> decltype(op()) {
     static_assert(std::is_trivially_destructible_v<Op>);
     using Result = decltype(op());
     Failure failure;
@@ -50,7 +63,7 @@ auto guarded(fz_context* ctx, std::string_view what, Op op) -> decltype(op()) {
         fz_catch(ctx) {
             capture(ctx, failure);
         }
-        throw_if_failed(failure, what);
+        throw_if_failed(failure, task);
     } else {
         static_assert(std::is_trivially_copyable_v<Result>);
         Result result{};
@@ -61,7 +74,7 @@ auto guarded(fz_context* ctx, std::string_view what, Op op) -> decltype(op()) {
         fz_catch(ctx) {
             capture(ctx, failure);
         }
-        throw_if_failed(failure, what);
+        throw_if_failed(failure, task);
         return result;
     }
 }

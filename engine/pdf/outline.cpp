@@ -140,7 +140,7 @@ std::vector<OutlineEntry> read_outline(PdfDocument& doc) {
     fz_document* d = &raw(doc)->super;
     std::unique_ptr<fz_outline, DropOutline> outline;
     try {
-        outline.reset(guarded(ctx, "", [&] { return fz_load_outline(ctx, d); }));
+        outline.reset(guarded(ctx, Problem::ReadFile, [&] { return fz_load_outline(ctx, d); }));
     } catch (const PdfError&) {
         return {};
     }
@@ -171,7 +171,7 @@ void write_outline(PdfDocument& doc, const std::vector<OutlineEntry>& entries) {
     pdf_document* d = raw(doc);
     const FlatItem* items = flat.items.data();
     const int count = int(flat.items.size());
-    guarded(ctx, "Die Lesezeichen können nicht angelegt werden",
+    guarded(ctx, Problem::WriteBookmarks,
             [&] { write_flat_outline(ctx, d, items, count, flat.first, flat.last, flat.count); });
 }
 

@@ -7,7 +7,9 @@
 #include "engine/pdf/pdf_handles.h"
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <system_error>
@@ -214,6 +216,34 @@ fs::path temporary_beside(const fs::path& target) {
            utf8_path("." + utf8_string(target.filename()) + "." + tag + ".tmp");
 }
 
+// Below this, a save that failed most likely ran out of space: the write that failed was
+// one of MuPDF's buffers, far smaller than this.
+constexpr std::uintmax_t nearly_full = 1024 * 1024;
+
+// MuPDF names the file it could not write; the file system tells why, in words the user
+// can act on: a full disk, a missing folder, no permission. Removes what the save left.
+[[noreturn]] void refuse_unsaved(const fs::path& temporary, const PdfError& failure) {
+    std::error_code error;
+    // Measured while the failed save's remains still take their space.
+    const fs::space_info space = fs::space(temporary.parent_path(), error);
+    const bool full = !error && space.available < nearly_full;
+    fs::remove(temporary, error);
+    if (full)
+        throw PdfError(
+            ErrorKind::NotWritable, Problem::SaveFile,
+            ErrorFacts::because(std::make_error_code(std::errc::no_space_on_device).message()),
+            failure.detail());
+    errno = 0;
+    const bool writable = std::ofstream(temporary, std::ios::binary).good();
+    const int cause = errno;
+    fs::remove(temporary, error);
+    if (!writable && cause != 0)
+        throw PdfError(ErrorKind::NotWritable, Problem::SaveFile,
+                       ErrorFacts::because(std::generic_category().message(cause)),
+                       failure.detail());
+    throw failure;
+}
+
 } // namespace
 
 // Releasing must not throw: without a context for this thread the object is left alone.
@@ -251,52 +281,75 @@ PdfPage::~PdfPage() = default;
 // further has been seen to corrupt files or crash.
 void refuse_if_saved(const DocumentState& state) {
     if (state.saved)
-        throw PdfError("Das Dokument wurde bereits gespeichert und kann nicht weiter bearbeitet "
-                       "werden.");
+        throw PdfError(Problem::AlreadySaved);
 }
+
+namespace {
+
+// MuPDF only says that it cannot open the file; the file system tells whether it is gone
+// or kept from being read, which the user can do something about. Anything else is the
+// file's own fault.
+[[noreturn]] void refuse_to_open(const std::string& path, const PdfError& failure) {
+    const fs::path file = utf8_path(path);
+    std::error_code error;
+    if (fs::status(file, error).type() == fs::file_type::not_found)
+        throw PdfError(Problem::FileGone, {}, failure.detail());
+    errno = 0;
+    if (!std::ifstream(file, std::ios::binary) && errno != 0)
+        throw PdfError(ErrorKind::NotReadable, Problem::ReadFile,
+                       ErrorFacts::because(std::generic_category().message(errno)),
+                       failure.detail());
+    throw failure;
+}
+
+// Owned by the caller from here.
+pdf_document* open_document(fz_context* ctx, const std::string& path) {
+    const char* file = path.c_str();
+    try {
+        return guarded(ctx, Problem::OpenFile, [&] { return pdf_open_document(ctx, file); });
+    } catch (const PdfError& failure) {
+        refuse_to_open(path, failure);
+    }
+}
+
+void refuse_if_locked(fz_context* ctx, pdf_document* opened) {
+    if (guarded(ctx, Problem::OpenFile, [&] { return needs_password(ctx, opened); }))
+        throw PdfError(Problem::PasswordNeeded);
+}
+
+} // namespace
 
 PdfDocument open_pdf(const std::string& path) {
     fz_context* ctx = mupdf::context();
-    const char* file = path.c_str();
-    const char* unopenable = "Die Datei kann nicht als PDF geöffnet werden";
-    PdfDocument doc(guarded(ctx, unopenable, [&] { return pdf_open_document(ctx, file); }));
+    PdfDocument doc(open_document(ctx, path));
     pdf_document* opened = raw(doc);
-    if (guarded(ctx, unopenable, [&] { return needs_password(ctx, opened); }))
-        throw PdfError(
-            "Die Datei ist durch ein Kennwort geschützt und kann nicht geöffnet werden.");
-    guarded(ctx, "Die Datei kann nicht gelesen werden", [&] { read_every_object(ctx, opened); });
-    const char* unreadable_pages = "Die Seiten der Datei können nicht gelesen werden";
+    refuse_if_locked(ctx, opened);
+    guarded(ctx, Problem::ReadFile, [&] { read_every_object(ctx, opened); });
+    // Whatever keeps the pages from being read once the file is open is damage to it.
+    const mupdf::Task unreadable_pages(ErrorKind::Damaged, Problem::ReadPages);
     // A damaged file can come back from MuPDF's repair without a single page; numbering
     // it would report success for an empty copy.
     if (guarded(ctx, unreadable_pages, [&] { return pdf_count_pages(ctx, opened); }) <= 0)
-        throw PdfError("Die Datei enthält keine lesbaren Seiten.");
+        throw PdfError(Problem::NoReadablePages);
     // Everything below visits every page: a look-up must not pass all pages before it.
     doc.state()->pages_in_nodes = guarded(
         ctx, unreadable_pages, [&] { return mupdf::split_flat_page_tree(ctx, opened) != 0; });
     // Numbering what the repair kept would hand out blank pages as a numbered copy.
     const Damage damage = guarded(ctx, unreadable_pages, [&] { return find_damage(ctx, opened); });
     if (damage.unreadable_page >= 0)
-        throw PdfError("Die Datei ist beschädigt: Seite " +
-                       std::to_string(damage.unreadable_page + 1) +
-                       " kann nicht gelesen werden. Die Datei bitte in einem PDF-Programm neu "
-                       "speichern und dann nummerieren.");
+        throw PdfError(Problem::PageUnreadable, ErrorFacts::on_page(damage.unreadable_page + 1));
     if (damage.lost_content >= 0)
-        throw PdfError("Die Datei ist beschädigt: Der Inhalt von Seite " +
-                       std::to_string(damage.lost_content + 1) + " fehlt.");
+        throw PdfError(Problem::PageContentLost, ErrorFacts::on_page(damage.lost_content + 1));
     return doc;
 }
 
 PdfDocument open_pdf_to_read(const std::string& path) {
     fz_context* ctx = mupdf::context();
-    const char* file = path.c_str();
-    const char* unopenable = "Die Datei kann nicht als PDF geöffnet werden";
-    PdfDocument doc(guarded(ctx, unopenable, [&] { return pdf_open_document(ctx, file); }));
+    PdfDocument doc(open_document(ctx, path));
     pdf_document* opened = raw(doc);
-    if (guarded(ctx, unopenable, [&] { return needs_password(ctx, opened); }))
-        throw PdfError(
-            "Die Datei ist durch ein Kennwort geschützt und kann nicht geöffnet werden.");
+    refuse_if_locked(ctx, opened);
     doc.state()->pages_in_nodes =
-        guarded(ctx, "Die Seiten der Datei können nicht gelesen werden",
+        guarded(ctx, mupdf::Task(ErrorKind::Damaged, Problem::ReadPages),
                 [&] { return mupdf::split_flat_page_tree(ctx, opened) != 0; });
     return doc;
 }
@@ -307,14 +360,14 @@ PdfDocument open_pdf_for_update(const std::string& path, const std::string& targ
     std::error_code error;
     fs::copy_file(utf8_path(path), copy, fs::copy_options::overwrite_existing, error);
     if (error)
-        throw PdfError("Die Datei kann nicht kopiert werden (" + error.message() + ").");
+        throw PdfError(Problem::CopyFile, ErrorFacts::because(error.message()));
     try {
         PdfDocument doc = open_pdf(working_copy);
         fz_context* ctx = mupdf::context();
         pdf_document* opened = raw(doc);
-        if (!guarded(ctx, "Die Datei kann nicht gelesen werden",
+        if (!guarded(ctx, Problem::ReadFile,
                      [&] { return pdf_can_be_saved_incrementally(ctx, opened); }))
-            throw PdfError("Die Datei lässt sich nicht als Nachtrag ändern.");
+            throw PdfError(Problem::NotUpdatable);
         doc.state()->updated_file = working_copy;
         return doc;
     } catch (const PdfError&) {
@@ -325,23 +378,22 @@ PdfDocument open_pdf_for_update(const std::string& path, const std::string& targ
 
 PdfDocument new_pdf() {
     fz_context* ctx = mupdf::context();
-    return PdfDocument(guarded(ctx, "Ein neues PDF-Dokument kann nicht angelegt werden",
-                               [&] { return pdf_create_document(ctx); }));
+    return PdfDocument(
+        guarded(ctx, Problem::NewDocument, [&] { return pdf_create_document(ctx); }));
 }
 
 int count_pages(const PdfDocument& doc) {
     fz_context* ctx = mupdf::context();
     pdf_document* d = raw(doc);
-    return guarded(ctx, "Die Seiten der Datei können nicht gelesen werden",
-                   [&] { return pdf_count_pages(ctx, d); });
+    return guarded(ctx, Problem::ReadPages, [&] { return pdf_count_pages(ctx, d); });
 }
 
 PdfPage page_at(PdfDocument& doc, int index) {
     if (index < 0 || index >= count_pages(doc))
-        throw PdfError("Seite " + std::to_string(index + 1) + " gibt es in der Datei nicht.");
+        throw PdfError(Problem::NoSuchPage, ErrorFacts::on_page(index + 1));
     fz_context* ctx = mupdf::context();
     pdf_document* d = raw(doc);
-    return PdfPage(guarded(ctx, "Seite " + std::to_string(index + 1) + " kann nicht gelesen werden",
+    return PdfPage(guarded(ctx, {Problem::ReadPage, ErrorFacts::on_page(index + 1)},
                            [&] { return pdf_load_page(ctx, d, index); }),
                    doc.state());
 }
@@ -349,8 +401,8 @@ PdfPage page_at(PdfDocument& doc, int index) {
 PageSize page_size(const PdfPage& page) {
     fz_context* ctx = mupdf::context();
     pdf_page* p = raw(page);
-    const fz_rect rect = guarded(ctx, "Die Seitengröße kann nicht bestimmt werden",
-                                 [&] { return fz_bound_page(ctx, &p->super); });
+    const fz_rect rect =
+        guarded(ctx, Problem::ReadPageSize, [&] { return fz_bound_page(ctx, &p->super); });
     return {rect.x1 - rect.x0, rect.y1 - rect.y0};
 }
 
@@ -361,14 +413,13 @@ void append_pages(PdfDocument& target, PdfDocument& source, std::optional<int> p
     const int first = page.value_or(0);
     const int end = page ? first + 1 : count;
     if (first < 0 || end > count)
-        throw PdfError("Seite " + std::to_string(first + 1) + " gibt es in der Datei nicht.");
+        throw PdfError(Problem::NoSuchPage, ErrorFacts::on_page(first + 1));
     fz_context* ctx = mupdf::context();
     fz_font* label_font = mupdf::helvetica(ctx);
     target.state()->pages_in_nodes = true;
     pdf_document* to = raw(target);
     pdf_document* from = raw(source);
-    guarded(ctx, "Die Seiten können nicht übernommen werden",
-            [&] { graft_pages(ctx, to, from, first, end, label_font); });
+    guarded(ctx, Problem::CopyPages, [&] { graft_pages(ctx, to, from, first, end, label_font); });
 }
 
 void truncate_pages(PdfDocument& doc, int first) {
@@ -377,8 +428,7 @@ void truncate_pages(PdfDocument& doc, int first) {
         return;
     fz_context* ctx = mupdf::context();
     pdf_document* d = raw(doc);
-    guarded(ctx, "Seiten können nicht entfernt werden",
-            [&] { pdf_delete_page_range(ctx, d, first, count); });
+    guarded(ctx, Problem::RemovePages, [&] { pdf_delete_page_range(ctx, d, first, count); });
 }
 
 void save_pdf(PdfDocument& doc, const std::string& path) {
@@ -396,22 +446,22 @@ void save_pdf(PdfDocument& doc, const std::string& path) {
     mupdf::DuplicateCounts duplicates{};
     std::error_code ignored;
     try {
-        guarded(ctx, "Die Datei kann nicht gespeichert werden", [&] {
+        guarded(ctx, Problem::SaveFile, [&] {
             if (update)
                 save_update(ctx, d, written, join_pages);
             else
                 save_document(ctx, d, written, join_pages, duplicates);
         });
-    } catch (const PdfError&) {
-        fs::remove(temporary, ignored);
-        throw;
+    } catch (const PdfError& failure) {
+        refuse_unsaved(temporary, failure);
     }
     doc.state()->duplicate_search = {duplicates.objects, duplicates.comparisons, duplicates.merged};
     std::error_code error;
     fs::rename(temporary, target, error);
     if (error) {
         fs::remove(temporary, ignored);
-        throw PdfError("Die Datei kann nicht gespeichert werden (" + error.message() + ").");
+        throw PdfError(ErrorKind::NotWritable, Problem::SaveFile,
+                       ErrorFacts::because(error.message()));
     }
 }
 
@@ -426,7 +476,7 @@ FontMetrics helvetica_metrics() {
         fz_context* ctx = mupdf::context();
         fz_font* font = mupdf::helvetica(ctx);
         float ascender = 0, descender = 0;
-        guarded(ctx, "Die Maße der Schrift Helvetica fehlen", [&] {
+        guarded(ctx, Problem::ReadFontMetrics, [&] {
             ascender = fz_font_ascender(ctx, font);
             descender = fz_font_descender(ctx, font);
         });
@@ -438,8 +488,7 @@ FontMetrics helvetica_metrics() {
 std::vector<unsigned char> render_png(PdfPage& page) {
     fz_context* ctx = mupdf::context();
     pdf_page* p = raw(page);
-    fz_buffer* png = guarded(ctx, "Die Seite kann nicht dargestellt werden",
-                             [&] { return render_as_png(ctx, p); });
+    fz_buffer* png = guarded(ctx, Problem::RenderPage, [&] { return render_as_png(ctx, p); });
     unsigned char* data = nullptr;
     const size_t size = fz_buffer_storage(ctx, png, &data);
     std::vector<unsigned char> bytes;

@@ -153,7 +153,7 @@ SourceFindings inspect_source(PdfDocument& doc) {
     found.without_text = without_text.data();
     Found* into = &found;
     try {
-        mupdf::guarded(ctx, "", [&] { inspect(ctx, d, pages, into); });
+        mupdf::guarded(ctx, Problem::ReadFile, [&] { inspect(ctx, d, pages, into); });
     } catch (const PdfError&) {
     }
     SourceFindings findings{found.javascript, found.embedded_files,         found.signed_field,

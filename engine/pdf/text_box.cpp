@@ -17,8 +17,6 @@ namespace {
 // Line pitch as a multiple of the glyphs' full height; the label placement counts on it.
 constexpr double line_pitch_factor = 1.075;
 
-constexpr const char* cannot_write = "Der Text kann nicht auf die Seite geschrieben werden";
-
 // From page space to the page's PDF user space.
 fz_matrix user_space_of(fz_context* ctx, pdf_page* page) {
     fz_rect mediabox;
@@ -78,7 +76,7 @@ fz_rect glyph_bounds(fz_context* ctx, fz_font* font, int gid) {
     const auto found = known.find(gid);
     if (found != known.end())
         return found->second;
-    const fz_rect bounds = guarded(ctx, "Die Schrift Helvetica kann nicht verwendet werden", [&] {
+    const fz_rect bounds = guarded(ctx, Problem::UseFont, [&] {
         fz_path* outline = fz_outline_glyph(ctx, font, gid, fz_identity);
         const fz_rect r =
             outline ? fz_bound_path(ctx, outline, nullptr, fz_identity) : fz_empty_rect;
@@ -183,24 +181,23 @@ double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text
         return left_over;
 
     pdf_page* p = raw(page);
-    const fz_matrix to_user_space = guarded(ctx, "Die Seitengeometrie kann nicht gelesen werden",
-                                            [&] { return user_space_of(ctx, p); });
+    const fz_matrix to_user_space =
+        guarded(ctx, Problem::ReadPageGeometry, [&] { return user_space_of(ctx, p); });
     char font_name[24] = {};
-    guarded(ctx, "Die Schrift kann nicht in die Seite eingebunden werden",
-            [&] { bind_font(ctx, p, font, font_name, sizeof font_name); });
+    guarded(ctx, Problem::EmbedFont, [&] { bind_font(ctx, p, font, font_name, sizeof font_name); });
     const std::string label =
         label_operators(to_user_space, font_name, lines, box, font_size, align, metrics);
 
     PdfPage::Labels& labels = page.labels;
     if (labels.stream == 0) {
-        const int open_states = guarded(ctx, "Der Seiteninhalt kann nicht gelesen werden",
+        const int open_states = guarded(ctx, Problem::ReadPageContent,
                                         [&] { return mupdf::settle_page_content(ctx, p); });
         const std::string content = closing_fence(open_states) + label;
         const char* data = content.data();
         const size_t size = content.size();
         int* opening_fence = &page.document_state().opening_fence;
         int* stream = &labels.stream;
-        guarded(ctx, cannot_write,
+        guarded(ctx, Problem::WriteLabel,
                 [&] { mupdf::fence_page_content(ctx, p, opening_fence, data, size, stream); });
         labels.content = content;
     } else {
@@ -208,7 +205,7 @@ double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text
         const char* data = content.data();
         const size_t size = content.size();
         const int stream = labels.stream;
-        guarded(ctx, cannot_write,
+        guarded(ctx, Problem::WriteLabel,
                 [&] { mupdf::rewrite_label_stream(ctx, p, stream, data, size); });
         labels.content = content;
     }

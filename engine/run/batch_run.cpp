@@ -41,14 +41,14 @@ class Run {
           errors(callbacks.report) {}
 
     BatchResult result() {
-        BatchResult result{out, {}, {}, false};
+        BatchResult result{out, {}, {}, {}, false};
         try {
             number_files(result);
-        } catch (const std::exception&) {
-            errors.add_line(QString::fromUtf8(output_folder_name) + ": " +
-                            message_of(std::current_exception()));
+        } catch (const std::exception& error) {
+            errors.add_unreported(QString::fromUtf8(output_folder_name), error);
         }
         result.errors = errors.lines();
+        result.error_kinds = errors.kinds();
         return result;
     }
 
@@ -76,9 +76,9 @@ class Run {
 
     void number_files(BatchResult& result) {
         if (!QDir().mkpath(out)) {
-            errors.add_line(
-                QString::fromUtf8(output_folder_name) +
-                QStringLiteral(": Der Ausgabeordner „%1“ kann nicht angelegt werden.").arg(out));
+            errors.add_unreported(
+                QString::fromUtf8(output_folder_name),
+                PdfError(Problem::CreateOutputFolder, ErrorFacts::at(out.toStdString())));
             return;
         }
         outputs.emplace(job.options, job.src, out, int(files.size()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/pdf_error.h"
 #include "engine/outputs/run_errors.h"
 #include "engine/rules/numbering_options.h"
 #include "engine/rules/output_names.h"
@@ -28,9 +29,10 @@ struct BatchCallbacks {
 };
 
 struct BatchResult {
-    QString out;        // the output folder
-    QStringList errors; // "NAME: message", one for each file that was not numbered
-    QStringList hints;  // notes on numbered files that are no failures
+    QString out;                  // the output folder
+    QStringList errors;           // "NAME: message", one for each file that was not numbered
+    QList<ErrorKind> error_kinds; // the kind of each line of `errors`, in the same order
+    QStringList hints;            // notes on numbered files that are no failures
     bool stopped = false;
 };
 

@@ -20,7 +20,8 @@ FileFacts file_facts(const std::string& path) {
         facts.opens = true;
     } catch (const std::exception& error) {
         facts = FileFacts{};
-        facts.failure = error.what();
+        facts.failure = user_message(error);
+        facts.failure_kind = error_kind(error);
     }
     return facts;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/page_geometry.h"
+#include "engine/base/pdf_error.h"
 
 #include <string>
 #include <vector>
@@ -11,8 +12,9 @@ namespace lumarek {
 // would.
 struct FileFacts {
     bool opens = false;
-    // Why the file does not open (German); empty when it opens.
+    // Why the file does not open, as the user reads it; empty when it opens.
     std::string failure;
+    ErrorKind failure_kind = ErrorKind::General;
     bool signed_file = false; // it carries a digital signature
     std::vector<PageSize> page_sizes;
 

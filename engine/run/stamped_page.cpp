@@ -20,7 +20,7 @@ PageImage render_image(PdfPage& page, double zoom) {
     const fz_matrix scale = fz_scale(float(zoom), float(zoom));
     auto drop = [ctx](fz_pixmap* pixmap) { fz_drop_pixmap(ctx, pixmap); };
     std::unique_ptr<fz_pixmap, decltype(drop)> pixmap(
-        guarded(ctx, "Die Seite kann nicht dargestellt werden",
+        guarded(ctx, Problem::RenderPage,
                 [&] { return fz_new_pixmap_from_page(ctx, p, scale, fz_device_rgb(ctx), 0); }),
         drop);
     PageImage image;
@@ -58,7 +58,7 @@ std::variant<PageImage, std::string> render_stamped_page(const StampedPageReques
                 image.covering_labels.push_back(pixels_of(cover.extent, request.zoom));
         return image;
     } catch (const std::exception& error) {
-        return std::string(error.what());
+        return user_message(error);
     }
 }
 

@@ -124,12 +124,11 @@ InsertedIndex insert_index_pages(PdfDocument& doc, int at, const AttachmentIndex
     pdf_document* d = raw(doc);
     const int before = count_pages(doc);
     try {
-        guarded(ctx, "Das Anlagenverzeichnis kann nicht geschrieben werden",
-                [&] { insert_pages(ctx, d, font, at, &contents); });
+        guarded(ctx, Problem::WriteIndex, [&] { insert_pages(ctx, d, font, at, &contents); });
     } catch (const PdfError&) {
         const int inserted = count_pages(doc) - before;
         if (inserted > 0)
-            guarded(ctx, "Seiten können nicht entfernt werden",
+            guarded(ctx, Problem::RemovePages,
                     [&] { pdf_delete_page_range(ctx, d, at, at + inserted); });
         throw;
     }
@@ -142,8 +141,7 @@ void link_index_row(PdfDocument& doc, int from, const PdfRect& area, int to) {
     // The index's pages are unrotated, their media box starting at the origin.
     const fz_rect user = {float(area.left), float(index_page_size.height - area.bottom),
                           float(area.right), float(index_page_size.height - area.top)};
-    guarded(ctx, "Der Verweis im Anlagenverzeichnis kann nicht angelegt werden",
-            [&] { add_link(ctx, d, from, user, to); });
+    guarded(ctx, Problem::LinkIndexRow, [&] { add_link(ctx, d, from, user, to); });
 }
 
 } // namespace lumarek

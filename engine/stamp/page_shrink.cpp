@@ -101,8 +101,8 @@ void shrink_page(PdfPage& page, double scale, PagePoint anchor) {
     refuse_if_saved(page.document_state());
     fz_context* ctx = mupdf::context();
     pdf_page* p = raw(page);
-    const Spaces spaces = guarded(ctx, "Die Seitengeometrie kann nicht gelesen werden",
-                                  [&] { return spaces_of(ctx, p); });
+    const Spaces spaces =
+        guarded(ctx, Problem::ReadPageGeometry, [&] { return spaces_of(ctx, p); });
     const float ax = float(anchor.x);
     const float ay = float(anchor.y);
     const float s = float(scale);
@@ -122,7 +122,7 @@ void shrink_page(PdfPage& page, double scale, PagePoint anchor) {
         pdf_number(m.d) + " " + pdf_number(m.e) + " " + pdf_number(m.f) + " cm\n";
     const char* data = content.data();
     const size_t size = content.size();
-    guarded(ctx, "Der Seiteninhalt kann nicht verkleinert werden", [&] {
+    guarded(ctx, Problem::ShrinkPageContent, [&] {
         prepend_content(ctx, p, data, size);
         move_annotations(ctx, p, m, s);
     });

@@ -54,9 +54,9 @@ void add_number(PdfPage& page, const std::string& label, const LabelStyle& style
         label_box(page_size(page), placement, line_count(label), style, helvetica_metrics());
     const PdfRect& box = placed.box;
     if (box.right - box.left <= 0 || box.bottom - box.top <= 0)
-        throw PdfError(text_does_not_fit);
+        throw PdfError(Problem::LabelDoesNotFit);
     if (write_text_box(page, box, label, style.font_size, placed.align) < 0)
-        throw PdfError(text_does_not_fit);
+        throw PdfError(Problem::LabelDoesNotFit);
 }
 
 PageLabels page_labels(const NumberingOptions& options, long long file_index, long long page_offset,

@@ -9,9 +9,6 @@
 
 namespace lumarek {
 
-inline constexpr const char* text_does_not_fit =
-    "Text passt mit diesen Einstellungen nicht auf die Seite.";
-
 // Font size and margins of every label, in points.
 struct LabelStyle {
     double font_size = 10;

@@ -48,6 +48,7 @@ class PdfLayerTest : public QObject {
         QVERIFY(dir.isValid());
     }
 
+    // Each refused as damaged, in a sentence of ours: MuPDF's own words are for the log.
     void bad_files_fail_with_a_message_data() {
         QTest::addColumn<QByteArray>("bytes");
         const QByteArray valid =
@@ -67,6 +68,10 @@ class PdfLayerTest : public QObject {
             QFAIL("opened a file that holds no usable PDF");
         } catch (const PdfError& error) {
             QVERIFY(QString::fromUtf8(error.what()).size() > 10);
+            QCOMPARE(error.kind(), ErrorKind::Damaged);
+            const std::string message = error.user_message();
+            QVERIFY(message == "Die Datei kann nicht als PDF geöffnet werden." ||
+                    message == "Die Datei enthält keine lesbaren Seiten.");
         }
     }
 
@@ -85,6 +90,7 @@ class PdfLayerTest : public QObject {
         } catch (const PdfError& error) {
             QCOMPARE(QString::fromUtf8(error.what()),
                      QString("Die Datei ist beschädigt: Der Inhalt von Seite 2 fehlt."));
+            QCOMPARE(error.kind(), ErrorKind::Damaged);
         }
         // A file that needed repair but kept everything is numbered as usual.
         write_file(path("no-xref.pdf"), whole.left(whole.lastIndexOf("xref")));
@@ -92,7 +98,16 @@ class PdfLayerTest : public QObject {
     }
 
     void missing_file_fails() {
-        QVERIFY_THROWS_EXCEPTION(PdfError, open_pdf(utf8(path("nicht-da.pdf"))));
+        for (const QString& name : {path("nicht-da.pdf"), path("weg/nicht-da.pdf")}) {
+            try {
+                open_pdf(utf8(name));
+                QFAIL("opened a file that is not there");
+            } catch (const PdfError& error) {
+                QCOMPARE(error.kind(), ErrorKind::NotFound);
+                QCOMPARE(QString::fromStdString(error.user_message()),
+                         QString("Die Datei wurde nicht gefunden (gelöscht oder verschoben?)."));
+            }
+        }
     }
 
     void user_password_is_refused() {
@@ -103,6 +118,7 @@ class PdfLayerTest : public QObject {
             QFAIL("opened a file that needs a password");
         } catch (const PdfError& error) {
             QVERIFY(QString::fromUtf8(error.what()).contains("Kennwort"));
+            QCOMPARE(error.kind(), ErrorKind::NeedsPassword);
         }
     }
 
@@ -189,6 +205,7 @@ class PdfLayerTest : public QObject {
             QVERIFY(
                 QString::fromUtf8(error.what())
                     .startsWith("Die Datei ist beschädigt: Seite 2 kann nicht gelesen werden."));
+            QCOMPARE(error.kind(), ErrorKind::Damaged);
         }
     }
 
@@ -217,10 +234,20 @@ class PdfLayerTest : public QObject {
     void failed_save_leaves_nothing_behind() {
         write_fixture(path("source.pdf"), one_page(text_page()));
         QDir(dir.path()).mkpath("occupied.pdf/inside");
-        PdfDocument doc = open_pdf(utf8(path("source.pdf")));
-        QVERIFY_THROWS_EXCEPTION(PdfError, save_pdf(doc, utf8(path("occupied.pdf"))));
-        PdfDocument again = open_pdf(utf8(path("source.pdf")));
-        QVERIFY_THROWS_EXCEPTION(PdfError, save_pdf(again, utf8(path("no-such-folder/x.pdf"))));
+        for (const QString& target : {path("occupied.pdf"), path("no-such-folder/x.pdf")}) {
+            PdfDocument doc = open_pdf(utf8(path("source.pdf")));
+            try {
+                save_pdf(doc, utf8(target));
+                QFAIL("saved where no file can be written");
+            } catch (const PdfError& error) {
+                // The system's reason helps the user; MuPDF's words do not.
+                QCOMPARE(error.kind(), ErrorKind::NotWritable);
+                const QString message = QString::fromStdString(error.user_message());
+                QVERIFY2(message.startsWith("Die Datei kann nicht gespeichert werden (") &&
+                             !message.contains(".tmp"),
+                         qPrintable(message));
+            }
+        }
         QVERIFY(QFileInfo(path("occupied.pdf/inside")).isDir());
         QCOMPARE(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
     }

@@ -205,6 +205,7 @@ class StampingTest : public QObject {
             QFAIL("a character the font cannot show was accepted");
         } catch (const PdfError& error) {
             QVERIFY(QString::fromUtf8(error.what()).contains("U+6F22"));
+            QCOMPARE(error.kind(), ErrorKind::MissingCharacter);
         }
     }
 
@@ -227,7 +228,9 @@ class StampingTest : public QObject {
                     add_page_numbering(page, numbering_options(c.s), 0, 0);
                     QFAIL(c.what);
                 } catch (const PdfError& error) {
-                    QCOMPARE(QString::fromUtf8(error.what()), QString(text_does_not_fit));
+                    QCOMPARE(QString::fromUtf8(error.what()),
+                             QString("Text passt mit diesen Einstellungen nicht auf die Seite."));
+                    QCOMPARE(error.kind(), ErrorKind::DoesNotFit);
                 }
             }
             save_pdf(doc, path("narrow-out.pdf").toStdString());

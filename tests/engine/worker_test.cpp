@@ -1,4 +1,5 @@
 #include "engine/pdf/pdf_document.h"
+#include "engine/rules/pdf_listing.h"
 #include "engine/run/batch_run.h"
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
@@ -66,10 +67,13 @@ struct RecordingReporter {
         return [this](const char* context, const std::exception& error) {
             std::lock_guard lock(mutex);
             reports << QString::fromUtf8(context) + ": " + QString::fromUtf8(error.what());
+            if (const auto* pdf_error = dynamic_cast<const PdfError*>(&error))
+                details << QString::fromStdString(pdf_error->detail());
         };
     }
     std::mutex mutex;
     QStringList reports;
+    QStringList details; // of the PdfErrors among them
 };
 
 Outcome run_worker(const QString& src, const QStringList& files, const Settings& s,
@@ -136,6 +140,57 @@ class WorkerTest : public QObject {
         // Every copy embeds the label font; the merged file holds it once.
         QCOMPARE(font_rows(merged).filter("Identity-H").size(), 1);
         QCOMPARE(qpdf_problems(merged), QString());
+    }
+
+    // A file deleted or moved between listing and the run is named as gone, not as a file
+    // MuPDF cannot open.
+    void vanished_file_is_named_as_gone() {
+        write_fixture(file("a.pdf"), pages("a", 1));
+        write_fixture(file("b.pdf"), pages("b", 1));
+        write_fixture(file("c.pdf"), pages("c", 1));
+        const QStringList listed = list_pdf_names(src());
+        QCOMPARE(listed, QStringList({"a.pdf", "b.pdf", "c.pdf"}));
+        QVERIFY(QFile::remove(file("b.pdf")));
+        const BatchResult result = run_batch({src(), listed, numbering_options(run_settings())});
+        QCOMPARE(result.errors,
+                 QStringList("b.pdf: Die Datei wurde nicht gefunden (gelöscht oder verschoben?)."));
+        QCOMPARE(result.error_kinds, QList<ErrorKind>{ErrorKind::NotFound});
+        QCOMPARE(text_on_page(output("c.pdf"), 0), QString("2 c-1 3"));
+    }
+
+    // The kind of each error line tells a caller what to offer: a password, a repair.
+    void refused_files_carry_their_kind() {
+        write_fixture(file("plain.pdf"), pages("p", 1));
+        QCOMPARE(run_tool("qpdf", {"--encrypt", "user", "owner", "256", "--", file("plain.pdf"),
+                                   file("locked.pdf")})
+                     .exit_code,
+                 0);
+        QFile plain(file("plain.pdf"));
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        write_file(file("cut.pdf"), plain.readAll().left(20));
+        const BatchResult result = run_batch(
+            {src(), {"locked.pdf", "cut.pdf", "plain.pdf"}, numbering_options(run_settings())});
+        QCOMPARE(result.errors,
+                 QStringList({"locked.pdf: Die Datei ist durch ein Kennwort geschützt und kann "
+                              "nicht geöffnet werden.",
+                              "cut.pdf: Die Datei kann nicht als PDF geöffnet werden."}));
+        QCOMPARE(result.error_kinds,
+                 (QList<ErrorKind>{ErrorKind::NeedsPassword, ErrorKind::Damaged}));
+    }
+
+    // MuPDF's message tells the vendor where the file broke and the user nothing: the
+    // log gets it, the error line does not.
+    void technical_detail_reaches_the_log_only() {
+        write_file(file("b.pdf"), "%PDF-1.7\nkaputt");
+        RecordingReporter reporter;
+        const Outcome o = run_worker(src(), {"b.pdf"}, run_settings(), reporter.sink());
+        QCOMPARE(o.errors, QStringList("b.pdf: Die Datei kann nicht als PDF geöffnet werden."));
+        QCOMPARE(reporter.details.size(), 1);
+        const QString detail = reporter.details[0];
+        QVERIFY(!detail.isEmpty());
+        QCOMPARE(reporter.reports,
+                 QStringList("PDF-Verarbeitung: Die Datei kann nicht als PDF geöffnet werden. [" +
+                             detail + "]"));
     }
 
     void merging_off_or_nothing_gathered_writes_no_merged_file() {
@@ -316,8 +371,8 @@ class WorkerTest : public QObject {
         write_file(file("PDF_Ausgabe"), {});
         const Outcome o = run_worker(src(), {"a.pdf"}, run_settings());
         QCOMPARE(o.done_count, 1);
-        QCOMPARE(o.errors.size(), 1);
-        QVERIFY(o.errors[0].startsWith("PDF_Ausgabe: "));
+        QCOMPARE(o.errors, QStringList("PDF_Ausgabe: Der Ausgabeordner „" + file("PDF_Ausgabe") +
+                                       "“ kann nicht angelegt werden."));
     }
 
     void missing_settings_key_fails_each_file() {

@@ -1,6 +1,7 @@
 #include "config/constants.h"
 #include "config/paths.h"
 #include "config/settings_file.h"
+#include "engine/run/file_facts.h"
 #include "tests/engine/readback.h"
 #include "tests/support/answering_prompts.h"
 #include "tests/support/test_files.h"
@@ -8,6 +9,7 @@
 #include "tests/support/window_lookup.h"
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
+#include "ui/pdf_marks.h"
 #include "ui/worker.h"
 
 #include <QAccessible>
@@ -295,6 +297,22 @@ class RunActionsTest : public QObject {
         child<QSpinBox>(*w, "start")->setValue(7);
         QVERIFY(list->item(0)->toolTip().startsWith("Kann nicht geöffnet werden: "));
         QVERIFY(list->item(1)->toolTip().isEmpty());
+    }
+
+    // What the list's marks are made of carries the kind of failure, for what the list may
+    // offer one day: a password prompt, a repair. A file gone since the listing is named as
+    // gone.
+    void marks_carry_the_kind_of_failure() {
+        const QDir folder(make_folder("kinds", {"a.pdf", "kaputt.pdf"}, {"kaputt.pdf"}));
+        const FileFacts damaged = file_facts(folder.filePath("kaputt.pdf").toStdString());
+        QCOMPARE(damaged.failure_kind, ErrorKind::Damaged);
+        QCOMPARE(QString::fromStdString(damaged.failure),
+                 QString("Die Datei kann nicht als PDF geöffnet werden."));
+        const FileFacts gone = file_facts(folder.filePath("weg.pdf").toStdString());
+        QCOMPARE(gone.failure_kind, ErrorKind::NotFound);
+        QCOMPARE(QString::fromStdString(gone.failure),
+                 QString("Die Datei wurde nicht gefunden (gelöscht oder verschoben?)."));
+        QVERIFY(file_facts(folder.filePath("a.pdf").toStdString()).opens);
     }
 
     // A signed file is marked before the run, in the list and in the preview's pages.
