@@ -11,8 +11,10 @@ namespace lumarek {
 
 namespace {
 
-// A second thread opens the file again: not worth it for a few pages.
-constexpr int pages_for_second_thread = 12;
+// A second thread opens the file again and loads its fonts anew, which costs as much as
+// checking a dozen text pages; only a long file, whose survey would hold up the run,
+// gains. Shorter files are checked alongside the stamping of earlier ones instead.
+constexpr int pages_for_second_thread = 200;
 // Pages are taken a few at a time, so that both threads stay busy to the end.
 constexpr int pages_per_claim = 4;
 

@@ -271,13 +271,43 @@ fz_device* new_culler(fz_context* ctx, int count, const fz_rect* areas, fz_devic
     return &c->super;
 }
 
+// MuPDF bounds every glyph it shows, and the first time for each glyph of a document's
+// font it decodes the glyph's outline for that: on text pages the most costly part of
+// interpreting them. The culling needs no more than the font's bounding box (see
+// text_reach), and the drawing only clips to such bounds, so for the fonts a page embeds
+// that box stands for every glyph. A font is its document's own (not one of MuPDF's
+// shared built-in faces) and stays in the store for the document's later pages; one
+// that fails to load is left to the interpreter's own fallback.
+void bound_glyphs_by_font_box(fz_context* ctx, pdf_page* page) {
+    pdf_obj* resources = pdf_page_resources(ctx, page);
+    pdf_obj* fonts = pdf_dict_get(ctx, resources, PDF_NAME(Font));
+    const int count = pdf_dict_len(ctx, fonts);
+    for (int i = 0; i < count; ++i) {
+        pdf_font_desc* desc = nullptr;
+        fz_var(desc);
+        fz_try(ctx) {
+            desc = pdf_load_font(ctx, page->doc, resources, pdf_dict_get_val(ctx, fonts, i));
+            fz_font* font = desc->font;
+            if (desc->is_embedded && font && !font->t3procs && !fz_font_flags(font)->invalid_bbox)
+                font->use_glyph_bbox = 0;
+        }
+        fz_always(ctx) {
+            pdf_drop_font(ctx, desc);
+        }
+        fz_catch(ctx) {
+            fz_rethrow_if(ctx, FZ_ERROR_TRYLATER);
+        }
+    }
+}
+
 // What is drawn, annotations and form fields over the content as a viewer shows them.
-void run_page(fz_context* ctx, fz_page* page, fz_device* dev, int count,
+void run_page(fz_context* ctx, pdf_page* page, fz_device* dev, int count,
               fz_device* const* targets) {
     const fz_matrix scale = fz_scale(pixels_per_point, pixels_per_point);
-    fz_run_page_contents(ctx, page, dev, scale, nullptr);
-    fz_run_page_annots(ctx, page, dev, scale, nullptr);
-    fz_run_page_widgets(ctx, page, dev, scale, nullptr);
+    bound_glyphs_by_font_box(ctx, page);
+    fz_run_page_contents(ctx, &page->super, dev, scale, nullptr);
+    fz_run_page_annots(ctx, &page->super, dev, scale, nullptr);
+    fz_run_page_widgets(ctx, &page->super, dev, scale, nullptr);
     for (int i = 0; i < count; ++i)
         fz_close_device(ctx, targets[i]);
 }
@@ -407,7 +437,7 @@ std::vector<LabelCover> check_labels(PdfPage& page, const std::vector<PdfRect>& 
     Device cull(
         guarded(ctx, cannot_check, [&] { return new_culler(ctx, count, bounds_of, targets_of); }),
         DropDevice{ctx});
-    fz_page* p = &raw(page)->super;
+    pdf_page* p = raw(page);
     fz_device* dev = cull.get();
     guarded(ctx, cannot_check, [&] { run_page(ctx, p, dev, count, targets_of); });
 

@@ -1,93 +1,12 @@
 #include "engine/pdf/page_content.h"
 
+#include "engine/pdf/q_balance.h"
+
 #include <string.h>
 
 namespace lumarek::mupdf {
 
 namespace {
-
-// How deep the content's q/Q operators nest at its end, and where it closes states it
-// never opened (offsets just past each such `Q`), so those can be taken out.
-typedef struct {
-    int depth;
-    int unmatched;
-    int64_t* unmatched_at;
-    int unmatched_capacity;
-} QBalance;
-
-int is_white(int c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == 0;
-}
-
-// Inline image data is binary: skip it up to the "EI" that ends it.
-void skip_inline_image(fz_context* ctx, fz_stream* stm) {
-    int previous = fz_read_byte(ctx, stm); // the single white-space byte after ID
-    int c = fz_read_byte(ctx, stm);
-    while (c != EOF) {
-        if (c == 'E' && is_white(previous)) {
-            int next = fz_read_byte(ctx, stm);
-            if (next == 'I') {
-                int after = fz_peek_byte(ctx, stm);
-                if (after == EOF || is_white(after) || after == '/' || after == '[' ||
-                    after == '<' || after == '(')
-                    return;
-            }
-            previous = next;
-            c = next == EOF ? EOF : fz_read_byte(ctx, stm);
-            continue;
-        }
-        previous = c;
-        c = fz_read_byte(ctx, stm);
-    }
-}
-
-void measure_balance(fz_context* ctx, fz_buffer* content, QBalance* balance) {
-    fz_stream* stm = NULL;
-    // The buffer is the struct's own small one; pdf_lex grows it on the heap for longer
-    // tokens (a long string of text), so its size must be given as the small size.
-    pdf_lexbuf lexbuf;
-    pdf_lexbuf_init(ctx, &lexbuf, PDF_LEXBUF_SMALL);
-    fz_var(stm);
-    fz_try(ctx) {
-        stm = fz_open_buffer(ctx, content);
-        // Viewers skip a stray token and draw on, as MuPDF does up to this many.
-        int errors_left = 100;
-        for (;;) {
-            pdf_token token = pdf_lex(ctx, stm, &lexbuf);
-            if (token == PDF_TOK_EOF)
-                break;
-            if (token == PDF_TOK_ERROR && --errors_left == 0)
-                break;
-            if (token != PDF_TOK_KEYWORD)
-                continue;
-            if (!strcmp(lexbuf.scratch, "ID")) {
-                skip_inline_image(ctx, stm);
-            } else if (!strcmp(lexbuf.scratch, "q")) {
-                balance->depth++;
-            } else if (!strcmp(lexbuf.scratch, "Q")) {
-                if (balance->depth == 0) {
-                    if (balance->unmatched == balance->unmatched_capacity) {
-                        int capacity =
-                            balance->unmatched_capacity ? balance->unmatched_capacity * 2 : 8;
-                        balance->unmatched_at = (int64_t*)fz_realloc(
-                            ctx, balance->unmatched_at, sizeof(int64_t) * (size_t)capacity);
-                        balance->unmatched_capacity = capacity;
-                    }
-                    balance->unmatched_at[balance->unmatched++] = fz_tell(ctx, stm);
-                } else {
-                    balance->depth--;
-                }
-            }
-        }
-    }
-    fz_always(ctx) {
-        fz_drop_stream(ctx, stm);
-        pdf_lexbuf_fin(ctx, &lexbuf);
-    }
-    fz_catch(ctx) {
-        fz_rethrow(ctx);
-    }
-}
 
 // The page's content streams as one buffer, joined by new lines as viewers join them.
 fz_buffer* load_content(fz_context* ctx, pdf_obj* contents) {
@@ -161,7 +80,7 @@ int settle(fz_context* ctx, pdf_page* page) {
     fz_var(balance);
     fz_try(ctx) {
         content = load_content(ctx, contents);
-        measure_balance(ctx, content, &balance);
+        measure_q_balance(ctx, content, &balance);
         if (balance.unmatched > 0) {
             blank_unmatched(ctx, content, &balance);
             ref = pdf_add_stream(ctx, page->doc, content, NULL, 0);

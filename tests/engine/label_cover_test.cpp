@@ -383,6 +383,24 @@ class LabelCoverTest : public QObject {
         QVERIFY(text_on_page(copy("formular.pdf"), 0).contains("12 O 345/24"));
     }
 
+    // A long file is checked on two threads, each with its own copy of the file; the
+    // survey still names every covered page, whichever thread took it.
+    void long_file_survey_finds_every_covered_page() {
+        QStringList args = {"--empty", "--pages"};
+        std::vector<int> expected;
+        for (int i = 0; i < 230; ++i) {
+            const bool covered = i % 7 == 3 || i == 229;
+            args << in(covered ? "fusszeile.pdf" : "sauber.pdf");
+            if (covered)
+                expected.push_back(i);
+        }
+        args << "--" << in("lang.pdf");
+        QCOMPARE(run_tool("qpdf", args).exit_code, 0);
+        const FileSurvey survey =
+            survey_file(in("lang.pdf").toStdString(), numbering_options(label_settings()), 0, 0);
+        QCOMPARE(survey.covered_pages, expected);
+    }
+
     // The preview's engine call renders a page as the run writes it and marks the labels
     // over content; with the file's scale from the survey, the page is shrunk as in the
     // copy and nothing is marked.

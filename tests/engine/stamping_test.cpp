@@ -250,6 +250,11 @@ class StampingTest : public QObject {
         QTest::newRow("inline image with Q in its data")
             << "q 10 0 0 10 300 300 cm BI /W 3 /H 1 /BPC 8 /CS /G ID Q Q\nEI Q 1 0 0 rg\n";
         QTest::newRow("stray token before open states") << ") q 2 0 0 2 0 0 cm q 1 0 0 1 0 0 cm\n";
+        QTest::newRow("names, strings and comments that spell q and Q")
+            << "q /Q /q <51> << /Q 1 >> %q\nBT /F1 1 Tf (q) Tj ((q)) Tj ET\n"
+               "q BT /F1 1 Tf (\\() Tj ET Q\n";
+        QTest::newRow("inline image data after a string")
+            << "q (ID) Tj 10 0 0 10 300 300 cm BI /W 2 /H 1 /BPC 8 /CS /G ID qq\nEI\n";
     }
     void page_state_does_not_reach_the_label() {
         QFETCH(QString, content);
