@@ -146,8 +146,8 @@ class OutputsTest : public QObject {
             QTEST(bookmarks(merged), "bookmarks");
     }
 
-    // Every error line reads the same whatever failed, and a reporter that fails does not
-    // cut the run short.
+    // Every error line reads the same whatever failed, with its kind; the technical detail
+    // goes to the reporter only, and a reporter that fails does not cut the run short.
     void errors_outlast_a_failing_reporter() {
         QStringList reported;
         RunErrors errors([&](const char* context, const std::exception& error) {
@@ -155,11 +155,14 @@ class OutputsTest : public QObject {
             throw std::runtime_error("Melder kaputt");
         });
         errors.add("a.pdf", "PDF-Verarbeitung",
-                   std::make_exception_ptr(PdfError("Die Datei ist beschädigt.")));
+                   std::make_exception_ptr(PdfError(Problem::OpenFile, {}, "no objects found")));
         errors.add("b.pdf", "PDF-Verarbeitung", std::make_exception_ptr(42));
         QCOMPARE(errors.lines(),
-                 (QStringList{"a.pdf: Die Datei ist beschädigt.", "b.pdf: Unbekannter Fehler."}));
-        QCOMPARE(reported, QStringList{"PDF-Verarbeitung: Die Datei ist beschädigt."});
+                 (QStringList{"a.pdf: Die Datei kann nicht als PDF geöffnet werden.",
+                              "b.pdf: Unbekannter Fehler."}));
+        QCOMPARE(errors.kinds(), (QList<ErrorKind>{ErrorKind::Damaged, ErrorKind::General}));
+        QCOMPARE(reported, QStringList{"PDF-Verarbeitung: Die Datei kann nicht als PDF geöffnet "
+                                       "werden. [no objects found]"});
     }
 };
 
