@@ -68,6 +68,26 @@ pdf_obj* add_text_stream(fz_context* ctx, pdf_document* doc, const char* text, s
     return ref;
 }
 
+pdf_obj* add_deflated_stream(fz_context* ctx, pdf_document* doc, const char* data, size_t size) {
+    fz_buffer* buffer = fz_new_buffer_from_copied_data(ctx, (const unsigned char*)data, size);
+    pdf_obj* dict = NULL;
+    pdf_obj* ref = NULL;
+    fz_var(dict);
+    fz_try(ctx) {
+        dict = pdf_new_dict(ctx, doc, 2);
+        pdf_dict_put(ctx, dict, PDF_NAME(Filter), PDF_NAME(FlateDecode));
+        ref = pdf_add_stream(ctx, doc, buffer, dict, 1);
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, dict);
+        fz_drop_buffer(ctx, buffer);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+    return ref;
+}
+
 int settle(fz_context* ctx, pdf_page* page) {
     pdf_obj* contents = pdf_dict_get(ctx, page->obj, PDF_NAME(Contents));
     if (!contents)
@@ -125,7 +145,7 @@ void fence(fz_context* ctx, pdf_page* page, int* opening_fence, const char* data
         } else if (contents) {
             pdf_array_push(ctx, array, contents);
         }
-        ref = add_text_stream(ctx, doc, data, size);
+        ref = add_deflated_stream(ctx, doc, data, size);
         *label_stream = pdf_to_num(ctx, ref);
         item = ref;
         ref = NULL;
@@ -161,7 +181,7 @@ void rewrite_label_stream(fz_context* ctx, pdf_page* page, int label_stream, con
     fz_try(ctx) {
         buffer = fz_new_buffer_from_copied_data(ctx, (const unsigned char*)data, size);
         ref = pdf_new_indirect(ctx, page->doc, label_stream, 0);
-        pdf_update_stream(ctx, page->doc, ref, buffer, 0);
+        pdf_update_stream(ctx, page->doc, ref, buffer, 1);
     }
     fz_always(ctx) {
         fz_drop_buffer(ctx, buffer);

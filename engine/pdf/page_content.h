@@ -18,14 +18,15 @@ namespace lumarek::mupdf {
 // content once when there is one) and returns how many states the content leaves open.
 int settle_page_content(fz_context* ctx, pdf_page* page);
 
-// Wraps the content in the fence and appends a new label stream holding `data`.
-// `opening_fence` is the document's shared fence object (0: none yet; set when made);
-// `label_stream` receives the new stream's object number.
-void fence_page_content(fz_context* ctx, pdf_page* page, int* opening_fence, const char* data,
+// Wraps the content in the fence and appends a new label stream holding `deflated`, the
+// labels' operators already compressed (short_deflate.h), so that no save compresses them
+// again. `opening_fence` is the document's shared fence object (0: none yet; set when
+// made); `label_stream` receives the new stream's object number.
+void fence_page_content(fz_context* ctx, pdf_page* page, int* opening_fence, const char* deflated,
                         size_t size, int* label_stream);
 
-// Replaces the content of the page's label stream.
-void rewrite_label_stream(fz_context* ctx, pdf_page* page, int label_stream, const char* data,
+// Replaces the content of the page's label stream with `deflated`, compressed likewise.
+void rewrite_label_stream(fz_context* ctx, pdf_page* page, int label_stream, const char* deflated,
                           size_t size);
 
 } // namespace lumarek::mupdf

@@ -1,6 +1,7 @@
 #include "engine/pdf/pdf_document.h"
 
 #include "engine/pdf/duplicate_objects.h"
+#include "engine/pdf/file_stream.h"
 #include "engine/pdf/graft_annotations.h"
 #include "engine/pdf/mupdf_context.h"
 #include "engine/pdf/page_tree.h"
@@ -302,11 +303,26 @@ namespace {
     throw failure;
 }
 
+pdf_document* open_from_stream(fz_context* ctx, const char* path) {
+    fz_stream* file = mupdf::open_file_stream(ctx, path);
+    pdf_document* doc = nullptr;
+    fz_try(ctx) {
+        doc = pdf_open_document_with_stream(ctx, file);
+    }
+    fz_always(ctx) {
+        fz_drop_stream(ctx, file);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+    return doc;
+}
+
 // Owned by the caller from here.
 pdf_document* open_document(fz_context* ctx, const std::string& path) {
     const char* file = path.c_str();
     try {
-        return guarded(ctx, Problem::OpenFile, [&] { return pdf_open_document(ctx, file); });
+        return guarded(ctx, Problem::OpenFile, [&] { return open_from_stream(ctx, file); });
     } catch (const PdfError& failure) {
         refuse_to_open(path, failure);
     }

@@ -3,6 +3,7 @@
 #include "engine/pdf/page_content.h"
 #include "engine/pdf/pdf_document.h"
 #include "engine/pdf/pdf_handles.h"
+#include "engine/pdf/short_deflate.h"
 
 #include <string>
 #include <unordered_map>
@@ -193,8 +194,9 @@ double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text
         const int open_states = guarded(ctx, Problem::ReadPageContent,
                                         [&] { return mupdf::settle_page_content(ctx, p); });
         const std::string content = closing_fence(open_states) + label;
-        const char* data = content.data();
-        const size_t size = content.size();
+        const std::string deflated = deflate_short(content);
+        const char* data = deflated.data();
+        const size_t size = deflated.size();
         int* opening_fence = &page.document_state().opening_fence;
         int* stream = &labels.stream;
         guarded(ctx, Problem::WriteLabel,
@@ -202,8 +204,9 @@ double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text
         labels.content = content;
     } else {
         const std::string content = labels.content + label;
-        const char* data = content.data();
-        const size_t size = content.size();
+        const std::string deflated = deflate_short(content);
+        const char* data = deflated.data();
+        const size_t size = deflated.size();
         const int stream = labels.stream;
         guarded(ctx, Problem::WriteLabel,
                 [&] { mupdf::rewrite_label_stream(ctx, p, stream, data, size); });
