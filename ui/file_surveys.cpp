@@ -19,7 +19,7 @@ std::optional<FileSurvey> FileSurveys::of(long long file_index, long long pages_
         std::lock_guard lock(mutex);
         const auto found = known.find(file_index);
         if (found != known.end())
-            return found->second;
+            return found->second.survey;
     }
     // Surveyed outside the lock: two threads may both survey a file, never wait on one.
     std::optional<FileSurvey> survey;
@@ -32,7 +32,20 @@ std::optional<FileSurvey> FileSurveys::of(long long file_index, long long pages_
     if (cancel && cancel->load())
         return std::nullopt; // incomplete: not kept
     std::lock_guard lock(mutex);
-    return known.emplace(file_index, std::move(survey)).first->second;
+    return known.emplace(file_index, Known{pages_before, std::move(survey)}).first->second.survey;
+}
+
+bool FileSurveys::hold_for(const QString& run_src, const QStringList& run_files,
+                           const NumberingOptions& run_options) const {
+    return run_src == src && run_files == files && same_labels(run_options, *options);
+}
+
+std::optional<FileSurvey> FileSurveys::made(long long file_index, long long pages_before) {
+    std::lock_guard lock(mutex);
+    const auto found = known.find(file_index);
+    if (found == known.end() || found->second.pages_before != pages_before)
+        return std::nullopt;
+    return found->second.survey;
 }
 
 } // namespace lumarek

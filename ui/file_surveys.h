@@ -25,12 +25,26 @@ class FileSurveys {
     std::optional<FileSurvey> of(long long file_index, long long pages_before,
                                  const std::atomic_bool* cancel = nullptr);
 
+    // Whether these surveys hold for a run over `files` of `src` with `run_options`: the
+    // same files in the same order and the same labels.
+    bool hold_for(const QString& run_src, const QStringList& run_files,
+                  const NumberingOptions& run_options) const;
+
+    // The survey of the file at `file_index` where it is made already, with `pages_before`
+    // pages before it; never waits for one, nor surveys.
+    std::optional<FileSurvey> made(long long file_index, long long pages_before);
+
   private:
+    struct Known {
+        long long pages_before = 0;
+        std::optional<FileSurvey> survey;
+    };
+
     const QString src;
     const QStringList files;
     const std::shared_ptr<const NumberingOptions> options;
     std::mutex mutex;
-    std::map<long long, std::optional<FileSurvey>> known;
+    std::map<long long, Known> known;
 };
 
 } // namespace lumarek

@@ -27,4 +27,8 @@ void PreviewDock::show_file(const QString& name) {
     pane->show_file(name);
 }
 
+std::shared_ptr<FileSurveys> PreviewDock::file_surveys() const {
+    return pane->file_surveys();
+}
+
 } // namespace lumarek

@@ -5,8 +5,11 @@
 #include <QDockWidget>
 #include <QStringList>
 
+#include <memory>
+
 namespace lumarek {
 
+class FileSurveys;
 class PreviewPane;
 class SourceSet;
 
@@ -23,6 +26,9 @@ class PreviewDock : public QDockWidget {
     void refresh_set(const QString& folder, const QStringList& files, const Settings& settings);
     // Turns to the first page of the named file of the set shown.
     void show_file(const QString& name);
+    // What the preview found out about labels over content in the set it shows, so that a
+    // run over the same set need not find it out again.
+    std::shared_ptr<FileSurveys> file_surveys() const;
 
   private:
     PreviewPane* pane = nullptr;

@@ -61,6 +61,8 @@ class PreviewPane : public QWidget {
     // The pages are being listed or a page is being rendered; the pane shows the one
     // before until it is done.
     bool rendering() const;
+    // The surveys of labels over content of the set shown; none while it is listed.
+    std::shared_ptr<FileSurveys> file_surveys() const { return surveys; }
 
   signals:
     // The page at `index` is on screen, or the reason why it cannot be.

@@ -4,6 +4,7 @@
 #include "ui/attachment_list.h"
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
+#include "ui/preview_dock.h"
 #include "ui/run_summary.h"
 #include "ui/user_prompts.h"
 #include "ui/worker.h"
@@ -76,7 +77,10 @@ void Main::process() {
     // tell afterwards which labels are missing.
     run_files = attachments->files();
     run_settings = snapshot;
-    worker = std::make_unique<Worker>(form->folder(), run_files, snapshot, report_to_vendor);
+    // What the preview found out about labels over content holds for the run when it shows
+    // the same files with the same labels; the worker checks that.
+    worker = std::make_unique<Worker>(form->folder(), run_files, snapshot, report_to_vendor,
+                                      preview_dock->file_surveys());
     connect(worker.get(), &Worker::progress, this, &Main::on_progress);
     connect(worker.get(), &Worker::done, this, &Main::on_done);
     worker->start();

@@ -2,9 +2,15 @@
 
 namespace lumarek {
 
-Worker::Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report)
+Worker::Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report,
+               std::shared_ptr<FileSurveys> surveys)
     : job{std::move(src), std::move(files), numbering_options(snapshot)},
-      report(std::move(report)) {}
+      report(std::move(report)) {
+    if (surveys && surveys->hold_for(job.src, job.files, job.options))
+        made_surveys = [surveys](int idx, long long pages_before) {
+            return surveys->made(idx, pages_before);
+        };
+}
 
 Worker::~Worker() {
     wait();
@@ -15,6 +21,7 @@ void Worker::run() {
     callbacks.progress = [this](int handled, const QString& name) { emit progress(handled, name); };
     callbacks.report = report;
     callbacks.stop = &stop_requested;
+    callbacks.made_surveys = made_surveys;
     const BatchResult result = run_batch(job, callbacks);
     emit done(result.out, result.errors, result.hints, result.stopped);
 }

@@ -2,12 +2,14 @@
 
 #include "engine/rules/settings_object.h"
 #include "engine/run/batch_run.h"
+#include "ui/file_surveys.h"
 
 #include <QString>
 #include <QStringList>
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 namespace lumarek {
 
@@ -15,7 +17,9 @@ namespace lumarek {
 class Worker : public QThread {
     Q_OBJECT
   public:
-    Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report = {});
+    // `surveys`: the preview's, taken where they hold for this run.
+    Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report = {},
+           std::shared_ptr<FileSurveys> surveys = {});
     // Waits for a run that is still going, so the thread never outlives its object.
     ~Worker() override;
 
@@ -35,6 +39,7 @@ class Worker : public QThread {
   private:
     const BatchJob job;
     const ErrorSink report;
+    MadeSurveys made_surveys;
     std::atomic_bool stop_requested = false;
 };
 

@@ -5,6 +5,8 @@
 #include "engine/rules/numbering_options.h"
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,16 @@ struct FileSurvey {
     double content_scale = 1;
     // Pages are covered and shrinking is on, but only a smaller scale would free them.
     bool beyond_shrinking = false;
+    int pages = 0; // of the file
 };
+
+// Surveys made before a run for the same files and labels (the window's), by the file's
+// place in the list and the pages counted before it; none where there is none at hand.
+using MadeSurveys = std::function<std::optional<FileSurvey>(int idx, long long pages_before)>;
+
+// Whether the options put the same labels on the same places and shrink alike, so that a
+// survey made with one holds for the other.
+bool same_labels(const NumberingOptions& a, const NumberingOptions& b);
 
 // Where the content of a page of that size shrinks towards, away from the options' labels.
 PagePoint content_anchor(PageSize page, const NumberingOptions& options);

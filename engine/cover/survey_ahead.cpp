@@ -7,9 +7,10 @@
 namespace lumarek {
 
 SurveyAhead::SurveyAhead(const QString& src, const QStringList& files,
-                         const NumberingOptions& options, bool numbers_follow_files)
+                         const NumberingOptions& options, bool numbers_follow_files,
+                         MadeSurveys made)
     : src(src), files(files), options(options), numbers_follow_files(numbers_follow_files),
-      entries(std::size_t(files.size())), wanted(int(files.size())),
+      made(std::move(made)), entries(std::size_t(files.size())), wanted(int(files.size())),
       thread([this] { survey_all(); }) {}
 
 SurveyAhead::~SurveyAhead() {
@@ -51,6 +52,19 @@ void SurveyAhead::survey_all() {
                 return;
             current = idx;
             cancel_current = false;
+        }
+        std::optional<FileSurvey> known;
+        try {
+            if (made)
+                known = made(idx, pages_before);
+        } catch (...) {
+            // Surveyed here instead.
+        }
+        if (known) {
+            const int pages = known->pages;
+            publish(idx, pages_before, std::move(known));
+            pages_before += pages;
+            continue;
         }
         const std::string path = QDir(src).filePath(files[idx]).toStdString();
         try {

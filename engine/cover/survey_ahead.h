@@ -17,13 +17,14 @@ namespace lumarek {
 // Surveys the files of a batch run in list order on threads of its own, ahead of the
 // run: checking pages costs about as much as stamping and saving them, so it takes the
 // second core while the run stamps and saves. It counts each file's pages itself to know
-// the page numbers of the next; the run takes a survey only where it counted alike.
+// the page numbers of the next; the run takes a survey only where it counted alike. A file
+// whose survey was made already (`made`) is not surveyed again.
 class SurveyAhead {
   public:
     // `numbers_follow_files`: page numbers run on across files, so a survey holds only
     // for the pages counted before its file.
     SurveyAhead(const QString& src, const QStringList& files, const NumberingOptions& options,
-                bool numbers_follow_files);
+                bool numbers_follow_files, MadeSurveys made = {});
     ~SurveyAhead();
     SurveyAhead(const SurveyAhead&) = delete;
     SurveyAhead& operator=(const SurveyAhead&) = delete;
@@ -49,6 +50,7 @@ class SurveyAhead {
     const QStringList files;
     const NumberingOptions& options;
     const bool numbers_follow_files;
+    const MadeSurveys made;
 
     std::mutex mutex;
     std::condition_variable published;

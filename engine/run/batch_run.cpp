@@ -83,7 +83,8 @@ class Run {
         }
         outputs.emplace(job.options, job.src, out, int(files.size()));
         if (job.options.check_overlap)
-            survey_ahead.emplace(job.src, job.files, job.options, counts_pages_across_files());
+            survey_ahead.emplace(job.src, job.files, job.options, counts_pages_across_files(),
+                                 callbacks.made_surveys);
 
         const unsigned wanted = std::clamp(std::thread::hardware_concurrency(), 1u, max_threads);
         const unsigned helpers = std::max(1u, std::min(unsigned(job.files.size()), wanted)) - 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/pdf_error.h"
+#include "engine/cover/file_survey.h"
 #include "engine/outputs/run_errors.h"
 #include "engine/rules/numbering_options.h"
 #include "engine/rules/output_names.h"
@@ -26,6 +27,9 @@ struct BatchCallbacks {
     ErrorSink report;
     // Once set, no further file is started and no merged file is written.
     const std::atomic_bool* stop = nullptr;
+    // Asked before a file is surveyed for labels over content; what it gives is taken as
+    // the file's survey. It must hold for the job's files and options (see same_labels).
+    MadeSurveys made_surveys;
 };
 
 struct BatchResult {

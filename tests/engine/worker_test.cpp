@@ -277,6 +277,37 @@ class WorkerTest : public QObject {
         QVERIFY(o.hints.contains(covered));
     }
 
+    // A survey made before the run (the preview's) is the file's survey: the run does not
+    // survey it again. It is asked with the pages counted before the file, and where it
+    // has none the run surveys the file itself.
+    void surveys_made_before_the_run_are_taken() {
+        write_fixture(file("a.pdf"), pages("a", 2));
+        fixture::Page marked = text_page("b");
+        marked.content += "294 27 8 8 re f\n"; // under the page number at the bottom centre
+        write_fixture(file("b.pdf"), one_page(marked));
+        const Settings settings = run_settings({{"page_position", "Unten mittig"}});
+        const QString a_covered = "a.pdf: Die Beschriftung überdeckt Inhalt auf Seite 2.";
+        const QString b_covered = "b.pdf: Die Beschriftung überdeckt Inhalt auf Seite 1.";
+
+        QList<QPair<int, long long>> asked;
+        BatchCallbacks callbacks;
+        callbacks.made_surveys = [&](int idx, long long pages_before) -> std::optional<FileSurvey> {
+            asked.push_back({idx, pages_before});
+            if (idx != 0)
+                return std::nullopt;
+            FileSurvey survey; // says what a's pages do not show
+            survey.covered_pages = {1};
+            survey.pages = 2;
+            return survey;
+        };
+        const BatchResult result =
+            run_batch({src(), {"a.pdf", "b.pdf"}, numbering_options(settings)}, callbacks);
+        QVERIFY(result.errors.isEmpty());
+        QCOMPARE(asked, (QList<QPair<int, long long>>{{0, 0}, {1, 2}}));
+        QVERIFY(result.hints.contains(a_covered));
+        QVERIFY(result.hints.contains(b_covered));
+    }
+
     // What courts complain about comes back as hints of the numbered files, in list order;
     // attachments and scripts are added by qpdf, not by our fixture writer.
     void hints_name_what_courts_complain_about() {

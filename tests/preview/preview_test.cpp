@@ -499,6 +499,40 @@ class PreviewTest : public QObject {
         QVERIFY(!selector_items(pane).join(' ').contains("überdeckt"));
     }
 
+    // Once the pane has surveyed a file, a run over the same files in the same order with
+    // the same labels may take that survey; another order or other labels may not.
+    void surveys_hold_for_a_run_with_the_same_labels() {
+        fixture::Page footer;
+        footer.content = fixture::text_content({"Seite 2 von 2 - Unterschrift Muster"}, 400, 30);
+        fixture::Document doc = pages_of(1);
+        doc.pages.push_back(footer);
+        put("a.pdf", doc);
+        put("b.pdf", pages_of(1));
+        const QStringList files{"a.pdf", "b.pdf"};
+        Settings s = defaults();
+        s["prefix"] = "Anlage K";
+
+        PreviewPane pane;
+        pane.load_preview(folder(), files, s);
+        QTRY_VERIFY(selector_items(pane).value(1).endsWith(" · Beschriftung überdeckt Inhalt"));
+        const std::shared_ptr<FileSurveys> surveys = pane.file_surveys();
+        QVERIFY(surveys);
+        QVERIFY(surveys->hold_for(folder(), files, numbering_options(s)));
+        QVERIFY(!surveys->hold_for(folder(), {"b.pdf", "a.pdf"}, numbering_options(s)));
+        Settings bigger = s;
+        bigger["font_size"] = 14.0;
+        QVERIFY(!surveys->hold_for(folder(), files, numbering_options(bigger)));
+        Settings merged = s;
+        merged["merge"] = true;
+        QVERIFY(surveys->hold_for(folder(), files, numbering_options(merged)));
+
+        const std::optional<FileSurvey> made = surveys->made(0, 0);
+        QVERIFY(made);
+        QVERIFY(made->covered_pages == std::vector<int>{1});
+        QCOMPARE(made->pages, 2);
+        QVERIFY(!surveys->made(0, 1)); // made with other pages before it
+    }
+
     // What the pane shows is today's render of the page, pixel for pixel, and its fit
     // into the room is the one the pane always made.
     void pane_shows_the_render_unchanged() {
