@@ -2,8 +2,9 @@
 
 namespace lumarek {
 
-Worker::Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report)
-    : job{std::move(src), std::move(files), numbering_options(snapshot)},
+Worker::Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report,
+               QHash<QString, QString> passwords)
+    : job{std::move(src), std::move(files), numbering_options(snapshot), std::move(passwords)},
       report(std::move(report)) {}
 
 Worker::~Worker() {

@@ -15,7 +15,9 @@ namespace lumarek {
 class Worker : public QThread {
     Q_OBJECT
   public:
-    Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report = {});
+    // `passwords`: for the files that have one, by name.
+    Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report = {},
+           QHash<QString, QString> passwords = {});
     // Waits for a run that is still going, so the thread never outlives its object.
     ~Worker() override;
 
