@@ -5,9 +5,15 @@
 #include "config/numbering_templates.h"
 #include "config/paths.h"
 #include "config/settings_file.h"
+#include "engine/pdf/pdf_document.h"
+#include "engine/rules/output_names.h"
 #include "engine/rules/pdf_listing.h"
 #include "engine/run/batch_run.h"
+#include "engine/run/file_facts.h"
+#include "engine/run/run_summary.h"
+#include "engine/run/stale_outputs.h"
 #include "tools/option_flags.h"
+#include "tools/password_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +55,13 @@ const char* const help_options =
     "                    Programms).\n"
     "  --files NAME…     Nummeriert nur diese PDF-Dateien aus ORDNER, in dieser\n"
     "                    Reihenfolge (Namen ohne Ordner, bis zur nächsten Option).\n"
+    "  --skip-unreadable Nummeriert nur die Dateien, die sich öffnen lassen; die Nummern\n"
+    "                    rücken auf. Ohne die Option behält eine solche Datei ihre Nummer.\n"
+    "  --passwords DATEI Kennwörter für Dateien, die eines zum Öffnen brauchen: je Zeile\n"
+    "                    „Dateiname<Tabulator>Kennwort“. Die Kopien werden ohne Kennwort\n"
+    "                    geschrieben.\n"
+    "  --clean-output    Verschiebt ältere PDF-Dateien in ORDNER/PDF_Ausgabe, die dieser\n"
+    "                    Lauf nicht schreibt, vorher in den Papierkorb.\n"
     "  --help            Zeigt diese Hilfe.\n"
     "\n"
     "Nummerierungsoptionen gehen den Werten aus --settings und --template vor. Ein WERT\n"
@@ -58,9 +71,10 @@ const char* const help_end =
     "\n"
     "Strg+C beendet den Lauf nach der Datei, die gerade nummeriert wird.\n"
     "\n"
-    "Rückgabewert: 0, wenn alle Dateien nummeriert wurden; 1, wenn einzelne Dateien\n"
-    "fehlschlugen oder der Lauf abgebrochen wurde; 2 bei falschem Aufruf oder unlesbarer\n"
-    "Einstellungsdatei.\n";
+    "Rückgabewert: 0, wenn alle Dateien nummeriert wurden (mit --skip-unreadable: alle,\n"
+    "die sich öffnen lassen); 1, wenn einzelne Dateien fehlschlugen, der Lauf abgebrochen\n"
+    "wurde oder der Ordner keine PDF-Dateien enthält; 2 bei falschem Aufruf, unlesbarer\n"
+    "Einstellungs- oder Kennwortdatei.\n";
 
 void print(FILE* stream, const QString& line) {
     std::fputs(line.toUtf8().constData(), stream);
@@ -80,6 +94,9 @@ struct Arguments {
     QString template_name; // empty: none
     QStringList files;     // empty: every PDF of the folder
     OptionFlags overrides; // numbering options given as flags
+    QString password_file; // empty: none
+    bool skip_unreadable = false;
+    bool clean_output = false;
 };
 
 // Empty error text on success.
@@ -103,6 +120,14 @@ QString parse_arguments(const QStringList& args, Arguments& parsed, bool& help) 
                 parsed.files << args[++i];
             if (parsed.files.isEmpty())
                 return QStringLiteral("Nach --files fehlen die Namen der PDF-Dateien.");
+        } else if (arg == "--skip-unreadable") {
+            parsed.skip_unreadable = true;
+        } else if (arg == "--clean-output") {
+            parsed.clean_output = true;
+        } else if (arg == "--passwords") {
+            if (++i == args.size())
+                return QStringLiteral("Nach --passwords fehlt der Name der Kennwortdatei.");
+            parsed.password_file = args[i];
         } else if (QString error; parsed.overrides.parse(args, i, error)) {
             if (!error.isEmpty())
                 return error;
@@ -177,9 +202,17 @@ class ProgressOutput {
   public:
     explicit ProgressOutput(int total) : total(total), terminal(isatty(fileno(stdout)) == 1) {}
 
+    void file_failed() { last_failed = true; }
+
     void file_handled(int handled, const QString& name) {
         const QString line =
-            QStringLiteral("[%1/%2] Bearbeitet: %3").arg(handled).arg(total).arg(name);
+            QStringLiteral("[%1/%2] %3: %4")
+                .arg(handled)
+                .arg(total)
+                .arg(last_failed ? QStringLiteral("Fehler") : QStringLiteral("Bearbeitet"))
+                .arg(name);
+        last_failed = false;
+        handled_files = handled;
         if (!terminal) {
             print(stdout, line);
             return;
@@ -196,11 +229,47 @@ class ProgressOutput {
         line_open = false;
     }
 
+    int handled() const { return handled_files; }
+
   private:
     int total;
     bool terminal;
     bool line_open = false;
+    bool last_failed = false;
+    int handled_files = 0;
 };
+
+void print_hint(const QString& hint) {
+    print(stderr, QStringLiteral("Hinweis: ") + naming_flags(hint));
+}
+
+// Takes the files that do not open out of `files`, each named with why.
+void skip_unreadable(const QString& folder, QStringList& files,
+                     const QHash<QString, QString>& passwords) {
+    QStringList opening;
+    for (const QString& name : files) {
+        const FileFacts facts = file_facts(QDir(folder).filePath(name).toStdString(),
+                                           passwords.value(name).toStdString());
+        if (facts.opens)
+            opening << name;
+        else
+            print(stderr, QStringLiteral("Übersprungen: %1: %2")
+                              .arg(name, QString::fromStdString(facts.failure)));
+    }
+    files = opening;
+}
+
+// Moves older files the run will not write to the trash; names those it cannot move.
+void clean_output(const QString& folder, const QStringList& stale) {
+    const QString out = QDir(folder).filePath(QString::fromUtf8(output_folder_name));
+    const QStringList kept = move_to_trash(out, stale);
+    if (!kept.isEmpty())
+        print_hint(QStringLiteral("%1 von %2 älteren Dateien im Ausgabeordner konnten nicht in "
+                                  "den Papierkorb verschoben werden (auf diesem System gibt es "
+                                  "keinen Papierkorb, oder sie sind in Gebrauch).")
+                       .arg(kept.size())
+                       .arg(stale.size()));
+}
 
 // Ctrl+C ends the run after the file at hand, so that no copy is left half-written.
 std::atomic_bool interrupted{false};
@@ -247,6 +316,12 @@ int main(int argc, char** argv) {
     args.overrides.apply_to(options);
     // Exactly as the window's run would hand them to the engine.
     const Settings snapshot = snapshot_of(stored, options);
+    // Every file would fail alike: refused before one is touched.
+    if (const std::optional<char32_t> missing = first_missing_character(options.prefix)) {
+        const PdfError error(Problem::CharacterMissing, ErrorFacts::of_character(*missing));
+        return usage_error(QStringLiteral("--prefix: ") +
+                           QString::fromStdString(error.user_message()));
+    }
 
     QStringList files;
     try {
@@ -261,28 +336,56 @@ int main(int argc, char** argv) {
         files = args.files;
     }
     if (files.isEmpty()) {
-        print(stdout, QStringLiteral("Keine PDF-Dateien in „%1“ gefunden.").arg(folder));
-        return exit_all_numbered;
+        print(stderr, QStringLiteral("Keine PDF-Dateien in „%1“ gefunden.").arg(folder));
+        return exit_some_failed;
     }
+    QHash<QString, QString> passwords;
+    if (!args.password_file.isEmpty()) {
+        if (const QString error = read_password_file(args.password_file, passwords);
+            !error.isEmpty()) {
+            print(stderr, error);
+            return exit_usage;
+        }
+        if (readable_by_others(args.password_file))
+            print_hint(QStringLiteral("Die Kennwortdatei ist auch für andere Benutzer lesbar."));
+    }
+    if (args.skip_unreadable) {
+        skip_unreadable(folder, files, passwords);
+        if (files.isEmpty()) {
+            print(stderr, QStringLiteral("Keine der PDF-Dateien lässt sich öffnen."));
+            return exit_some_failed;
+        }
+    }
+    const NumberingOptions numbering = numbering_options(snapshot);
+    if (args.clean_output)
+        clean_output(folder, stale_outputs(folder, files, numbering));
 
     ProgressOutput progress(int(files.size()));
     BatchCallbacks callbacks;
+    callbacks.failed = [&](const QString&) { progress.file_failed(); };
     callbacks.progress = [&](int handled, const QString& name) {
         progress.file_handled(handled, name);
     };
     callbacks.stop = &interrupted;
     std::signal(SIGINT, on_interrupt);
     std::signal(SIGTERM, on_interrupt);
-    const BatchResult result = run_batch({folder, files, numbering_options(snapshot)}, callbacks);
+    const BatchResult result = run_batch({folder, files, numbering, passwords}, callbacks);
     progress.finish();
 
     for (const QString& line : result.errors)
         print(stderr, QStringLiteral("Fehler: ") + line);
+    if (const QString stale = stale_outputs_hint(
+            stale_outputs(folder, files, numbering),
+            QStringLiteral("--clean-output verschiebt sie vor dem Lauf in den Papierkorb."));
+        !stale.isEmpty())
+        print_hint(stale);
     for (const QString& line : result.hints)
-        print(stderr, QStringLiteral("Hinweis: ") + line);
+        print_hint(line);
     if (result.stopped)
         print(stderr, QStringLiteral("Abgebrochen: Die übrigen Dateien wurden nicht nummeriert, "
                                      "die zusammengeführte Datei nicht geschrieben."));
-    print(stdout, QStringLiteral("Ausgabe: ") + QDir::toNativeSeparators(result.out));
+    const RunSummary summary =
+        summarise_run(files, result.errors, snapshot, result.stopped ? progress.handled() : -1);
+    print(stdout, summary_text(summary, result.out));
     return result.errors.isEmpty() && !result.stopped ? exit_all_numbered : exit_some_failed;
 }

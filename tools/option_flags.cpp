@@ -2,13 +2,13 @@
 
 #include "config/form_values.h"
 #include "engine/base/overloaded.h"
+#include "engine/rules/choice_match.h"
 #include "engine/rules/option_table.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,22 +37,6 @@ QString range_of(const OptionKey& option) {
     german.setNumberOptions(QLocale::OmitGroupSeparator);
     return QStringLiteral("%1 bis %2")
         .arg(german.toString(option.min), german.toString(option.max));
-}
-
-// A display name, or the start of exactly one, in any letter case.
-std::optional<QString> choice_named(const OptionKey& option, const QString& given) {
-    std::optional<QString> found;
-    for (std::string_view item : option.choices) {
-        const QString name = text_of(item);
-        if (name == given)
-            return name;
-        if (!given.isEmpty() && name.startsWith(given, Qt::CaseInsensitive)) {
-            if (found)
-                return std::nullopt;
-            found = name;
-        }
-    }
-    return found;
 }
 
 const OptionKey& row_named(std::string_view key) {
@@ -106,11 +90,17 @@ QString read_value(const OptionKey& option, const QString& flag, const QString& 
         return {};
     }
     case OptionType::Choice: {
-        const std::optional<QString> name = choice_named(option, given);
-        if (!name)
+        QStringList names;
+        for (std::string_view item : option.choices)
+            names << text_of(item);
+        const ChoiceMatch match = match_choice(names, given);
+        if (!match.ambiguous.isEmpty())
+            return QStringLiteral("%1: „%2“ ist mehrdeutig: %3.")
+                .arg(flag, given, match.ambiguous.join(", "));
+        if (match.found.isEmpty())
             return QStringLiteral("%1: „%2“ ist nicht erlaubt. Erlaubt sind: %3.")
                 .arg(flag, given, allowed_choices(option));
-        set = set_member(option, name->toStdString());
+        set = set_member(option, match.found.toStdString());
         return {};
     }
     case OptionType::Text:
@@ -170,6 +160,13 @@ bool OptionFlags::parse(const QStringList& args, int& i, QString& error) {
 void OptionFlags::apply_to(Options& options) const {
     for (const Setter& set : given)
         set(options);
+}
+
+QString naming_flags(QString text) {
+    for (const OptionKey* option : option_table)
+        if (!option->flag.empty() && !option->label.empty())
+            text.replace(QStringLiteral("„%1“").arg(text_of(option->label)), text_of(option->flag));
+    return text;
 }
 
 QString settings_file_help() {

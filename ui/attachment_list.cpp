@@ -7,11 +7,14 @@
 #include "ui/pdf_marks.h"
 #include "ui/source_set.h"
 
+#include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace lumarek {
@@ -41,7 +44,32 @@ AttachmentList::AttachmentList(SourceSet* sources, int start_no, QWidget* parent
     connect(list, &QListWidget::itemClicked, this, [this](const QListWidgetItem* item) {
         emit file_clicked(item->data(file_name_role).toString());
     });
+    connect(list, &QListWidget::itemDoubleClicked, this, [this](const QListWidgetItem* item) {
+        const QString name = item->data(file_name_role).toString();
+        if (needs_password(name))
+            emit password_wanted(name);
+    });
+    take_out_action = new QAction("Aus der Liste nehmen", list);
+    take_out_action->setShortcut(QKeySequence::Delete);
+    take_out_action->setShortcutContext(Qt::WidgetShortcut);
+    connect(take_out_action, &QAction::triggered, this, [this] {
+        if (const QString name = current_file(); !name.isEmpty())
+            take_out({name});
+    });
+    password_action = new QAction("Kennwort eingeben…", list);
+    connect(password_action, &QAction::triggered, this, [this] {
+        if (const QString name = current_file(); needs_password(name))
+            emit password_wanted(name);
+    });
+    list->addAction(take_out_action);
+    list->addAction(password_action);
+    list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(list, &QListWidget::currentRowChanged, this, &AttachmentList::follow_current_row);
     layout->addWidget(list, 1);
+    left_out_note = named(new QLabel, "left_out");
+    left_out_note->setWordWrap(true);
+    left_out_note->hide();
+    layout->addWidget(left_out_note);
 
     auto* buttons = new QHBoxLayout;
     auto* up = new QPushButton("Nach oben");
@@ -61,15 +89,20 @@ AttachmentList::AttachmentList(SourceSet* sources, int start_no, QWidget* parent
     buttons->addWidget(copy_index);
     layout->addLayout(buttons);
 
+    connect(sources, &SourceSet::changed, this, &AttachmentList::follow_folder);
     connect(sources, &SourceSet::changed, this, &AttachmentList::mark_rows);
 }
 
-void AttachmentList::load_folder(const QString& folder) {
-    QStringList names = list_pdf_names(folder);
+void AttachmentList::load_folder(const QString& chosen) {
+    QStringList names = list_pdf_names(chosen);
+    folder = chosen;
+    arrived.clear();
     sources->take(folder, names);
     marks = pdf_marks(*sources, names);
     file_order = std::move(names);
+    left_out_files.clear();
     fill_rows();
+    show_left_out();
 }
 
 void AttachmentList::number_from(int start_no) {
@@ -97,9 +130,127 @@ void AttachmentList::move_current(int step) {
 }
 
 void AttachmentList::resort() {
-    QStringList order = file_order;
+    QStringList order = file_order + left_out_files;
+    left_out_files.clear();
+    arrived.clear();
+    show_left_out();
     natural_sort(order);
     reorder(std::move(order));
+}
+
+void AttachmentList::take_out(const QStringList& names) {
+    QStringList order = file_order;
+    for (const QString& name : names)
+        if (order.removeAll(name) > 0)
+            left_out_files << name;
+    show_left_out();
+    reorder(std::move(order));
+}
+
+void AttachmentList::show_left_out() {
+    const qsizetype count = left_out_files.size();
+    left_out_note->setVisible(count > 0);
+    left_out_note->setText(
+        count == 1 ? QStringLiteral("1 Datei aus der Liste genommen; „Neu sortieren“ holt sie "
+                                    "zurück.")
+                   : QStringLiteral("%1 Dateien aus der Liste genommen; „Neu sortieren“ holt sie "
+                                    "zurück.")
+                         .arg(count));
+    left_out_note->setToolTip(left_out_files.join('\n'));
+}
+
+// The set learns the folder anew when it changes on disk: files gone leave the list and
+// new ones are appended, marked, so that the user's order stays for the rest and a run
+// never looks for a file that is gone.
+void AttachmentList::follow_folder() {
+    if (folder.isEmpty())
+        return;
+    QStringList listed;
+    try {
+        listed = list_pdf_names(folder);
+    } catch (const std::exception&) {
+        return; // the folder is gone: its files stay marked as not found
+    }
+    QStringList order;
+    for (const QString& name : file_order)
+        if (listed.contains(name))
+            order << name;
+    const qsizetype gone = file_order.size() - order.size();
+    left_out_files.removeIf([&](const QString& name) { return !listed.contains(name); });
+    qsizetype added = 0;
+    for (const QString& name : listed) {
+        if (!file_order.contains(name) && !left_out_files.contains(name)) {
+            order << name;
+            arrived.insert(name);
+            ++added;
+        }
+    }
+    if (gone == 0 && added == 0)
+        return;
+    show_left_out();
+    reorder(std::move(order));
+    QStringList parts;
+    if (added > 0)
+        parts << (added == 1 ? QStringLiteral("1 neue PDF-Datei angehängt")
+                             : QStringLiteral("%1 neue PDF-Dateien angehängt").arg(added));
+    if (gone > 0)
+        parts << (gone == 1 ? QStringLiteral("1 nicht mehr vorhandene entfernt")
+                            : QStringLiteral("%1 nicht mehr vorhandene entfernt").arg(gone));
+    emit reported(QStringLiteral("Der Ordner hat sich geändert: %1.").arg(parts.join(", ")));
+}
+
+QString AttachmentList::current_file() const {
+    const QListWidgetItem* item = list->currentItem();
+    return item ? item->data(file_name_role).toString() : QString();
+}
+
+bool AttachmentList::needs_password(const QString& name) const {
+    const auto failure = marks.unopenable.constFind(name);
+    return failure != marks.unopenable.cend() && failure->kind == ErrorKind::NeedsPassword;
+}
+
+// The current row carries the button that takes its file out of the list; the actions of
+// the context menu follow the current file.
+void AttachmentList::follow_current_row() {
+    const QString name = current_file();
+    take_out_action->setEnabled(!name.isEmpty());
+    password_action->setEnabled(needs_password(name));
+    if (button_row.isValid())
+        list->setIndexWidget(button_row, nullptr);
+    button_row = QPersistentModelIndex();
+    button_overlay = nullptr;
+    QListWidgetItem* item = list->currentItem();
+    if (!item)
+        return;
+    // Clicks beside the button reach the list below it: the row stays draggable.
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 2, 0);
+    layout->addStretch();
+    auto* button = named(new QToolButton, "take_out_row");
+    button->setAutoRaise(true);
+    button->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    button->setToolTip(take_out_action->text());
+    button->setAccessibleName(take_out_action->text());
+    // Queued: the click must not remove the row that holds the button while it is handled.
+    connect(
+        button, &QToolButton::clicked, this, [this, name] { take_out({name}); },
+        Qt::QueuedConnection);
+    layout->addWidget(button);
+    row->installEventFilter(this);
+    list->setItemWidget(item, row);
+    button_row = list->indexFromItem(item);
+    button_overlay = row;
+}
+
+// The button's row lies over the current row: a double-click on it still means the file.
+bool AttachmentList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == button_overlay && event->type() == QEvent::MouseButtonDblClick) {
+        if (const QString name = current_file(); needs_password(name))
+            emit password_wanted(name);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AttachmentList::take_order_from_rows() {
@@ -132,6 +283,7 @@ void AttachmentList::fill_rows() {
 // In place, so that the current row and the scrolled position stay.
 void AttachmentList::mark_rows() {
     marks = pdf_marks(*sources, file_order);
+    password_action->setEnabled(needs_password(current_file()));
     const QStringList shown = court_naming ? copy_names(*court_naming, file_order) : file_order;
     for (int row = 0; row < list->count(); ++row)
         mark(list->item(row), file_order[row], shown[row]);
@@ -144,6 +296,8 @@ void AttachmentList::mark(QListWidgetItem* item, const QString& name, const QStr
         item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
         item->setForeground(QColor(0xb0, 0x00, 0x20));
         tips << "Kann nicht geöffnet werden: " + failure->message;
+        if (failure->kind == ErrorKind::NeedsPassword)
+            tips << "Doppelklick: Kennwort eingeben";
     } else if (marks.signed_files.contains(name)) {
         item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
         item->setData(Qt::ForegroundRole, {});
@@ -152,6 +306,11 @@ void AttachmentList::mark(QListWidgetItem* item, const QString& name, const QStr
         item->setIcon({});
         item->setData(Qt::ForegroundRole, {});
     }
+    if (arrived.contains(name))
+        tips << "Neu im Ordner: an das Ende der Liste gestellt";
+    QFont font = list->font();
+    font.setBold(arrived.contains(name));
+    item->setFont(font);
     if (shown != name)
         tips << "Quelldatei: " + name;
     item->setToolTip(tips.join('\n'));

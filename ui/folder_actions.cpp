@@ -1,20 +1,60 @@
+#include "config/constants.h"
 #include "config/settings_file.h"
 #include "config/unhandled_error.h"
+#include "engine/rules/output_names.h"
 #include "ui/attachment_list.h"
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
+#include "ui/user_prompts.h"
 
+#include <QDir>
 #include <QLabel>
 
 namespace lumarek {
+
+namespace {
+
+// A folder a run wrote: its PDFs are numbered copies, the merged file and the index.
+bool is_output_folder(const QString& folder) {
+    const QDir dir(folder);
+    return dir.dirName() == QString::fromUtf8(output_folder_name) ||
+           dir.exists(QString::fromUtf8(merged_file_name)) ||
+           dir.exists(QString::fromUtf8(index_file_name));
+}
+
+} // namespace
+
+// Numbered copies chosen as the source would be numbered again, the index and the merged
+// file with them: the folder they came from is what the user most likely meant.
+QString Main::source_folder_for(const QString& chosen) {
+    if (!is_output_folder(chosen))
+        return chosen;
+    QDir parent(chosen);
+    parent.cdUp();
+    const QString above = QDir::toNativeSeparators(parent.absolutePath());
+    const int answer = prompts().choose(
+        this, APP,
+        QStringLiteral("„%1“ ist ein Ausgabeordner von Lumarek: Die Dateien darin sind schon "
+                       "nummeriert, und ein Anlagenverzeichnis oder eine zusammengeführte Datei "
+                       "würde als Anlage mitnummeriert.\n\nStattdessen den übergeordneten Ordner "
+                       "„%2“ nehmen?")
+            .arg(QDir::toNativeSeparators(chosen), above),
+        {"Übergeordneten Ordner nehmen", "Diesen Ordner nehmen", "Abbrechen"});
+    if (answer == 0)
+        return parent.absolutePath();
+    return answer == 1 ? chosen : QString();
+}
 
 void Main::choose() {
     FolderDialog dialog(this, form->folder());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const QString chosen = source_folder_for(dialog.selected());
+    if (chosen.isEmpty())
+        return;
     const QString previous = form->folder();
-    form->set_folder(dialog.selected());
+    form->set_folder(chosen);
     try {
         load_files();
     } catch (...) {
@@ -28,6 +68,9 @@ void Main::choose() {
 
 void Main::load_files() {
     attachments->load_folder(form->folder());
+    // The facts of the folder before will not come: a run waiting for them goes ahead.
+    start_waiting_run();
+    password_checked.clear();
     const QStringList& files = attachments->files();
     status->setText(QStringLiteral("%1 PDF-Dateien gefunden.").arg(files.size()));
     if (!files.isEmpty())

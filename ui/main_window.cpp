@@ -96,10 +96,12 @@ Main::Main() : stored_settings(load_settings()) {
     connect(form, &NumberingForm::start_number_changed, attachments, &AttachmentList::number_from);
     connect(attachments, &AttachmentList::file_clicked, preview_dock, &PreviewDock::show_file);
     connect(attachments, &AttachmentList::copy_index_clicked, this, &Main::copy_index);
-    connect(sources, &SourceSet::changed, this, [this] {
-        if (index_wanted)
-            copy_index();
-    });
+    connect(sources, &SourceSet::changed, this, &Main::on_sources_changed);
+    connect(form, &NumberingForm::values_changed, this, &Main::check_label_text);
+    connect(form, &NumberingForm::value_clamped, status, &QLabel::setText);
+    check_label_text();
+    connect(attachments, &AttachmentList::password_wanted, this, &Main::ask_password);
+    connect(attachments, &AttachmentList::reported, status, &QLabel::setText);
     name_copies();
     connect(form, &NumberingForm::values_changed, this, &Main::name_copies);
     connect(template_bar, &TemplateBar::template_loaded, this, &Main::apply_template);
@@ -253,6 +255,8 @@ void Main::show_about() {
 }
 
 void Main::closeEvent(QCloseEvent* event) {
+    // The run was asked for: it is not dropped for want of the files' facts.
+    start_waiting_run();
     save_settings(settings());
     QMainWindow::closeEvent(event);
 }

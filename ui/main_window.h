@@ -2,11 +2,13 @@
 
 #include "engine/rules/settings_object.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLayout;
@@ -56,8 +58,11 @@ class Main : public QMainWindow {
     // source set knows the listed files.
     void copy_index();
 
-    // Starts a batch run over the listed files.
+    // Starts a batch run over the listed files, once their facts are known and the user
+    // has decided about files that do not open and older files in the output folder.
     void process();
+    // Asks for the password of a file that has one and has the set learn it anew.
+    void ask_password(const QString& name);
     // "Abbrechen": the run finishes the files under way and starts no further one.
     void stop_run();
     void on_progress(int handled, const QString& name);
@@ -81,6 +86,27 @@ class Main : public QMainWindow {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // What a run is started with, taken when "PDFs erstellen" is clicked.
+    struct RunRequest {
+        QString folder;
+        QStringList files;
+        Settings snapshot;
+        QHash<QString, QString> passwords;
+    };
+    // Without `ask`, nothing is asked: files that do not open and older files stay.
+    void start_run(RunRequest request, bool ask = true);
+    // A run that waits for the facts of a folder the window leaves starts at once.
+    void start_waiting_run();
+    // False when the user cancels; otherwise `files` holds those the run numbers.
+    bool leave_out_unopenable(QStringList& files);
+    // False when the user cancels.
+    bool clear_stale_outputs(const RunRequest& request);
+    void on_sources_changed();
+    // The folder to list for the one chosen; empty when the user called it off.
+    QString source_folder_for(const QString& chosen);
+    // Marks a label text the font cannot stamp and locks the run button while it stays.
+    void check_label_text();
+    void set_run_busy(bool busy);
     void build_menu();
     QLayout* run_row();
     QLayout* progress_row();
@@ -112,8 +138,18 @@ class Main : public QMainWindow {
     QLabel* progress_text = nullptr;
     QLabel* status = nullptr;
 
+    // Why the label text cannot be stamped; empty when it can.
+    QString label_problem;
+    // From the click on "PDFs erstellen" to the run's end, or until it is called off.
+    bool run_busy = false;
+    // A run asked for before the set knew its files: it starts once they are known.
+    std::optional<RunRequest> run_waiting;
+    // The file whose password the set is checking.
+    QString password_checked;
+
     std::unique_ptr<Worker> worker;
-    // The order and the settings the last run was started with.
+    // The folder, the order and the settings the last run was started with.
+    QString run_folder;
     QStringList run_files;
     Settings run_settings;
     // How many files of the run's order are handled, from its progress.

@@ -2,6 +2,7 @@
 
 #include "engine/base/overloaded.h"
 #include "engine/rules/option_table.h"
+#include "ui/clamping_spin_box.h"
 #include "ui/decimal_spin_box.h"
 #include "ui/eliding_combo_box.h"
 #include "ui/form_layout.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -49,7 +51,7 @@ QComboBox* selector(const OptionKey& option) {
 }
 
 QSpinBox* whole_number_field(const OptionKey& option) {
-    auto* box = new QSpinBox;
+    auto* box = new ClampingSpinBox;
     box->setRange(int(option.min), int(option.max));
     box->setSingleStep(1);
     box->setAccelerated(true);
@@ -202,7 +204,53 @@ NumberingForm::NumberingForm(const Options& values, QWidget* parent) : QWidget(p
     report_changes();
 }
 
+namespace {
+
+// The field's name in a message: its label without the unit.
+QString field_name(const OptionKey& option) {
+    return text_of(option.label).remove(QStringLiteral(" in mm"));
+}
+
+QString field_unit(const OptionKey& option) {
+    return text_of(option.label).endsWith(QStringLiteral(" in mm")) ? QStringLiteral(" mm")
+                                                                    : QString();
+}
+
+QString german_number(double value) {
+    QLocale german(QLocale::German);
+    german.setNumberOptions(QLocale::OmitGroupSeparator);
+    return german.toString(value);
+}
+
+} // namespace
+
+void NumberingForm::mark_label_text(const QString& reason) {
+    auto* field = control<QLineEdit>(option::prefix);
+    field->setStyleSheet(reason.isEmpty() ? QString()
+                                          : QStringLiteral("QLineEdit { border: 2px solid "
+                                                           "#b00020; border-radius: 4px; }"));
+    field->setToolTip(reason);
+}
+
 void NumberingForm::report_changes() {
+    for (const Binding& binding : bindings) {
+        const OptionKey& option = *binding.option;
+        if (option.type() == OptionType::Integer || option.type() == OptionType::Number)
+            binding.control->setToolTip(
+                QStringLiteral("Erlaubt: %1 bis %2%3")
+                    .arg(german_number(option.min), german_number(option.max), field_unit(option)));
+        const auto report_clamped = [this, &option](double bound) {
+            emit value_clamped(QStringLiteral("%1: %2 %3%4")
+                                   .arg(field_name(option),
+                                        bound <= option.min ? QStringLiteral("mindestens")
+                                                            : QStringLiteral("höchstens"),
+                                        german_number(bound), field_unit(option)));
+        };
+        if (auto* whole = qobject_cast<ClampingSpinBox*>(binding.control))
+            connect(whole, &ClampingSpinBox::clamped, this, report_clamped);
+        else if (auto* decimal = qobject_cast<DecimalSpinBox*>(binding.control))
+            connect(decimal, &DecimalSpinBox::clamped, this, report_clamped);
+    }
     for (const Binding& binding : bindings) {
         QWidget* widget = binding.control;
         if (auto* field = qobject_cast<QLineEdit*>(widget))

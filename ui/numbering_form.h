@@ -33,11 +33,18 @@ class NumberingForm : public QWidget {
     QCheckBox* court_names_box() const;
     QCheckBox* index_box() const;
 
+    // Marks the label's text field as one the run cannot stamp, with `reason` as its tool
+    // tip; an empty reason clears the mark.
+    void mark_label_text(const QString& reason);
+
   signals:
     void choose_folder_clicked();
     void start_number_changed(int start_no);
     // Any of the form's values changed, by the user or by set_values.
     void values_changed();
+    // A typed number outside its field's range was taken as the nearest allowed value:
+    // "Rand horizontal: höchstens 70 mm".
+    void value_clamped(const QString& message);
 
   private:
     struct Binding {

@@ -37,6 +37,7 @@ PreviewResult run_preview_job(const PreviewJob& job) {
     StampedPageRequest request{job.path, job.options.get(), job.file_index, job.page_index,
                                job.pages_before};
     request.content_scale = content_scale;
+    request.password = job.password;
     auto rendered = render_stamped_page(request);
     if (auto* error = std::get_if<std::string>(&rendered))
         return {{}, {}, {}, QString::fromStdString(*error), {}};

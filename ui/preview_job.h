@@ -23,6 +23,8 @@ struct PreviewJob {
     QSize room;                 // what the page is fitted into
     // Where the run shrinks a file's content, the page is shown shrunk as well.
     std::shared_ptr<FileSurveys> surveys;
+    // The password the user gave for the file, if it has one.
+    std::string password = {};
 };
 
 // What a job hands back to the pane, carried whole from the job's thread to the pane.

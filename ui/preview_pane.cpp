@@ -272,7 +272,8 @@ void PreviewPane::show_page(int requested) {
     }
     const long long pages_before = index - entry.page_index;
     renderer->render(index, {path_in(src, entry.name).toStdString(), options, entry.file_index,
-                             entry.page_index, pages_before, fit_room(), surveys});
+                             entry.page_index, pages_before, fit_room(), surveys,
+                             sources->passwords().value(entry.name).toStdString()});
     busy_note->show();
 }
 

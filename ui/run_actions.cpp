@@ -1,11 +1,14 @@
 #include "config/constants.h"
 #include "config/settings_file.h"
+#include "engine/run/run_summary.h"
+#include "engine/run/stale_outputs.h"
 #include "services/error_reporter.h"
 #include "ui/attachment_list.h"
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
 #include "ui/preview_dock.h"
 #include "ui/run_summary.h"
+#include "ui/source_set.h"
 #include "ui/user_prompts.h"
 #include "ui/worker.h"
 
@@ -61,32 +64,92 @@ void Main::process() {
         prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
         return;
     }
-    const Settings snapshot = settings();
-    stored_settings.update(snapshot);
-    save_settings(snapshot);
+    if (!label_problem.isEmpty())
+        return; // the button is locked; the status line says why
+    // The run gets copies of the folder, the order, the settings and the passwords of this
+    // click: nothing the user changes from now on reaches it.
+    RunRequest request{form->folder(), attachments->files(), settings(), sources->passwords()};
+    set_run_busy(true);
+    if (!sources->knows(request.folder, request.files)) {
+        // Which files do not open is asked before the run: it waits for their facts.
+        // "Abbrechen" ends the wait.
+        status->setText("Die Dateien werden geprüft…");
+        stop_button->setEnabled(true);
+        stop_button->show();
+        sources->take(request.folder, request.files);
+        run_waiting = std::move(request);
+        return;
+    }
+    start_run(std::move(request));
+}
 
-    run_button->setEnabled(false);
+void Main::start_waiting_run() {
+    if (!run_waiting)
+        return;
+    RunRequest request = std::move(*run_waiting);
+    run_waiting.reset();
+    start_run(std::move(request), false);
+}
+
+void Main::on_sources_changed() {
+    if (index_wanted)
+        copy_index();
+    if (run_waiting && sources->knows(run_waiting->folder, run_waiting->files)) {
+        RunRequest request = std::move(*run_waiting);
+        run_waiting.reset();
+        start_run(std::move(request));
+    }
+    if (!password_checked.isEmpty()) {
+        const FileFacts* facts = sources->facts(password_checked);
+        if (!facts)
+            return;
+        status->setText(
+            facts->opens
+                ? QStringLiteral("„%1“ lässt sich mit dem Kennwort öffnen.").arg(password_checked)
+                : QStringLiteral("„%1“: %2")
+                      .arg(password_checked, QString::fromStdString(facts->failure)));
+        password_checked.clear();
+    }
+}
+
+void Main::start_run(RunRequest request, bool ask) {
+    if (ask && (!leave_out_unopenable(request.files) || !clear_stale_outputs(request))) {
+        set_run_busy(false);
+        stop_button->hide();
+        status->setText("Kein Lauf gestartet.");
+        return;
+    }
+    stored_settings.update(request.snapshot);
+    save_settings(request.snapshot);
+
     stop_button->setEnabled(true);
     stop_button->show();
     run_handled = 0;
-    progress->setRange(0, int(attachments->files().size()));
+    progress->setRange(0, int(request.files.size()));
     progress->setValue(0);
 
-    // The run gets copies of the folder, the order and the settings: nothing the user
-    // changes from now on reaches it. The window keeps the order and the settings to
-    // tell afterwards which labels are missing.
-    run_files = attachments->files();
-    run_settings = snapshot;
+    // The window keeps the order and the settings to tell afterwards which labels are
+    // missing and what else lies in the output folder.
+    run_folder = request.folder;
+    run_files = request.files;
+    run_settings = request.snapshot;
     // What the preview found out about labels over content holds for the run when it shows
     // the same files with the same labels; the worker checks that.
-    worker = std::make_unique<Worker>(form->folder(), run_files, snapshot, report_to_vendor,
-                                      preview_dock->file_surveys());
+    worker = std::make_unique<Worker>(run_folder, run_files, run_settings, report_to_vendor,
+                                      request.passwords, preview_dock->file_surveys());
     connect(worker.get(), &Worker::progress, this, &Main::on_progress);
     connect(worker.get(), &Worker::done, this, &Main::on_done);
     worker->start();
 }
 
 void Main::stop_run() {
+    if (run_waiting) {
+        run_waiting.reset();
+        set_run_busy(false);
+        stop_button->hide();
+        status->setText("Kein Lauf gestartet.");
+        return;
+    }
     if (!worker || !worker->isRunning())
         return;
     worker->stop();
@@ -99,10 +162,16 @@ void Main::on_progress(int handled, const QString& name) {
     status->setText("Bearbeitet: " + name);
 }
 
-void Main::on_done(const QString& out, const QStringList& errors, const QStringList& hints,
+void Main::on_done(const QString& out, const QStringList& errors, const QStringList& run_hints,
                    bool stopped) {
-    run_button->setEnabled(true);
+    set_run_busy(false);
     stop_button->hide();
+    // First, since it decides what may be filed from the output folder.
+    QStringList hints = run_hints;
+    if (const QString stale = stale_outputs_hint(
+            stale_outputs(run_folder, run_files, numbering_options(run_settings)));
+        !stale.isEmpty())
+        hints.prepend(stale);
     if (stopped) {
         const RunSummary summary = summarise_run(run_files, errors, run_settings, run_handled);
         QString text = QStringLiteral("Abgebrochen: Die übrigen Dateien wurden nicht nummeriert, "

@@ -38,6 +38,7 @@ SourceSet::Stamp stamp_of(const QString& path) {
 // On the pool's thread. Facts of a file whose stamp is unchanged are taken over.
 std::shared_ptr<const SourceSet::Table> learn_facts(const QString& folder, QStringList names,
                                                     const SourceSet::Table& before,
+                                                    const QHash<QString, QString>& passwords,
                                                     const std::atomic_bool& stop) {
     try {
         for (const QString& name : list_pdf_names(folder))
@@ -57,7 +58,7 @@ std::shared_ptr<const SourceSet::Table> learn_facts(const QString& folder, QStri
         if (earlier != before.cend() && earlier->stamp == entry.stamp && entry.stamp.exists)
             entry.facts = earlier->facts;
         else
-            entry.facts = file_facts(path.toStdString());
+            entry.facts = file_facts(path.toStdString(), passwords.value(name).toStdString());
         table->insert(name, std::move(entry));
     }
     return table;
@@ -80,6 +81,7 @@ void SourceSet::take(const QString& chosen, const QStringList& names) {
     if (chosen != folder) {
         folder = chosen;
         wanted.clear();
+        given_passwords.clear();
         known = std::make_shared<const Table>();
         if (!watcher->files().isEmpty())
             watcher->removePaths(watcher->files());
@@ -118,6 +120,16 @@ bool SourceSet::knows(const QString& asked, const QStringList& names) const {
     return true;
 }
 
+void SourceSet::set_password(const QString& name, const QString& password) {
+    given_passwords.insert(name, password);
+    auto forgotten = std::make_shared<Table>(*known);
+    forgotten->remove(name);
+    known = std::move(forgotten);
+    if (!wanted.contains(name))
+        wanted << name;
+    learn();
+}
+
 const FileFacts* SourceSet::facts(const QString& name) const {
     const auto entry = known->constFind(name);
     return entry == known->cend() ? nullptr : &entry->facts;
@@ -127,8 +139,9 @@ void SourceSet::learn() {
     settle->stop();
     being_learned = QSet<QString>(wanted.cbegin(), wanted.cend());
     job->run(
-        [folder = folder, names = wanted, before = known](const std::atomic_bool& stop) {
-            return learn_facts(folder, names, *before, stop);
+        [folder = folder, names = wanted, before = known,
+         passwords = given_passwords](const std::atomic_bool& stop) {
+            return learn_facts(folder, names, *before, passwords, stop);
         },
         [this, learned_in = folder](std::shared_ptr<const Table> table) {
             if (learned_in != folder)

@@ -37,6 +37,12 @@ class SourceSet : public QObject {
     // The files whose facts are known: the folder's PDFs and the names asked for.
     QStringList names() const { return known->keys(); }
 
+    // Learns the file's facts anew, opened with `password`. Passwords stay in memory, for
+    // this folder only: choosing another forgets them.
+    void set_password(const QString& name, const QString& password);
+    // The passwords given for this folder's files, by name.
+    const QHash<QString, QString>& passwords() const { return given_passwords; }
+
     // What tells a changed file: it is looked at on the GUI thread, so it must be cheap.
     struct Stamp {
         bool exists = false;
@@ -63,6 +69,7 @@ class SourceSet : public QObject {
     // is still marked.
     QStringList wanted;
     QSet<QString> being_learned;
+    QHash<QString, QString> given_passwords;
     std::shared_ptr<const Table> known;
     BackgroundJob* job = nullptr;
     QFileSystemWatcher* watcher = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QInputDialog>
+#include <QPushButton>
 
 namespace lumarek {
 
@@ -43,6 +44,32 @@ void UserPrompts::about(QWidget* parent, const QString& title, const QString& te
 bool UserPrompts::question(QWidget* parent, const QString& title, const QString& text) {
     return show_box(QMessageBox::Question, parent, title, text,
                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+int UserPrompts::choose(QWidget* parent, const QString& title, const QString& text,
+                        const QStringList& buttons) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QList<QAbstractButton*> added;
+    for (int i = 0; i < buttons.size(); ++i) {
+        const bool last = i + 1 == buttons.size();
+        added << box.addButton(buttons[i],
+                               last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    }
+    if (added.isEmpty())
+        return -1;
+    box.setDefaultButton(qobject_cast<QPushButton*>(added.first()));
+    box.setEscapeButton(added.last());
+    box.exec();
+    const qsizetype pressed = added.indexOf(box.clickedButton());
+    return int(pressed < 0 ? added.size() - 1 : pressed);
+}
+
+bool UserPrompts::get_password(QWidget* parent, const QString& title, const QString& label,
+                               QString& answer) {
+    bool ok = false;
+    answer = QInputDialog::getText(parent, title, label, QLineEdit::Password, {}, &ok);
+    return ok;
 }
 
 bool UserPrompts::get_text(QWidget* parent, const QString& title, const QString& label,

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QWidget;
@@ -24,6 +25,13 @@ class UserPrompts {
     virtual void about(QWidget* parent, const QString& title, const QString& text);
     // True for Yes.
     virtual bool question(QWidget* parent, const QString& title, const QString& text);
+    // A question with the buttons named, the first the default; returns the index of the
+    // one pressed. Closing the box presses the last, which cancels.
+    virtual int choose(QWidget* parent, const QString& title, const QString& text,
+                       const QStringList& buttons);
+    // Asks for a password, shown as dots; false when the user cancelled.
+    virtual bool get_password(QWidget* parent, const QString& title, const QString& label,
+                              QString& answer);
     // Returns false when the user cancelled.
     virtual bool get_text(QWidget* parent, const QString& title, const QString& label,
                           const QString& initial, QString& answer);

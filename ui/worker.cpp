@@ -3,8 +3,8 @@
 namespace lumarek {
 
 Worker::Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report,
-               std::shared_ptr<FileSurveys> surveys)
-    : job{std::move(src), std::move(files), numbering_options(snapshot)},
+               QHash<QString, QString> passwords, std::shared_ptr<FileSurveys> surveys)
+    : job{std::move(src), std::move(files), numbering_options(snapshot), std::move(passwords)},
       report(std::move(report)) {
     if (surveys && surveys->hold_for(job.src, job.files, job.options))
         made_surveys = [surveys](int idx, long long pages_before) {

@@ -4,6 +4,7 @@
 #include "engine/run/batch_run.h"
 #include "ui/file_surveys.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -17,9 +18,10 @@ namespace lumarek {
 class Worker : public QThread {
     Q_OBJECT
   public:
-    // `surveys`: the preview's, taken where they hold for this run.
+    // `passwords`: for the files that have one, by name. `surveys`: the preview's, taken
+    // where they hold for this run.
     Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report = {},
-           std::shared_ptr<FileSurveys> surveys = {});
+           QHash<QString, QString> passwords = {}, std::shared_ptr<FileSurveys> surveys = {});
     // Waits for a run that is still going, so the thread never outlives its object.
     ~Worker() override;
 

@@ -98,6 +98,8 @@ std::string error_text(Problem problem, const ErrorFacts& facts) {
         return "Die Datei wurde nicht gefunden (gelöscht oder verschoben?).";
     case Problem::PasswordNeeded:
         return "Die Datei ist durch ein Kennwort geschützt und kann nicht geöffnet werden.";
+    case Problem::WrongPassword:
+        return "Das Kennwort für die Datei ist falsch.";
     case Problem::NoReadablePages:
         return "Die Datei enthält keine lesbaren Seiten.";
     case Problem::PageUnreadable:
@@ -130,6 +132,7 @@ ErrorKind usual_kind(Problem problem) {
     case Problem::FileGone:
         return ErrorKind::NotFound;
     case Problem::PasswordNeeded:
+    case Problem::WrongPassword:
         return ErrorKind::NeedsPassword;
     case Problem::OpenFile:
     case Problem::NoReadablePages:

@@ -52,6 +52,7 @@ enum class Problem {
     CreateOutputFolder, // facts: path
     FileGone,
     PasswordNeeded,
+    WrongPassword,
     NoReadablePages,
     PageUnreadable,  // facts: page
     PageContentLost, // facts: page

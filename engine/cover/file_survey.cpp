@@ -1,5 +1,6 @@
 #include "engine/cover/file_survey.h"
 
+#include "engine/pdf/own_labels.h"
 #include "engine/pdf/pdf_document.h"
 #include "engine/stamp/stamping.h"
 
@@ -145,6 +146,7 @@ FileSurvey survey_document(PdfDocument& doc, const std::string& path,
             second = std::jthread([&share, path] {
                 try {
                     PdfDocument copy = open_pdf_to_read(path);
+                    remove_own_labels(copy);
                     check_pages(copy, share);
                 } catch (...) {
                     // This thread's pages are left to the first one.
@@ -158,6 +160,8 @@ FileSurvey survey_document(PdfDocument& doc, const std::string& path,
 FileSurvey survey_file(const std::string& path, const NumberingOptions& options,
                        long long file_index, long long pages_before) {
     PdfDocument doc = open_pdf_to_read(path);
+    // The run replaces labels of an earlier run: they are no content to keep clear of.
+    remove_own_labels(doc);
     return survey_document(doc, path, options, file_index, pages_before);
 }
 

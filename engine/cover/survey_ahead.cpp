@@ -1,5 +1,6 @@
 #include "engine/cover/survey_ahead.h"
 
+#include "engine/pdf/own_labels.h"
 #include "engine/pdf/pdf_document.h"
 
 #include <QDir>
@@ -69,6 +70,8 @@ void SurveyAhead::survey_all() {
         const std::string path = QDir(src).filePath(files[idx]).toStdString();
         try {
             PdfDocument doc = open_pdf_to_read(path);
+            // The run replaces labels of an earlier run: they are no content to keep clear of.
+            remove_own_labels(doc);
             const int pages = count_pages(doc);
             FileSurvey survey = survey_document(
                 doc, path, options, idx, numbers_follow_files ? pages_before : 0, &cancel_current);

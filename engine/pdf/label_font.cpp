@@ -34,6 +34,18 @@ std::vector<ShapedLine> shape_lines(fz_context* ctx, fz_font* font, const std::s
     return lines;
 }
 
+std::optional<char32_t> first_missing_character(const std::string& text) {
+    fz_context* ctx = mupdf::context();
+    fz_font* font = mupdf::helvetica(ctx);
+    for (char32_t c : QString::fromUtf8(text.data(), qsizetype(text.size())).toStdU32String()) {
+        const int unicode = int(c);
+        if (c != U'\n' && guarded(ctx, Problem::UseFont,
+                                  [&] { return fz_encode_character(ctx, font, unicode); }) == 0)
+            return c;
+    }
+    return std::nullopt;
+}
+
 std::string glyph_string(const ShapedLine& line) {
     std::string out = "<";
     char hex[8];

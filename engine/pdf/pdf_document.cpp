@@ -328,18 +328,24 @@ pdf_document* open_document(fz_context* ctx, const std::string& path) {
     }
 }
 
-void refuse_if_locked(fz_context* ctx, pdf_document* opened) {
-    if (guarded(ctx, Problem::OpenFile, [&] { return needs_password(ctx, opened); }))
+void refuse_if_locked(fz_context* ctx, pdf_document* opened, const std::string& password = {}) {
+    if (!guarded(ctx, Problem::OpenFile, [&] { return needs_password(ctx, opened); }))
+        return;
+    if (password.empty())
         throw PdfError(Problem::PasswordNeeded);
+    const char* given = password.c_str();
+    if (!guarded(ctx, Problem::OpenFile,
+                 [&] { return pdf_authenticate_password(ctx, opened, given); }))
+        throw PdfError(Problem::WrongPassword);
 }
 
 } // namespace
 
-PdfDocument open_pdf(const std::string& path) {
+PdfDocument open_pdf(const std::string& path, const std::string& password) {
     fz_context* ctx = mupdf::context();
     PdfDocument doc(open_document(ctx, path));
     pdf_document* opened = raw(doc);
-    refuse_if_locked(ctx, opened);
+    refuse_if_locked(ctx, opened, password);
     guarded(ctx, Problem::ReadFile, [&] { read_every_object(ctx, opened); });
     // Whatever keeps the pages from being read once the file is open is damage to it.
     const mupdf::Task unreadable_pages(ErrorKind::Damaged, Problem::ReadPages);

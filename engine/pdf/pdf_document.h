@@ -52,7 +52,7 @@ class PdfDocument {
     std::unique_ptr<void, Drop> doc_;
     std::shared_ptr<DocumentState> state_;
 
-    friend PdfDocument open_pdf(const std::string&);
+    friend PdfDocument open_pdf(const std::string&, const std::string&);
     friend PdfDocument open_pdf_to_read(const std::string&);
     friend PdfDocument new_pdf();
     friend void* document_handle(const PdfDocument&);
@@ -88,8 +88,9 @@ class PdfPage {
 // Throws for a document that was saved: it can no longer be changed.
 void refuse_if_saved(const DocumentState& state);
 
-// Paths are UTF-8.
-PdfDocument open_pdf(const std::string& path);
+// Paths are UTF-8. A file with a password to open needs `password`; a wrong one fails as
+// NeedsPassword, saying so. The password is used for this document only.
+PdfDocument open_pdf(const std::string& path, const std::string& password = {});
 // Opens a file only to look at its pages, without what open_pdf does before a file is
 // changed (reading every object, finding damage). Fails for a file that does not open or
 // needs a password.
@@ -116,6 +117,9 @@ void truncate_pages(PdfDocument& doc, int first);
 void save_pdf(PdfDocument& doc, const std::string& path);
 void close_pdf(PdfDocument& doc);
 FontMetrics helvetica_metrics();
+// The first character of `text` (UTF-8) that the label font lacks; none when it has all.
+// Line breaks are no characters of the font.
+std::optional<char32_t> first_missing_character(const std::string& text);
 // Writes `text` (UTF-8, lines split at '\n') into `box` in Helvetica, black. Returns
 // the height left below the last line, negative when the text does not fit.
 double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text, double font_size,

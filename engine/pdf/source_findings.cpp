@@ -1,6 +1,7 @@
 #include "engine/pdf/source_findings.h"
 
 #include "engine/pdf/mupdf_context.h"
+#include "engine/pdf/own_labels.h"
 #include "engine/pdf/pdf_handles.h"
 
 namespace lumarek {
@@ -156,8 +157,17 @@ SourceFindings inspect_source(PdfDocument& doc) {
         mupdf::guarded(ctx, Problem::ReadFile, [&] { inspect(ctx, d, pages, into); });
     } catch (const PdfError&) {
     }
-    SourceFindings findings{found.javascript, found.embedded_files,         found.signed_field,
-                            found.encrypted,  found.certified_unchangeable, {}};
+    SourceFindings findings{found.javascript,
+                            found.embedded_files,
+                            found.signed_field,
+                            found.encrypted,
+                            found.certified_unchangeable,
+                            false,
+                            {}};
+    try {
+        findings.earlier_labels = has_own_labels(doc);
+    } catch (const PdfError&) {
+    }
     for (int i = 0; i < pages; ++i)
         if (without_text[std::size_t(i)])
             findings.pages_without_text.push_back(i);

@@ -14,6 +14,8 @@ struct SourceFindings {
     bool signed_field = false;           // a signature field with a value
     bool encrypted = false;              // protected by an owner password (it opened without one)
     bool certified_unchangeable = false; // certified, and the certification allows no change
+    // Labels stamped by Lumarek before: the file is a numbered copy.
+    bool earlier_labels = false;
     // Pages (from 0) that show images but no text: scans without a text layer.
     std::vector<int> pages_without_text;
 };

@@ -1,5 +1,6 @@
 #include "engine/pdf/label_font.h"
 #include "engine/pdf/mupdf_context.h"
+#include "engine/pdf/own_labels.h"
 #include "engine/pdf/page_content.h"
 #include "engine/pdf/pdf_document.h"
 #include "engine/pdf/pdf_handles.h"
@@ -101,9 +102,9 @@ std::string label_operators(const fz_matrix& to_user_space, const char* font_nam
                             const std::vector<ShapedLine>& lines, const PdfRect& box,
                             double font_size, TextAlign align, const FontMetrics& metrics) {
     const fz_matrix& m = to_user_space;
-    std::string out = "q\n" + pdf_number(m.a) + " " + pdf_number(m.b) + " " + pdf_number(m.c) +
-                      " " + pdf_number(m.d) + " " + pdf_number(m.e) + " " + pdf_number(m.f) +
-                      " cm\n";
+    std::string out = "/" + std::string(own_label_tag) + " BMC\nq\n" + pdf_number(m.a) + " " +
+                      pdf_number(m.b) + " " + pdf_number(m.c) + " " + pdf_number(m.d) + " " +
+                      pdf_number(m.e) + " " + pdf_number(m.f) + " cm\n";
     // Set every part of the text state the label depends on; nothing is inherited.
     out += "BT\n/" + std::string(font_name) + " " + pdf_number(font_size) +
            " Tf\n0 Tc 0 Tw 100 Tz 0 TL 0 Ts 0 Tr\n0 g\n";
@@ -118,7 +119,7 @@ std::string label_operators(const fz_matrix& to_user_space, const char* font_nam
         }
         baseline += pitch;
     }
-    out += "ET\nQ\n";
+    out += "ET\nQ\nEMC\n";
     return out;
 }
 

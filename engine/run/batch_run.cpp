@@ -129,7 +129,8 @@ class Run {
                                                    path_in(job.src, numbered.name), job.options,
                                                    numbered.idx, file.pages_before);
         return numbered_file_hints(job.options, numbered.name, numbered.copy_name, file.findings,
-                                   file.signature_kept, cover ? &*cover : nullptr);
+                                   file.signature_kept, cover ? &*cover : nullptr)
+               << password_hints(numbered.name, job.passwords.contains(numbered.name));
     }
 
     // The survey ahead of the file at `idx`, where it was made for the same page numbers.
@@ -175,7 +176,8 @@ class Run {
             stamped = number_source(path_in(job.src, job.files[attempt.idx]),
                                     path_in(out, names[attempt.idx]),
                                     {job.options, attempt.idx, file.pages_before},
-                                    made_ahead(attempt.idx, file.pages_before));
+                                    made_ahead(attempt.idx, file.pages_before),
+                                    job.passwords.value(job.files[attempt.idx]).toStdString());
             OpenedSource& opened = stamped->opened;
             attempt.numbered = numbered_file(attempt.idx, opened.pages, file.pages_before);
             outputs->take(attempt.numbered, opened.doc);
@@ -254,6 +256,12 @@ class Run {
             if (file.failure)
                 errors.add(name, "PDF-Verarbeitung", file.failure);
             ++committed;
+            if (file.failure && callbacks.failed) {
+                try {
+                    callbacks.failed(name);
+                } catch (...) {
+                }
+            }
             if (callbacks.progress) {
                 try {
                     callbacks.progress(committed, name);

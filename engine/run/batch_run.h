@@ -6,6 +6,7 @@
 #include "engine/rules/numbering_options.h"
 #include "engine/rules/output_names.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -19,11 +20,15 @@ struct BatchJob {
     QString src;       // the source folder
     QStringList files; // names in `src`, in numbering order
     NumberingOptions options;
+    // Passwords the user gave for files that have one, by name; kept in memory only.
+    QHash<QString, QString> passwords = {};
 };
 
 struct BatchCallbacks {
     // After each file, in list order: how many files are handled and the last one's name.
     std::function<void(int handled, const QString& name)> progress;
+    // Just before `progress`, for a file that was not numbered.
+    std::function<void(const QString& name)> failed = {};
     ErrorSink report;
     // Once set, no further file is started and no merged file is written.
     const std::atomic_bool* stop = nullptr;

@@ -8,10 +8,10 @@
 namespace lumarek {
 
 // The full open of a run, so that a file the run would refuse is marked before it.
-FileFacts file_facts(const std::string& path) {
+FileFacts file_facts(const std::string& path, const std::string& password) {
     FileFacts facts;
     try {
-        PdfDocument doc = open_pdf(path);
+        PdfDocument doc = open_pdf(path, password);
         const int count = count_pages(doc);
         facts.page_sizes.reserve(size_t(count));
         for (int index = 0; index < count; ++index)

@@ -22,7 +22,8 @@ struct FileFacts {
     bool operator==(const FileFacts&) const = default;
 };
 
-// Opens the file at `path` (UTF-8) once and closes it. Never throws.
-FileFacts file_facts(const std::string& path);
+// Opens the file at `path` (UTF-8) once, with `password` where it has one, and closes it.
+// Never throws.
+FileFacts file_facts(const std::string& path, const std::string& password = {});
 
 } // namespace lumarek

@@ -15,9 +15,10 @@ void number_page(PdfPage& page, const FileNumbering& numbering, int page_offset,
 }
 
 StampedSource number_source(const std::string& source, const std::string& copy_path,
-                            const FileNumbering& numbering, const SurveyLookup& made_ahead) {
+                            const FileNumbering& numbering, const SurveyLookup& made_ahead,
+                            const std::string& password) {
     StampedSource stamped;
-    stamped.opened = open_source(source, copy_path);
+    stamped.opened = open_source(source, copy_path, password);
     PdfDocument& doc = stamped.opened.doc;
     try {
         stamped.survey = survey_to_make_room(numbering.options, [&] {

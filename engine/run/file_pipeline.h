@@ -35,8 +35,9 @@ struct StampedSource {
 
 // Runs every step over the file at `source`, whose copy goes to `copy_path`. Without a
 // survey made ahead (`made_ahead`) the survey step surveys the open file. A failure
-// leaves no working copy behind.
+// leaves no working copy behind. `password` opens a file that has one.
 StampedSource number_source(const std::string& source, const std::string& copy_path,
-                            const FileNumbering& numbering, const SurveyLookup& made_ahead);
+                            const FileNumbering& numbering, const SurveyLookup& made_ahead,
+                            const std::string& password = {});
 
 } // namespace lumarek

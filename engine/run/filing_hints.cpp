@@ -9,6 +9,10 @@ namespace lumarek {
 
 namespace {
 
+// The option that gives scanned pages a text layer, as the window names it.
+constexpr const char* text_recognition_label =
+    "Gescannte Seiten durchsuchbar machen (Texterkennung)";
+
 QString megabytes(std::uint64_t bytes) {
     const double mb = double(bytes) / 1e6;
     return QLocale(QLocale::German).toString(mb, 'f', mb < 100 ? 1 : 0) + " MB";
@@ -56,15 +60,28 @@ static QStringList signature_hints(const QString& name, const SourceFindings& fi
 QStringList source_hints(const QString& name, const SourceFindings& findings, bool signature_kept,
                          bool merged) {
     QStringList hints = signature_hints(name, findings, signature_kept, merged);
+    if (findings.earlier_labels)
+        hints << (signature_kept
+                      ? name + QStringLiteral(": Die Datei trägt schon eine Beschriftung von "
+                                              "Lumarek. Sie bleibt neben der neuen stehen, denn "
+                                              "die Datei ist signiert: Entfernt, gälte die "
+                                              "Signatur nicht mehr.")
+                      : name + QStringLiteral(": frühere Beschriftung ersetzt"));
+    // As the rules on electronic filing have it: no scripts, no embedded files; searchable
+    // text has been good practice, no longer a requirement, since 2022.
     if (findings.javascript)
-        hints << name + QStringLiteral(": Die Datei enthält JavaScript; Gerichte beanstanden das.");
+        hints << name + QStringLiteral(": Die Datei enthält JavaScript; Dateien für die Gerichte "
+                                       "dürfen keine Skripte enthalten.");
     if (findings.embedded_files)
         hints << name + QStringLiteral(": Die Datei enthält eingebettete Dateien oder "
-                                       "Dateianhänge; Gerichte beanstanden das.");
+                                       "Dateianhänge; Dateien für die Gerichte dürfen keine "
+                                       "enthalten.");
     if (!findings.pages_without_text.empty())
-        hints << name + QStringLiteral(": Seite %1 ohne Textebene (nur Bild); Gerichte "
-                                       "beanstanden fehlende Texterkennung.")
-                            .arg(page_ranges(findings.pages_without_text));
+        hints << name + QStringLiteral(": Seite %1 ohne Textebene (nur Bild), also nicht "
+                                       "durchsuchbar. Üblich, wenn auch nicht vorgeschrieben, "
+                                       "sind durchsuchbare Anlagen: „%2“ ergänzt den Text.")
+                            .arg(page_ranges(findings.pages_without_text),
+                                 QString::fromUtf8(text_recognition_label));
     return hints;
 }
 
@@ -102,6 +119,14 @@ QStringList numbered_file_hints(const NumberingOptions& options, const QString& 
     if (cover)
         hints << cover_hints(name, *cover);
     return hints;
+}
+
+QStringList password_hints(const QString& name, bool opened_with_password) {
+    if (!opened_with_password)
+        return {};
+    return {name + QStringLiteral(": Die Datei ist durch ein Kennwort geschützt; ihre Kopie ist "
+                                  "ohne Kennwort geschrieben, denn Gerichte nehmen keine "
+                                  "verschlüsselten Dateien an.")};
 }
 
 QStringList message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_bytes) {

@@ -37,6 +37,10 @@ QStringList numbered_file_hints(const NumberingOptions& options, const QString& 
                                 const QString& copy_name, const SourceFindings& findings,
                                 bool signature_kept, const FileSurvey* cover);
 
+// A note that the copy of a file opened with its password is written without one;
+// empty when `opened_with_password` is false.
+QStringList password_hints(const QString& name, bool opened_with_password);
+
 // Notes on the set as a whole: the copies (and the index) and the merged file against
 // what one message may carry. `merged_bytes` is 0 without a merged file.
 QStringList message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_bytes);

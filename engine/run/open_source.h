@@ -19,12 +19,14 @@ struct OpenedSource {
 // The open and findings steps: opens the file at `source` for its copy at `copy_path`. A
 // signed file opens as a working copy beside `copy_path` that its save appends to, so that
 // its signature stays verifiable for what was signed; where that cannot be done it opens
-// like any other.
-OpenedSource open_source(const std::string& source, const std::string& copy_path);
+// like any other. `password` opens a file that has one; its copy is written without.
+OpenedSource open_source(const std::string& source, const std::string& copy_path,
+                         const std::string& password = {});
 
 // The open step of the preview: a new document holding only the page at `page_index` of
 // the file at `source`, which is only read.
-PdfDocument open_source_page(const std::string& source, int page_index);
+PdfDocument open_source_page(const std::string& source, int page_index,
+                             const std::string& password = {});
 
 // Removes the working copy a document opened for update leaves behind when it is dropped
 // unsaved.

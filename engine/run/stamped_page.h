@@ -35,6 +35,8 @@ struct StampedPageRequest {
     // The scale the run shrinks the file's content to: content_scale_of the survey step's
     // survey (survey_step.h).
     double content_scale = 1;
+    // Opens a file that has one; empty for any other.
+    std::string password = {};
 };
 
 // The page stamped in a copy (the file is only read) and rendered as the run writes it,

@@ -67,6 +67,10 @@ class CliTest : public QObject {
         QTest::newRow("unknown page number mode")
             << QStringList{".", "--page-numbers", "immer"} << QByteArray();
         QTest::newRow("flag with a value") << QStringList{".", "--merge=ja"} << QByteArray();
+        QTest::newRow("prefix the font lacks")
+            << QStringList{".", "--prefix", "Anlage K/B \U0001F600"} << QByteArray();
+        QTest::newRow("password file missing")
+            << QStringList{".", "--passwords", "/nicht/da.txt"} << QByteArray();
     }
     void usage_errors_exit_with_two() {
         QFETCH(QStringList, args);
@@ -94,6 +98,153 @@ class CliTest : public QObject {
                          "mittig, Oben rechts, Unten links, Unten mittig, Unten rechts."));
         QCOMPARE(batch({".", "--margin-y", "-1"}).err.section('\n', 0, 0),
                  QString("--margin-y: „-1“ ist keine Zahl von 0 bis 70."));
+        QCOMPARE(batch({".", "--position", "unten"}).err.section('\n', 0, 0),
+                 QString("--position: „unten“ ist mehrdeutig: Unten links, Unten mittig, Unten "
+                         "rechts."));
+        QCOMPARE(batch({".", "--prefix", "Anlage \U0001F600"}).err.section('\n', 0, 0),
+                 QString("--prefix: Das Zeichen „\U0001F600“ (U+1F600) ist in der Schrift "
+                         "Helvetica nicht enthalten."));
+    }
+
+    // Nothing numbered is no success.
+    void folder_without_pdfs_exits_with_one() {
+        QTemporaryDir folder;
+        QCOMPARE(batch({folder.path()}).exit_code, 1);
+        write_file(folder.filePath("notiz.txt"), "keine Anlage");
+        const Run run = batch({folder.path()});
+        QCOMPARE(run.exit_code, 1);
+        QVERIFY(run.err.startsWith("Keine PDF-Dateien in "));
+    }
+
+    // A failed file is named as such in the progress, and the run ends with the window's
+    // summary. --skip-unreadable numbers only the files that open, so that no number is
+    // missing; a password file opens a protected one, whose copy is written without it.
+    void unreadable_files_data() {
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<int>("exit_code");
+        QTest::addColumn<QStringList>("progress");
+        QTest::addColumn<QString>("last_label");
+        QTest::newRow("kept in the numbering")
+            << QStringList() << 1
+            << QStringList{"[1/4] Bearbeitet: a.pdf",
+                           "[2/4] Fehler: b.pdf",
+                           "[3/4] Fehler: c.pdf",
+                           "[4/4] Bearbeitet: d.pdf",
+                           "2 von 4 Dateien wurden nummeriert und in „%1“ gespeichert.",
+                           "Anlage K 2 und Anlage K 3 fehlen."}
+            << "Anlage K 4";
+        QTest::newRow("skipped")
+            << QStringList{"--skip-unreadable"} << 0
+            << QStringList{"[1/2] Bearbeitet: a.pdf", "[2/2] Bearbeitet: d.pdf",
+                           "2 von 2 Dateien wurden nummeriert und in „%1“ gespeichert."}
+            << "Anlage K 2";
+        QTest::newRow("password given")
+            << QStringList{"--skip-unreadable", "--passwords", "kennwoerter.txt"} << 0
+            << QStringList{"[1/3] Bearbeitet: a.pdf", "[2/3] Bearbeitet: c.pdf",
+                           "[3/3] Bearbeitet: d.pdf",
+                           "3 von 3 Dateien wurden nummeriert und in „%1“ gespeichert."}
+            << "Anlage K 3";
+    }
+    void unreadable_files() {
+        QFETCH(QStringList, flags);
+        QFETCH(int, exit_code);
+        QFETCH(QStringList, progress);
+        QFETCH(QString, last_label);
+        QTemporaryDir folder;
+        const QString in = folder.filePath("in");
+        QDir().mkpath(in);
+        for (const char* name : {"a", "d"})
+            write_fixture(QDir(in).filePath(QString(name) + ".pdf"), one_page(text_page(name)));
+        write_file(QDir(in).filePath("b.pdf"), "kein PDF");
+        write_fixture(folder.filePath("c.pdf"), one_page(text_page("c")));
+        QCOMPARE(run_tool("qpdf", {"--encrypt", "geheim", "owner", "256", "--",
+                                   folder.filePath("c.pdf"), QDir(in).filePath("c.pdf")})
+                     .exit_code,
+                 0);
+        write_file(folder.filePath("kennwoerter.txt"), "# Kennwörter\nc.pdf\tgeheim\n");
+        QFile::setPermissions(folder.filePath("kennwoerter.txt"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (flags.contains("kennwoerter.txt"))
+            flags.replace(flags.indexOf("kennwoerter.txt"), folder.filePath("kennwoerter.txt"));
+
+        const Run run = batch(QStringList{in, "--prefix", "Anlage K"} + flags);
+        QCOMPARE(run.exit_code, exit_code);
+        const QString out = QDir(in).filePath("PDF_Ausgabe");
+        progress.replaceInStrings("%1", out);
+        QCOMPARE(run.out.trimmed().split('\n'), progress);
+        QCOMPARE(text_on_page(QDir(out).filePath("d.pdf"), 0), "d " + last_label);
+        QCOMPARE(run.err.contains("Übersprungen: b.pdf: "), flags.contains("--skip-unreadable"));
+        if (flags.contains("--passwords")) {
+            QCOMPARE(text_on_page(QDir(out).filePath("c.pdf"), 0), QString("c Anlage K 2"));
+            QVERIFY(run_tool("qpdf", {"--show-encryption", QDir(out).filePath("c.pdf")})
+                        .out.contains("File is not encrypted"));
+            QVERIFY(run.err.contains("Hinweis: c.pdf: Die Datei ist durch ein Kennwort "
+                                     "geschützt; ihre Kopie ist ohne Kennwort geschrieben"));
+            QVERIFY(!run.err.contains("geheim"));
+            QVERIFY(!run.err.contains("für andere Benutzer lesbar"));
+        }
+    }
+
+    // Numbered copies numbered again: the earlier label, marked as Lumarek's own, is
+    // replaced instead of stacked, and it is not taken for content under the new one.
+    void earlier_labels_are_replaced() {
+        QTemporaryDir folder;
+        const QString in = folder.filePath("in");
+        QDir().mkpath(in);
+        lumarek::fixture::Document two_pages = one_page(text_page("Vertrag"));
+        two_pages.pages.push_back(text_page("Seite"));
+        write_fixture(QDir(in).filePath("a.pdf"), two_pages);
+        QCOMPARE(batch({in, "--prefix", "Anlage K", "--position", "oben r"}).exit_code, 0);
+        const QString first = QDir(in).filePath("PDF_Ausgabe/a.pdf");
+        QCOMPARE(text_on_page(first, 1), QString("Anlage K 1 Seite"));
+        const QString again = folder.filePath("again");
+        QDir().mkpath(again);
+        QVERIFY(QFile::copy(first, QDir(again).filePath("a.pdf")));
+
+        const Run run = batch({again, "--prefix", "Anlage B", "--start", "4", "--position",
+                               "oben r", "--page-numbers", "fortl"});
+        QCOMPARE(run.exit_code, 0);
+        const QString second = QDir(again).filePath("PDF_Ausgabe/a.pdf");
+        QCOMPARE(text_on_page(second, 0), QString("Anlage B 4 Vertrag 1"));
+        QCOMPARE(text_on_page(second, 1), QString("Anlage B 4 Seite 2"));
+        QCOMPARE(run.err.trimmed(), QString("Hinweis: a.pdf: frühere Beschriftung ersetzt"));
+    }
+
+    // Copies of an earlier run under names this run does not give stay, named in a hint
+    // with the flag that clears them; --clean-output moves them to the trash first.
+    void older_copies_in_the_output_folder() {
+        QTemporaryDir folder;
+        const QString in = folder.filePath("in");
+        QDir().mkpath(in);
+        // The trash of a home on the same disk as the folder.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", folder.path().toUtf8());
+        qputenv("XDG_DATA_HOME", folder.filePath("data").toUtf8());
+        for (const char* name : {"Vertrag", "Rechnung"})
+            write_fixture(QDir(in).filePath(QString(name) + ".pdf"), one_page(text_page(name)));
+        QCOMPARE(batch({in, "--prefix", "Anlage K", "--erv-names"}).exit_code, 0);
+        const QString out = QDir(in).filePath("PDF_Ausgabe");
+        const QStringList first = QDir(out).entryList(QDir::Files);
+        QCOMPARE(first, (QStringList{"Anlage_K_1_Rechnung.pdf", "Anlage_K_2_Vertrag.pdf"}));
+
+        Run run = batch({in, "--prefix", "Anlage K"});
+        QCOMPARE(run.exit_code, 0);
+        QVERIFY2(run.err.contains("Hinweis: Im Ausgabeordner liegen 2 ältere PDF-Dateien, die "
+                                  "dieser Lauf nicht geschrieben hat (Anlage_K_1_Rechnung.pdf, "
+                                  "Anlage_K_2_Vertrag.pdf)"),
+                 qPrintable(run.err));
+        QVERIFY(run.err.contains("--clean-output verschiebt sie"));
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 4);
+
+        run = batch({in, "--prefix", "Anlage K", "--clean-output"});
+        QCOMPARE(run.exit_code, 0);
+        QVERIFY(!run.err.contains("ältere"));
+        QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{"Rechnung.pdf", "Vertrag.pdf"}));
+        const QStringList trashed =
+            QDir(folder.filePath("data/Trash/files")).entryList(QDir::Files);
+        qputenv("HOME", home);
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(trashed, first);
     }
 
     // Flags go before the settings file and a template; values go through the form's
@@ -246,7 +397,7 @@ class CliTest : public QObject {
         QCOMPARE(run.exit_code, 1);
         QCOMPARE(run.out.split('\n').mid(0, 3),
                  (QStringList{"[1/3] Bearbeitet: Anhang 2.PDF", "[2/3] Bearbeitet: Anhang 10.pdf",
-                              "[3/3] Bearbeitet: kaputt.pdf"}));
+                              "[3/3] Fehler: kaputt.pdf"}));
         QVERIFY(run.err.startsWith("Fehler: kaputt.pdf: "));
         const QRectF one = box_of(words_on_page(path("PDF_Ausgabe/Anhang 2.PDF"), 0), "1");
         QVERIFY(near(one.right(), 595.28 - 24.09448818897638));
@@ -262,6 +413,8 @@ class CliTest : public QObject {
         const QStringList notes = run.err.trimmed().split('\n');
         QCOMPARE(notes.size(), 2);
         QVERIFY(notes[0].startsWith("Hinweis: Anhang 2.PDF: Das besondere elektronische"));
+        // The command line names its own flag, not the window's check box.
+        QVERIFY(notes[0].contains("Die Option --erv-names benennt"));
         QVERIFY(notes[1].startsWith("Hinweis: Anhang 10.pdf: "));
         const QString merged = path("PDF_Ausgabe/Alle_Anhänge_nummeriert.pdf");
         QCOMPARE(text_on_page(merged, 1), QString("Anlage K 2 zehn"));

@@ -48,6 +48,12 @@ class FilingHintsTest : public QObject {
         for (const QString& hint : hints)
             QVERIFY(hint.startsWith("a.pdf: "));
         QVERIFY(hints[2].contains("Seite 2–4, 7 ohne Textebene"));
+        // Searchable text is good practice, no rule since 2022: the hint says what is true
+        // and names the option that adds it.
+        QVERIFY(hints[2].contains("nicht durchsuchbar"));
+        QVERIFY(hints[2].contains("„Gescannte Seiten durchsuchbar machen (Texterkennung)“"));
+        for (const QString& hint : hints)
+            QVERIFY2(!hint.contains("beanstanden"), qPrintable(hint));
     }
 
     // A signature kept in the copy needs no note, unless the certification forbids any
@@ -82,6 +88,20 @@ class FilingHintsTest : public QObject {
         QCOMPARE(hints.size(), expected.isEmpty() ? 0 : 1);
         if (!expected.isEmpty())
             QVERIFY2(hints[0].contains(expected), qPrintable(hints[0]));
+    }
+
+    // An earlier label is replaced, except in a signed file whose copy keeps the original.
+    void earlier_labels_hint() {
+        SourceFindings findings;
+        findings.earlier_labels = true;
+        QCOMPARE(source_hints("a.pdf", findings),
+                 QStringList("a.pdf: frühere Beschriftung ersetzt"));
+        findings.signed_field = true;
+        const QStringList hints = source_hints("a.pdf", findings, true);
+        QCOMPARE(hints.size(), 1);
+        QVERIFY2(hints[0].startsWith("a.pdf: Die Datei trägt schon eine Beschriftung von "
+                                     "Lumarek. Sie bleibt"),
+                 qPrintable(hints[0]));
     }
 };
 

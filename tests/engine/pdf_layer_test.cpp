@@ -110,14 +110,30 @@ class PdfLayerTest : public QObject {
         }
     }
 
-    void user_password_is_refused() {
+    // Without its password, or with a wrong one, the file stays shut and says why; with it
+    // the file opens.
+    void user_password_is_asked_for_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("none") << ""
+                              << "Die Datei ist durch ein Kennwort geschützt und kann nicht "
+                                 "geöffnet werden.";
+        QTest::newRow("wrong") << "falsch"
+                               << "Das Kennwort für die Datei ist falsch.";
+        QTest::newRow("right") << "geheim"
+                               << "";
+    }
+    void user_password_is_asked_for() {
+        QFETCH(QString, password);
+        QFETCH(QString, message);
         write_fixture(path("plain.pdf"), one_page(text_page()));
         encrypt(path("plain.pdf"), path("locked.pdf"), "geheim");
         try {
-            open_pdf(utf8(path("locked.pdf")));
-            QFAIL("opened a file that needs a password");
+            PdfDocument doc = open_pdf(utf8(path("locked.pdf")), password.toStdString());
+            QVERIFY2(message.isEmpty(), "opened a file with a wrong password or none");
+            QCOMPARE(count_pages(doc), 1);
         } catch (const PdfError& error) {
-            QVERIFY(QString::fromUtf8(error.what()).contains("Kennwort"));
+            QCOMPARE(QString::fromStdString(error.user_message()), message);
             QCOMPARE(error.kind(), ErrorKind::NeedsPassword);
         }
     }

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,6 +32,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -259,6 +261,8 @@ class RunActionsTest : public QObject {
         auto* run = child<QPushButton>(*w, "accent");
         QTest::mouseClick(run, Qt::LeftButton);
         QVERIFY(!stop->isHidden());
+        // The run starts once the files' facts are known.
+        QTRY_COMPARE(child<QProgressBar>(*w, "progress")->maximum(), 40);
         QTest::mouseClick(stop, Qt::LeftButton);
         QVERIFY(!stop->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), 60000);
@@ -277,6 +281,256 @@ class RunActionsTest : public QObject {
                      .arg(copies)
                      .arg(QDir::toNativeSeparators(out.path())));
         QVERIFY(answers->questions.isEmpty());
+    }
+
+    // PDFs in PDF_Ausgabe that this run does not write, here the copies of a run with
+    // the names for the courts: the user decides before the run what becomes of them.
+    void older_files_in_the_output_folder_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("to the trash") << "In den Papierkorb";
+        QTest::newRow("kept") << "Behalten";
+        QTest::newRow("cancelled") << "Abbrechen";
+    }
+    void older_files_in_the_output_folder() {
+        QFETCH(QString, answer);
+        // The trash of a home on the same disk as the folder.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", dir->path().toUtf8());
+        qputenv("XDG_DATA_HOME", path("data").toUtf8());
+        const QString folder = make_folder("src", {"Vertrag.pdf", "Rechnung.pdf"});
+        auto w = window_over(folder, {{"prefix", "Anlage K"}, {"erv_file_names", true}});
+        run_to_the_end(*w);
+        QVERIFY(answers->choices.isEmpty());
+        const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
+        const QStringList first = out.entryList(QDir::Files);
+
+        child<QCheckBox>(*w, "erv_file_names")->setChecked(false);
+        answers->choice_answers = {answer};
+        answers->questions.clear();
+        run_to_the_end(*w);
+        const QStringList trashed = QDir(path("data/Trash/files")).entryList(QDir::Files);
+        qputenv("HOME", home);
+        qunsetenv("XDG_DATA_HOME");
+
+        QCOMPARE(answers->choices,
+                 QStringList("Lumarek|Im Ausgabeordner liegen 2 PDF-Dateien, die dieser Lauf "
+                             "nicht schreibt, etwa aus einem früheren Lauf. In den Papierkorb "
+                             "verschieben?\n\nAnlage_K_1_Rechnung.pdf\nAnlage_K_2_Vertrag.pdf|"
+                             "In den Papierkorb/Behalten/Abbrechen"));
+        const QStringList now = out.entryList(QDir::Files);
+        if (answer == "In den Papierkorb") {
+            QCOMPARE(now, (QStringList{"Rechnung.pdf", "Vertrag.pdf"}));
+            QCOMPARE(trashed, first);
+            QCOMPARE(answers->questions.size(), 1);
+            QVERIFY(!answers->questions[0].contains("ältere"));
+        } else if (answer == "Behalten") {
+            QCOMPARE(now.size(), 4);
+            QCOMPARE(answers->questions.size(), 1);
+            // The box at the end names them.
+            QVERIFY2(answers->questions[0].contains(
+                         "Hinweise:\nIm Ausgabeordner liegen 2 ältere PDF-Dateien, die dieser "
+                         "Lauf nicht geschrieben hat (Anlage_K_1_Rechnung.pdf, "
+                         "Anlage_K_2_Vertrag.pdf)"),
+                     qPrintable(answers->questions[0]));
+        } else {
+            QCOMPARE(now, first);
+            QVERIFY(answers->questions.isEmpty());
+            QCOMPARE(child<QLabel>(*w, "muted")->text(), QString("Kein Lauf gestartet."));
+        }
+    }
+
+    // Asked right after the listing, the run waits for the files' facts; a file that does
+    // not open may then be left out so that the numbers close up.
+    void files_that_do_not_open_are_asked_about_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("without them") << "Ohne sie nummerieren";
+        QTest::newRow("cancelled") << "Abbrechen";
+    }
+    void files_that_do_not_open_are_asked_about() {
+        QFETCH(QString, answer);
+        const QString folder = make_folder("src", {"a.pdf", "b.pdf", "c.pdf"}, {"b.pdf"});
+        auto w = window_over(folder, {{"prefix", "Anlage K"}});
+        answers->choice_answers = {answer};
+        run_to_the_end(*w);
+        QCOMPARE(answers->choices,
+                 QStringList("Lumarek|1 Datei kann nicht geöffnet werden:\n\nb.pdf: Die Datei "
+                             "kann nicht als PDF geöffnet werden.\n\nOhne sie nummerieren? Die "
+                             "folgenden Anlagen rücken dann auf, so dass keine Nummer fehlt.|"
+                             "Ohne sie nummerieren/Trotzdem alle/Abbrechen"));
+        const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
+        if (answer == "Abbrechen") {
+            QVERIFY(!out.exists());
+            return;
+        }
+        QCOMPARE(out.entryList(QDir::Files), (QStringList{"a.pdf", "c.pdf"}));
+        QCOMPARE(text_on_page(out.filePath("c.pdf"), 0), QString("c Anlage K 2"));
+        QVERIFY(answers->criticals.isEmpty());
+        QCOMPARE(answers->questions.size(), 1);
+        // The list keeps the file: it is left out of that run only.
+        QCOMPARE(rows(*w).size(), 3);
+    }
+
+    // "Aus der Liste nehmen" by the Delete key or the row's button; the file stays on disk,
+    // the rest close up, and "Neu sortieren" brings it back.
+    void taking_files_out_of_the_list() {
+        const QString folder = make_folder("src", {"a.pdf", "b.pdf", "c.pdf", "d.pdf"});
+        auto w = window_over(folder);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto* list = child<QListWidget>(*w, "list");
+        auto* note = child<QLabel>(*w, "left_out");
+        QVERIFY(note->isHidden());
+        QStringList offered;
+        for (const QAction* action : list->actions())
+            offered << action->text();
+        QCOMPARE(offered, (QStringList{"Aus der Liste nehmen", "Kennwort eingeben…"}));
+
+        list->setFocus();
+        list->setCurrentRow(1);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   c.pdf", "3:   d.pdf"}));
+        QCOMPARE(note->text(), QString("1 Datei aus der Liste genommen; „Neu sortieren“ holt sie "
+                                       "zurück."));
+        QVERIFY(!note->isHidden());
+
+        list->setCurrentRow(2);
+        auto* take_out = list->itemWidget(list->item(2))->findChild<QToolButton*>("take_out_row");
+        QVERIFY(take_out);
+        QTest::mouseClick(take_out, Qt::LeftButton);
+        QTRY_COMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   c.pdf"}));
+        QVERIFY(note->text().startsWith("2 Dateien aus der Liste genommen"));
+        QVERIFY(QFile::exists(QDir(folder).filePath("b.pdf")));
+
+        run_to_the_end(*w);
+        const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
+        QCOMPARE(out.entryList(QDir::Files), (QStringList{"a.pdf", "c.pdf"}));
+        QCOMPARE(text_on_page(out.filePath("c.pdf"), 0), QString("c 2"));
+
+        button(*w, "Neu sortieren")->click();
+        QCOMPARE(rows(*w).size(), 4);
+        QVERIFY(note->isHidden());
+    }
+
+    // A file with a password to open: a double-click asks for it; the window keeps it for
+    // the run, whose copy is written without it.
+    void password_protected_file() {
+        const QString folder = make_folder("src", {"a.pdf"});
+        write_fixture(path("plain.pdf"), one_page(text_page("geschuetzt")));
+        QCOMPARE(run_tool("qpdf", {"--encrypt", "geheim", "owner", "256", "--", path("plain.pdf"),
+                                   QDir(folder).filePath("b.pdf")})
+                     .exit_code,
+                 0);
+        auto w = window_over(folder, {{"prefix", "Anlage K"}});
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto* list = child<QListWidget>(*w, "list");
+        auto* status = child<QLabel>(*w, "muted");
+        QTRY_VERIFY(list->item(1)->toolTip().contains("Kennwort"));
+        answers->passwords = {QString("falsch"), QString("geheim")};
+        // The context menu offers it for the current file.
+        list->setCurrentRow(1);
+        list->actions().at(1)->trigger();
+        QTRY_COMPARE(status->text(), QString("„b.pdf“: Das Kennwort für die Datei ist falsch."));
+        // A double-click on the current row lands on the row that holds its button.
+        QTest::mouseDClick(list->itemWidget(list->item(1)), Qt::LeftButton);
+        QTRY_COMPARE(status->text(), QString("„b.pdf“ lässt sich mit dem Kennwort öffnen."));
+        QVERIFY(list->item(1)->toolTip().isEmpty());
+        QCOMPARE(answers->password_requests.size(), 2);
+        QVERIFY(answers->password_requests[0].startsWith("Lumarek|Kennwort zum Öffnen von "
+                                                         "„b.pdf“:"));
+
+        run_to_the_end(*w);
+        QVERIFY(answers->choices.isEmpty());
+        const QString copy = QDir(folder).filePath("PDF_Ausgabe/b.pdf");
+        QCOMPARE(text_on_page(copy, 0), QString("geschuetzt Anlage K 2"));
+        QVERIFY(run_tool("qpdf", {"--show-encryption", copy}).out.contains("not encrypted"));
+        QVERIFY(answers->questions.value(0).contains(
+            "b.pdf: Die Datei ist durch ein Kennwort geschützt; ihre Kopie ist ohne Kennwort "
+            "geschrieben"));
+    }
+
+    // A label text the font cannot stamp locks the run as it is typed, saying why, before
+    // every file fails alike.
+    void label_text_the_font_lacks_locks_the_run() {
+        auto w = window_over(make_folder("src", {"a.pdf"}));
+        auto* prefix = child<QLineEdit>(*w, "prefix");
+        auto* run = child<QPushButton>(*w, "accent");
+        auto* status = child<QLabel>(*w, "muted");
+        QTest::keyClicks(prefix, "Anlage K/B ");
+        QVERIFY(run->isEnabled());
+        prefix->insert(QString::fromUcs4(U"\U0001F600"));
+        const QString reason = QString::fromUcs4(
+            U"Das Zeichen „\U0001F600“ (U+1F600) ist in der Schrift Helvetica nicht enthalten.");
+        QVERIFY(!run->isEnabled());
+        QCOMPARE(prefix->toolTip(), reason);
+        QVERIFY(prefix->styleSheet().contains("border"));
+        QCOMPARE(status->text(), "„PDFs erstellen“ ist gesperrt: " + reason);
+        prefix->setText("Anlage K/B");
+        QVERIFY(run->isEnabled());
+        QVERIFY(prefix->toolTip().isEmpty());
+        QVERIFY(prefix->styleSheet().isEmpty());
+    }
+
+    // A typed number outside its field's range becomes the nearest allowed value, and the
+    // status line says so; the field's tool tip names the range.
+    void typed_numbers_out_of_range_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("margin") << "margin_x"
+                                << "500" << 70.0 << "Rand horizontal: höchstens 70 mm"
+                                << "Erlaubt: 0 bis 70 mm";
+        QTest::newRow("font size above") << "fs"
+                                         << "99" << 36.0 << "Schriftgröße: höchstens 36"
+                                         << "Erlaubt: 6 bis 36";
+        QTest::newRow("font size below") << "fs"
+                                         << "2" << 6.0 << "Schriftgröße: mindestens 6"
+                                         << "Erlaubt: 6 bis 36";
+        QTest::newRow("start number")
+            << "start"
+            << "99999999999" << 999999.0 << "Startnummer: höchstens 999999"
+            << "Erlaubt: 0 bis 999999";
+    }
+    void typed_numbers_out_of_range() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        QFETCH(QString, message);
+        QFETCH(QString, tip);
+        Main w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* box = child<QAbstractSpinBox>(w, qPrintable(field));
+        QCOMPARE(box->toolTip(), tip);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        const auto* whole = qobject_cast<QSpinBox*>(box);
+        QCOMPARE(whole ? double(whole->value()) : qobject_cast<QDoubleSpinBox*>(box)->value(),
+                 value);
+        QCOMPARE(child<QLabel>(w, "muted")->text(), message);
+    }
+
+    // Files deleted or added on disk while the window is open: the list follows, keeping
+    // the user's order for the rest.
+    void list_follows_the_folder_on_disk() {
+        const QString folder = make_folder("src", {"a.pdf", "b.pdf", "c.pdf"});
+        auto w = window_over(folder);
+        auto* list = child<QListWidget>(*w, "list");
+        list->setCurrentRow(2);
+        button(*w, "Nach oben")->click();
+        button(*w, "Nach oben")->click();
+        QCOMPARE(rows(*w), (QStringList{"1:   c.pdf", "2:   a.pdf", "3:   b.pdf"}));
+        QVERIFY(QFile::remove(QDir(folder).filePath("b.pdf")));
+        write_fixture(QDir(folder).filePath("d.pdf"), one_page(text_page("d")));
+        QTRY_COMPARE(rows(*w), (QStringList{"1:   c.pdf", "2:   a.pdf", "3:   d.pdf"}));
+        QVERIFY(list->item(2)->toolTip().startsWith("Neu im Ordner"));
+        QCOMPARE(child<QLabel>(*w, "muted")->text(),
+                 QString("Der Ordner hat sich geändert: 1 neue PDF-Datei angehängt, 1 nicht "
+                         "mehr vorhandene entfernt."));
     }
 
     void list_marks_files_that_cannot_be_opened() {
@@ -486,6 +740,9 @@ class RunActionsTest : public QObject {
             const QString by_tool = src + "/PDF_Ausgabe/" + name;
             const QByteArray labels = label_stream(by_tool, 0);
             QVERIFY(!labels.isEmpty());
+            // Marked as Lumarek's own, so that a later run replaces them.
+            QCOMPARE(labels.count("/LumarekLabel BMC"), 2);
+            QCOMPARE(labels.count("EMC"), 2);
             QCOMPARE(label_stream(path("window/") + name, 0), labels);
         }
         QCOMPARE(text_on_page(src + "/PDF_Ausgabe/b.pdf", 0), QString("Anlage K 4 b 5"));
@@ -531,6 +788,37 @@ class RunActionsTest : public QObject {
         const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
         QCOMPARE(out.entryList(QDir::Files | QDir::Hidden), names);
         QCOMPARE(text_on_page(out.filePath("teil6.pdf"), 0), QString("teil6 6"));
+    }
+
+    // An output folder chosen as the source holds numbered copies: the window warns and
+    // offers the folder above it.
+    void choosing_an_output_folder_offers_its_parent_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("parent") << "Übergeordneten Ordner nehmen"
+                                << "akte";
+        QTest::newRow("this one") << "Diesen Ordner nehmen"
+                                  << "akte/PDF_Ausgabe";
+        QTest::newRow("cancelled") << "Abbrechen" << "";
+    }
+    void choosing_an_output_folder_offers_its_parent() {
+        QFETCH(QString, answer);
+        QFETCH(QString, listed);
+        const QString source = make_folder("akte", {"a.pdf", "b.pdf"});
+        const QString out = make_folder("akte/PDF_Ausgabe", {"a.pdf"});
+        Main w;
+        answers->choice_answers = {answer};
+        when_dialog_opens([out](FolderDialog* dialog) {
+            dialog->set_path(out);
+            dialog->accept_folder();
+        });
+        w.choose();
+        QCOMPARE(answers->choices.size(), 1);
+        QVERIFY2(answers->choices[0].startsWith("Lumarek|„" + out + "“ ist ein Ausgabeordner von "
+                                                "Lumarek"),
+                 qPrintable(answers->choices[0]));
+        QVERIFY(answers->choices[0].contains("„" + source + "“ nehmen?"));
+        QCOMPARE(child<QLineEdit>(w, "folder")->text(), listed.isEmpty() ? QString() : path(listed));
     }
 
     void choosing_a_folder_lists_it_and_remembers_it() {

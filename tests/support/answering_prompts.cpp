@@ -36,6 +36,34 @@ bool AnsweringPrompts::question(QWidget*, const QString& title, const QString& t
     return yes;
 }
 
+int AnsweringPrompts::choose(QWidget*, const QString& title, const QString& text,
+                             const QStringList& buttons) {
+    choices << title + '|' + text + '|' + buttons.join('/');
+    if (!choice_answers.empty()) {
+        const QString answer = choice_answers.front();
+        choice_answers.pop_front();
+        if (!buttons.contains(answer))
+            qFatal("no button %s to press", qPrintable(answer));
+        return int(buttons.indexOf(answer));
+    }
+    for (int i = 0; i < buttons.size(); ++i)
+        if (standing_choices.contains(buttons[i]))
+            return i;
+    return int(buttons.size()) - 1;
+}
+
+bool AnsweringPrompts::get_password(QWidget*, const QString& title, const QString& label,
+                                    QString& answer) {
+    password_requests << title + '|' + label;
+    std::optional<QString> next;
+    if (!passwords.empty()) {
+        next = passwords.front();
+        passwords.pop_front();
+    }
+    answer = next.value_or(QString());
+    return next.has_value();
+}
+
 bool AnsweringPrompts::get_text(QWidget*, const QString& title, const QString& label,
                                 const QString& initial, QString& answer) {
     text_requests << title + '|' + label + '|' + initial;

@@ -1,4 +1,4 @@
-#include "ui/run_summary.h"
+#include "engine/run/run_summary.h"
 
 #include "engine/rules/numbering.h"
 #include "engine/run/batch_run.h"

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace lumarek {
+
+// What a typed value names among the display names of a choice.
+struct ChoiceMatch {
+    QString found;         // empty unless exactly one name fits
+    QStringList ambiguous; // the names that fit when more than one does
+};
+
+// A name fits when the typed text is the start of the name from any of its words on,
+// without regard to letter case and accents, an umlaut also typed as "ae", "oe", "ue":
+// "fortl", "ueber", "uber", "unten r". A name typed whole wins over longer ones.
+ChoiceMatch match_choice(const QStringList& names, const QString& typed);
+
+} // namespace lumarek
