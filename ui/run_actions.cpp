@@ -38,10 +38,14 @@ QString full_lists(const QStringList& errors, const QStringList& hints) {
     return text;
 }
 
-// Runs on the run's thread; the reporter takes reports from any thread.
-void report_to_vendor(const char* context, const std::exception& error) {
-    if (REPORTER)
-        REPORTER->report_exception(QString::fromUtf8(context), error);
+// Runs on the run's thread; the reporter takes reports from any thread and outlives the
+// window, whose end waits for the run.
+ErrorSink reporting_to(ErrorReporter* reporter) {
+    if (!reporter)
+        return {};
+    return [reporter](const char* context, const std::exception& error) {
+        reporter->report_exception(QString::fromUtf8(context), error);
+    };
 }
 
 } // namespace
@@ -76,7 +80,7 @@ void Main::process() {
     // tell afterwards which labels are missing.
     run_files = attachments->files();
     run_settings = snapshot;
-    worker = std::make_unique<Worker>(form->folder(), run_files, snapshot, report_to_vendor);
+    worker = std::make_unique<Worker>(form->folder(), run_files, snapshot, reporting_to(reporter));
     connect(worker.get(), &Worker::progress, this, &Main::on_progress);
     connect(worker.get(), &Worker::done, this, &Main::on_done);
     worker->start();
