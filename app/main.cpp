@@ -16,18 +16,20 @@
 
 namespace {
 
-// The reporter lives to the very end of the process: sender threads may still use the
-// log after main returns. When error.log cannot be opened (a read-only application
-// folder), the application runs without a log and without reports.
-void create_reporter() {
+// The reporter lives to the very end of the process and is never destroyed: its sends
+// still under way are abandoned with the process (end_process). When error.log cannot be
+// opened (a read-only application folder), the application runs without a log and
+// without reports: none is made.
+lumarek::ErrorReporter* create_reporter() {
     const QString log_path = QDir(lumarek::app_dir()).filePath(QStringLiteral("error.log"));
     try {
-        lumarek::REPORTER = new lumarek::ErrorReporter(log_path);
+        return new lumarek::ErrorReporter(log_path);
     } catch (const std::exception& error) {
         std::fprintf(stderr,
                      "%s kann nicht geöffnet werden (%s): Fehler werden nicht "
                      "protokolliert und nicht gemeldet.\n",
                      QDir::toNativeSeparators(log_path).toLocal8Bit().constData(), error.what());
+        return nullptr;
     }
 }
 
@@ -41,7 +43,7 @@ void create_reporter() {
 
 // Steps after the application object exists: an error there reaches the hook while the
 // object is still there to show the box, and ends the application.
-int run_application(int argc, char** argv) {
+int run_application(int argc, char** argv, lumarek::ErrorReporter* reporter) {
     lumarek::Application app(argc, argv);
     try {
         app.setApplicationName(lumarek::APP);
@@ -49,7 +51,7 @@ int run_application(int argc, char** argv) {
         app.setWindowIcon(QIcon(lumarek::resource_path("assets/app_icon.png")));
         lumarek::apply_look(app);
 
-        lumarek::Main window;
+        lumarek::Main window(reporter);
         window.show();
         return app.exec();
     } catch (...) {
@@ -63,12 +65,12 @@ int run_application(int argc, char** argv) {
 int main(int argc, char** argv) {
     lumarek::publish_build_version();
     lumarek::prepare_transport();
-    create_reporter();
-    lumarek::set_unhandled_error_handler(lumarek::exception_hook);
+    lumarek::ErrorReporter* const reporter = create_reporter();
+    lumarek::set_unhandled_error_handler(lumarek::exception_hook_for(reporter));
 
     int code = 1;
     try {
-        code = run_application(argc, argv);
+        code = run_application(argc, argv, reporter);
     } catch (...) {
         lumarek::handle_unhandled_error(std::current_exception());
     }

@@ -5,6 +5,7 @@
 #include "services/error_log.h"
 #include "services/error_trace.h"
 #include "services/report_time.h"
+#include "services/task_group.h"
 #include "services/transport.h"
 
 #include <QFileInfo>
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <stdexcept>
-#include <thread>
 
 namespace lumarek {
 
@@ -20,6 +20,9 @@ namespace {
 
 constexpr double automatic_send_timeout = 5;
 constexpr double manual_send_timeout = 8;
+// A run in which many files fail queues its reports rather than opening a connection for
+// each at once.
+constexpr int sender_threads = 4;
 
 // Name, release, version and machine type of the operating system.
 QString os_description() {
@@ -36,7 +39,8 @@ std::string utf8(const QString& text) {
 
 ErrorReporter::ErrorReporter(const QString& log_path)
     : log_path(QFileInfo(log_path).absoluteFilePath()),
-      log(std::make_shared<ErrorLog>(this->log_path)) {}
+      log(std::make_unique<ErrorLog>(this->log_path)),
+      senders(std::make_unique<TaskGroup>(sender_threads)) {}
 
 ErrorReporter::~ErrorReporter() = default;
 
@@ -67,14 +71,8 @@ void ErrorReporter::report(const QString& context, const QString& error, const Q
         return;
     // The payload cleans the texts once more, as the server expects them.
     nlohmann::ordered_json body = payload(context, clean_error, clean_details);
-    try {
-        std::thread([log = log, address, body = std::move(body)] {
-            _send(*log, address, body);
-        }).detach();
-    } catch (const std::exception& failure) {
-        log->append(QStringLiteral("Fehlerbericht konnte nicht gesendet werden: ") +
-                    _sanitize(failure));
-    }
+    senders->start([log = log.get(), address, body = std::move(body)](
+                       const std::atomic_bool& stop) { _send(*log, address, body, &stop); });
 }
 
 void ErrorReporter::report(const QString& context, const std::exception& error,
@@ -86,21 +84,23 @@ void ErrorReporter::report_exception(const QString& context, const std::exceptio
     report(context, error, exception_trace(error));
 }
 
-nlohmann::ordered_json ErrorReporter::send_manual_log(const QString& log_text) const {
-    const QString address = url();
+nlohmann::ordered_json ErrorReporter::send_manual_log(const QString& log_text,
+                                                      const std::atomic_bool* stop) {
+    const QString address = error_report_url();
     if (!passes_https_test(address))
         throw std::runtime_error(
             "Es ist kein gültiger HTTPS-Endpunkt für Fehlerberichte konfiguriert.");
     return _post_json(address,
                       payload(QStringLiteral("Manueller Fehlerbericht"),
                               QStringLiteral("Vom Benutzer gesendet"), log_text),
-                      manual_send_timeout);
+                      manual_send_timeout, stop);
 }
 
-void ErrorReporter::_send(ErrorLog& log, const QString& url,
-                          const nlohmann::ordered_json& payload) noexcept {
+void ErrorReporter::_send(ErrorLog& log, const QString& url, const nlohmann::ordered_json& payload,
+                          const std::atomic_bool* stop) noexcept {
     try {
-        _post_json(url, payload, automatic_send_timeout);
+        _post_json(url, payload, automatic_send_timeout, stop);
+    } catch (const RequestStopped&) {
     } catch (const std::exception& failure) {
         log.append(QStringLiteral("Fehlerbericht konnte nicht gesendet werden: ") +
                    _sanitize(failure));

@@ -4,15 +4,19 @@
 
 #include <QString>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 
 namespace lumarek {
 
 class ErrorLog;
+class TaskGroup;
 
 // Writes every error the application records, cleaned of local paths and PDF file names,
-// to error.log and sends it to the vendor's server in the background.
+// to error.log and sends it to the vendor's server in the background. The start-up makes
+// one and hands it to whatever reports; it must outlive them. Its end gives up the sends
+// still under way (and logs nothing of them) and waits for them.
 class ErrorReporter {
   public:
     // Opens the log for appending (creating it); throws std::runtime_error with the file
@@ -36,27 +40,29 @@ class ErrorReporter {
     static nlohmann::ordered_json payload(const QString& context, const QString& error,
                                           const QString& details = {});
 
-    // Logs the error and sends it on a sender thread of its own; returns at once.
+    // Logs the error and sends it on a sender thread; returns at once. Called from any
+    // thread.
     void report(const QString& context, const QString& error, const QString& details = {});
     void report(const QString& context, const std::exception& error, const QString& details = {});
-    // report() with the error's trace as details. Called from any thread.
+    // report() with the error's trace as details.
     void report_exception(const QString& context, const std::exception& error);
 
     // Sends the log text as one report and waits for the server's answer, which it
-    // returns. Throws when the endpoint is not HTTPS or the request fails; logs nothing.
-    nlohmann::ordered_json send_manual_log(const QString& log_text) const;
+    // returns. Throws when the endpoint is not HTTPS or the request fails (RequestStopped
+    // once `stop` is set); logs nothing. Needs no reporter, so that a send may go on
+    // without one.
+    static nlohmann::ordered_json send_manual_log(const QString& log_text,
+                                                  const std::atomic_bool* stop = nullptr);
 
-    // The body of a sender thread: one attempt; a failure becomes one log record.
-    static void _send(ErrorLog& log, const QString& url,
-                      const nlohmann::ordered_json& payload) noexcept;
+    // The body of a sender thread: one attempt; a failure becomes one log record, a send
+    // given up on `stop` none.
+    static void _send(ErrorLog& log, const QString& url, const nlohmann::ordered_json& payload,
+                      const std::atomic_bool* stop = nullptr) noexcept;
 
   private:
-    // Shared with the sender threads, which may outlive the reporter.
-    std::shared_ptr<ErrorLog> log;
+    const std::unique_ptr<ErrorLog> log;
+    // After the log, which the sends write to: they end first.
+    const std::unique_ptr<TaskGroup> senders;
 };
-
-// The process-wide reporter; absent (nullptr) until the start-up creates it, and for the
-// whole run when error.log cannot be opened. Every user checks.
-inline ErrorReporter* REPORTER = nullptr;
 
 } // namespace lumarek

@@ -66,6 +66,12 @@ void set_trust(CURL* handle) {
 #endif
 }
 
+// Called by the HTTP client about once a second even while nothing moves; a non-zero
+// answer ends the exchange.
+int give_up_when_stopped(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic_bool*>(stop)->load() ? 1 : 0;
+}
+
 } // namespace
 
 void prepare_transport() noexcept {
@@ -75,8 +81,10 @@ void prepare_transport() noexcept {
 }
 
 nlohmann::ordered_json _post_json(const QString& url, const nlohmann::ordered_json& payload,
-                                  double timeout_seconds) {
+                                  double timeout_seconds, const std::atomic_bool* stop) {
     prepare_transport();
+    if (stop && *stop)
+        throw RequestStopped();
     const std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
     if (!handle)
         throw std::runtime_error("Die HTTPS-Verbindung konnte nicht vorbereitet werden.");
@@ -109,7 +117,15 @@ nlohmann::ordered_json _post_json(const QString& url, const nlohmann::ordered_js
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(std::ceil(timeout_seconds))));
 
+    if (stop) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, give_up_when_stopped);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool*>(stop));
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
+
     const CURLcode code = curl_easy_perform(h);
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        throw RequestStopped();
     if (code != CURLE_OK)
         throw std::runtime_error(
             network_failure_text(code, error_text[0] ? error_text : curl_easy_strerror(code)));

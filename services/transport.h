@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <atomic>
+#include <stdexcept>
+
 namespace lumarek {
 
 // Sets up the HTTPS library for the process. Called once by the start-up before any
@@ -15,9 +18,16 @@ void prepare_transport() noexcept;
 // std::runtime_error with a German sentence and the HTTP client's description after it in
 // parentheses for network, TLS and time-out failures, "Server antwortete mit HTTP {status}." for a
 // status outside 200-299, and the JSON reader's error for a body that does not parse. Redirects are
-// not followed.
+// not followed. Once `stop` is set the exchange is given up within about a second and
+// throws RequestStopped.
 nlohmann::ordered_json _post_json(const QString& url, const nlohmann::ordered_json& payload,
-                                  double timeout_seconds = 8);
+                                  double timeout_seconds = 8,
+                                  const std::atomic_bool* stop = nullptr);
+
+// The request was given up because its owner went away; nobody waits for its outcome.
+struct RequestStopped : std::runtime_error {
+    RequestStopped() : std::runtime_error("Die Anfrage wurde abgebrochen.") {}
+};
 
 // Trusts only the certificates in this PEM file instead of the platform's trust store,
 // for the rest of the process (tests talk to a stand-in with a certificate of its own);

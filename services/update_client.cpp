@@ -16,6 +16,8 @@ namespace lumarek {
 
 namespace {
 
+constexpr double check_timeout = 8;
+
 [[noreturn]] void fail(const char* message) {
     throw std::runtime_error(message);
 }
@@ -55,13 +57,14 @@ QString update_platform() {
     return update_platform_for(QSysInfo::kernelType());
 }
 
-UpdateResult UpdateClient::check() const {
+UpdateResult UpdateClient::check(const std::atomic_bool* stop) const {
     nlohmann::ordered_json request;
     request["product_id"] = PRODUCT_ID;
     request["current_version"] = app_version().toStdString();
     request["platform"] = update_platform().toStdString();
 
-    const nlohmann::ordered_json answer = _post_json(update_check_url(), request);
+    const nlohmann::ordered_json answer =
+        _post_json(update_check_url(), request, check_timeout, stop);
     if (!answer.is_object())
         fail("Die Serverantwort ist kein JSON-Objekt.");
 
@@ -85,18 +88,6 @@ UpdateResult UpdateClient::check() const {
     if (!result.checksum.isEmpty() && !is_sha256(result.checksum))
         fail("Die SHA-256-Prüfsumme des Updates ist ungültig.");
     return result;
-}
-
-void UpdateWorker::run() {
-    try {
-        const UpdateResult result = UpdateClient().check();
-        emit done(result.available, result.latest_version, result.download_url, result.checksum,
-                  result.message);
-    } catch (const std::exception& error) {
-        emit failed(QString::fromUtf8(error.what()));
-    } catch (...) {
-        emit failed(QStringLiteral("Unbekannter Fehler."));
-    }
 }
 
 } // namespace lumarek

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QThread>
+
+#include <atomic>
 
 namespace lumarek {
 
@@ -25,23 +26,8 @@ QString update_platform_for(const QString& kernel_type);
 class UpdateClient {
   public:
     // Throws with a message for the user when the system is not supported, the request
-    // fails or the answer is unusable.
-    UpdateResult check() const;
-};
-
-// One update check on a thread of its own.
-class UpdateWorker : public QThread {
-    Q_OBJECT
-  public:
-    UpdateWorker() = default;
-
-  signals:
-    void done(bool available, const QString& latest_version, const QString& download_url,
-              const QString& checksum, const QString& message);
-    void failed(const QString& message);
-
-  protected:
-    void run() override;
+    // fails or the answer is unusable; with RequestStopped once `stop` is set.
+    UpdateResult check(const std::atomic_bool* stop = nullptr) const;
 };
 
 } // namespace lumarek

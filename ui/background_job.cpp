@@ -1,7 +1,9 @@
 #include "ui/background_job.h"
 
+#include "services/pool_task.h"
+
+#include <QCoreApplication>
 #include <QMetaObject>
-#include <QRunnable>
 #include <QThreadPool>
 
 #include <mutex>
@@ -39,40 +41,26 @@ void JobContext::deliver(std::function<void()> on_gui_thread) const {
 
 namespace {
 
-// The pool hands a job to its thread under Qt's own lock, which the thread sanitizer
-// does not see: passing through this one on both sides shows it the hand-over.
-std::mutex hand_over;
-
-class Task : public QRunnable {
-  public:
-    Task(JobContext context, std::function<void(const JobContext&)> work,
-         std::shared_ptr<JobContext::Shared> shared, quint64 ticket)
-        : context(std::move(context)), work(std::move(work)), shared(std::move(shared)),
-          ticket(ticket) {
-        // Released once the members are written ...
-        const std::lock_guard lock(hand_over);
-    }
-
-    void run() override {
-        // ... and taken before they are read.
-        { const std::lock_guard lock(hand_over); }
-        if (!context.stopped())
-            work(context);
-        const std::lock_guard lock(shared->mutex);
-        if (!shared->owner || shared->latest != ticket)
-            return;
-        shared->finished = true;
-        shared->wake_owner();
-    }
-
-  private:
-    const JobContext context;
-    const std::function<void(const JobContext&)> work;
-    const std::shared_ptr<JobContext::Shared> shared;
-    const quint64 ticket;
-};
+// Runs the job unless it was stopped while it waited, then tells the owner that the latest
+// job has finished.
+void run_job(const JobContext& context, const std::function<void(const JobContext&)>& work,
+             JobContext::Shared& shared, quint64 ticket) {
+    if (!context.stopped())
+        work(context);
+    const std::lock_guard lock(shared.mutex);
+    if (!shared.owner || shared.latest != ticket)
+        return;
+    shared.finished = true;
+    shared.wake_owner();
+}
 
 } // namespace
+
+QThreadPool* application_pool(int max_threads) {
+    auto* pool = new QThreadPool(QCoreApplication::instance());
+    pool->setMaxThreadCount(max_threads);
+    return pool;
+}
 
 BackgroundJob::BackgroundJob(QThreadPool* pool, QObject* parent)
     : QObject(parent), shared(std::make_shared<JobContext::Shared>()),
@@ -97,7 +85,9 @@ void BackgroundJob::start(std::function<void(const JobContext&)> work) {
         shared->finished = false;
     }
     running = true;
-    pool->start(new Task(JobContext(shared, ticket, stop), std::move(work), shared, ticket));
+    start_in_pool(*pool,
+                  [context = JobContext(shared, ticket, stop), work = std::move(work),
+                   shared = shared, ticket = ticket] { run_job(context, work, *shared, ticket); });
 }
 
 void BackgroundJob::cancel() {

@@ -32,6 +32,10 @@ class JobContext {
     std::shared_ptr<std::atomic_bool> stop;
 };
 
+// A thread pool of its own for one kind of the window's background work, so that it never
+// waits behind another kind; a child of the application object, whose end waits for it.
+QThreadPool* application_pool(int max_threads);
+
 // Runs work off the GUI thread for the window, latest wins: starting a job stops the one
 // before it, which delivers nothing from then on and is not even begun while it waits in
 // the pool. What a job delivers runs on the thread the owner lives on. The owner may go

@@ -2,17 +2,10 @@
 
 #include "ui/background_job.h"
 
-#include <QCoreApplication>
-#include <QThreadPool>
-
 namespace lumarek {
 
 QThreadPool* survey_threads() {
-    static QThreadPool* const pool = [] {
-        auto* threads = new QThreadPool(QCoreApplication::instance());
-        threads->setMaxThreadCount(1);
-        return threads;
-    }();
+    static QThreadPool* const pool = application_pool(1);
     return pool;
 }
 

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <utility>
 
 namespace lumarek {
 
@@ -39,12 +40,12 @@ void tell_user() {
 
 } // namespace
 
-void exception_hook(std::exception_ptr error) {
+void exception_hook(std::exception_ptr error, ErrorReporter* reporter) {
     if (!error)
         return;
     const Described described = describe(error);
-    if (REPORTER)
-        REPORTER->report(QString::fromUtf8(context), described.message, described.trace);
+    if (reporter)
+        reporter->report(QString::fromUtf8(context), described.message, described.trace);
     else
         std::fprintf(stderr, "%s: %s\n", context, described.message.toLocal8Bit().constData());
 
@@ -56,6 +57,10 @@ void exception_hook(std::exception_ptr error) {
         tell_user();
     else
         QMetaObject::invokeMethod(app, tell_user, Qt::QueuedConnection);
+}
+
+UnhandledErrorHandler exception_hook_for(ErrorReporter* reporter) {
+    return [reporter](std::exception_ptr error) { exception_hook(std::move(error), reporter); };
 }
 
 } // namespace lumarek

@@ -41,7 +41,7 @@ namespace {
 constexpr int preview_refresh_ms = 300;
 } // namespace
 
-Main::Main() : stored_settings(load_settings()) {
+Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_settings()) {
     setWindowTitle(APP);
     place_on_screen(*this, QSize(1480, 860), QSize(1100, 700));
     setStyleSheet(state_style_sheet());
@@ -108,10 +108,6 @@ Main::Main() : stored_settings(load_settings()) {
     connect(template_bar, &TemplateBar::templates_changed, this,
             [this] { save_settings(settings()); });
     connect(template_bar, &TemplateBar::reported, status, &QLabel::setText);
-    // Closing the window ends the application: a run still going stops after the files
-    // under way, which the window's end waits for.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &Main::stop_run);
-
     if (QFileInfo(form->folder()).isDir()) {
         // An unreadable folder must not keep the application from starting: the list
         // stays empty and the error is reported.
@@ -123,7 +119,10 @@ Main::Main() : stored_settings(load_settings()) {
     }
 }
 
-Main::~Main() = default;
+Main::~Main() {
+    if (worker)
+        worker->stop();
+}
 
 void Main::build_menu() {
     QMenu* help = menuBar()->addMenu("Hilfe");

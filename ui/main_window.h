@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -19,12 +18,12 @@ class QTimer;
 namespace lumarek {
 
 class AttachmentList;
-class ErrorReportWorker;
+class BackgroundJob;
+class ErrorReporter;
 class NumberingForm;
 class PreviewDock;
 class SourceSet;
 class TemplateBar;
-class UpdateWorker;
 class Worker;
 struct Options;
 
@@ -34,9 +33,11 @@ struct Options;
 class Main : public QMainWindow {
     Q_OBJECT
   public:
-    Main();
-    // Waits for a batch run that is still going: a run is never cut off half-way. When
-    // the application quits, the run is stopped after the files under way first.
+    // Errors of runs, of the update check and the manual report go to `reporter`, which
+    // must outlive the window; without one they are shown but not logged or sent.
+    explicit Main(ErrorReporter* reporter = nullptr);
+    // The window goes when the application ends: a batch run still going stops after
+    // the files under way, which are written whole, and the window waits for them.
     ~Main() override;
 
     // A fresh copy of the window's settings object with the form's values laid over it.
@@ -69,8 +70,8 @@ class Main : public QMainWindow {
     void on_done(const QString& out, const QStringList& errors, const QStringList& hints,
                  bool stopped = false);
 
-    // Asks the vendor's server for a newer version on a thread of its own; does nothing
-    // while a check is still running.
+    // Asks the vendor's server for a newer version in the background; does nothing while
+    // a check is still running.
     void check_update();
     void update_result(bool available, const QString& latest, const QString& download_url,
                        const QString& checksum, const QString& message);
@@ -117,6 +118,7 @@ class Main : public QMainWindow {
     // The list shows the names the copies will get with the form's values.
     void name_copies();
 
+    ErrorReporter* const reporter;
     Settings stored_settings;
 
     // The facts of the chosen folder's files, shared by the list, the preview and the
@@ -154,10 +156,10 @@ class Main : public QMainWindow {
     Settings run_settings;
     // How many files of the run's order are handled, from its progress.
     int run_handled = 0;
-    // The last update check and manual report. Each deletes itself once its thread has
-    // ended, so closing the window never destroys one that still runs.
-    QPointer<UpdateWorker> update_worker;
-    QPointer<ErrorReportWorker> report_worker;
+    // The update check and the manual report under way, made on first use. The window's
+    // end gives up their requests and drops what they would deliver.
+    BackgroundJob* update_check = nullptr;
+    BackgroundJob* report_send = nullptr;
 };
 
 } // namespace lumarek

@@ -2,19 +2,13 @@
 
 #include "ui/background_job.h"
 
-#include <QCoreApplication>
-
 #include <utility>
 
 namespace lumarek {
 
 QThreadPool* preview_threads() {
-    static QThreadPool* const pool = [] {
-        auto* threads = new QThreadPool(QCoreApplication::instance());
-        // The page wanted, and one the user has stepped past that is still rendering.
-        threads->setMaxThreadCount(2);
-        return threads;
-    }();
+    // The page wanted, and one the user has stepped past that is still rendering.
+    static QThreadPool* const pool = application_pool(2);
     return pool;
 }
 

@@ -42,10 +42,14 @@ QString full_lists(const QStringList& errors, const QStringList& hints) {
     return text;
 }
 
-// Runs on the run's thread; the reporter takes reports from any thread.
-void report_to_vendor(const char* context, const std::exception& error) {
-    if (REPORTER)
-        REPORTER->report_exception(QString::fromUtf8(context), error);
+// Runs on the run's thread; the reporter takes reports from any thread and outlives the
+// window, whose end waits for the run.
+ErrorSink reporting_to(ErrorReporter* reporter) {
+    if (!reporter)
+        return {};
+    return [reporter](const char* context, const std::exception& error) {
+        reporter->report_exception(QString::fromUtf8(context), error);
+    };
 }
 
 } // namespace
@@ -135,7 +139,7 @@ void Main::start_run(RunRequest request, bool ask) {
     run_settings = request.snapshot;
     // What the preview found out about labels over content holds for the run when it shows
     // the same files with the same labels; the worker checks that.
-    worker = std::make_unique<Worker>(run_folder, run_files, run_settings, report_to_vendor,
+    worker = std::make_unique<Worker>(run_folder, run_files, run_settings, reporting_to(reporter),
                                       request.passwords, preview_dock->file_surveys());
     connect(worker.get(), &Worker::progress, this, &Main::on_progress);
     connect(worker.get(), &Worker::done, this, &Main::on_done);

@@ -3,11 +3,9 @@
 #include "engine/rules/pdf_listing.h"
 #include "ui/background_job.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <exception>
@@ -20,11 +18,7 @@ constexpr int settle_ms = 150;
 
 // Its own thread: learning a folder never waits behind a render or a survey.
 QThreadPool* fact_threads() {
-    static QThreadPool* const pool = [] {
-        auto* threads = new QThreadPool(QCoreApplication::instance());
-        threads->setMaxThreadCount(1);
-        return threads;
-    }();
+    static QThreadPool* const pool = application_pool(1);
     return pool;
 }
 

@@ -1,8 +1,8 @@
 #include "config/constants.h"
-#include "services/error_report_worker.h"
 #include "services/error_reporter.h"
 #include "services/log_text.h"
 #include "services/update_client.h"
+#include "ui/background_job.h"
 #include "ui/error_report_dialog.h"
 #include "ui/main_window.h"
 #include "ui/user_prompts.h"
@@ -17,23 +17,49 @@ namespace lumarek {
 
 namespace {
 
-// The thread's object goes once the thread has ended, whether or not the window is
-// still there to hear about it.
-void start_self_deleting(QThread* thread) {
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+// The threads that wait for the vendor's server: an update check and a manual report. A
+// request whose owner has gone gives up within about a second.
+QThreadPool* server_threads() {
+    static QThreadPool* const pool = application_pool(2);
+    return pool;
+}
+
+// What a request to the server came back with: its answer, or the message of its failure.
+template <typename Answer> struct Outcome {
+    std::optional<Answer> answer;
+    QString failure;
+};
+
+template <typename Request> auto outcome_of(Request request) {
+    using Answer = decltype(request());
+    try {
+        return Outcome<Answer>{request(), {}};
+    } catch (const std::exception& error) {
+        return Outcome<Answer>{std::nullopt, QString::fromUtf8(error.what())};
+    } catch (...) {
+        return Outcome<Answer>{std::nullopt, QStringLiteral("Unbekannter Fehler.")};
+    }
 }
 
 } // namespace
 
 void Main::check_update() {
-    if (update_worker && update_worker->isRunning())
+    if (!update_check)
+        update_check = new BackgroundJob(server_threads(), this);
+    else if (update_check->busy())
         return;
     status->setText("Suche nach Updates…");
-    update_worker = new UpdateWorker;
-    connect(update_worker, &UpdateWorker::done, this, &Main::update_result);
-    connect(update_worker, &UpdateWorker::failed, this, &Main::update_failed);
-    start_self_deleting(update_worker);
+    update_check->run(
+        [](const std::atomic_bool& stop) {
+            return outcome_of([&] { return UpdateClient().check(&stop); });
+        },
+        [this](const Outcome<UpdateResult>& outcome) {
+            if (!outcome.answer)
+                return update_failed(outcome.failure);
+            const UpdateResult& result = *outcome.answer;
+            update_result(result.available, result.latest_version, result.download_url,
+                          result.checksum, result.message);
+        });
 }
 
 void Main::update_result(bool available, const QString& latest, const QString& download_url,
@@ -58,17 +84,17 @@ void Main::update_result(bool available, const QString& latest, const QString& d
 
 void Main::update_failed(const QString& message) {
     status->setText("Update-Prüfung fehlgeschlagen.");
-    if (REPORTER)
-        REPORTER->report("Update-Prüfung", message);
+    if (reporter)
+        reporter->report("Update-Prüfung", message);
     prompts().warning(this, APP, "Updates konnten nicht geprüft werden.\n\n" + message);
 }
 
 void Main::send_error_report() {
-    if (!REPORTER) {
+    if (!reporter) {
         prompts().warning(this, APP, "Der Fehlerberichtsdienst ist nicht verfügbar.");
         return;
     }
-    if (report_worker && report_worker->isRunning()) {
+    if (report_send && report_send->busy()) {
         prompts().information(
             this, APP,
             "Der vorige Fehlerbericht wird noch gesendet. Bitte danach erneut versuchen.");
@@ -77,7 +103,7 @@ void Main::send_error_report() {
 
     std::optional<QString> log_text;
     try {
-        log_text = read_log_text(REPORTER->log_path);
+        log_text = read_log_text(reporter->log_path);
     } catch (const std::exception& error) {
         prompts().warning(this, APP,
                           "Das Fehlerprotokoll konnte nicht gelesen werden.\n\n" +
@@ -99,11 +125,19 @@ void Main::send_error_report() {
         return;
 
     status->setText("Fehlerbericht wird gesendet…");
+    if (!report_send)
+        report_send = new BackgroundJob(server_threads(), this);
     // The text as read: the payload cleans it, so what is sent is what was shown.
-    report_worker = new ErrorReportWorker(*REPORTER, *log_text);
-    connect(report_worker, &ErrorReportWorker::done, this, &Main::error_report_sent);
-    connect(report_worker, &ErrorReportWorker::failed, this, &Main::error_report_failed);
-    start_self_deleting(report_worker);
+    report_send->run(
+        [text = *log_text](const std::atomic_bool& stop) {
+            return outcome_of([&] { return ErrorReporter::send_manual_log(text, &stop); });
+        },
+        [this](const Outcome<nlohmann::ordered_json>& outcome) {
+            if (outcome.answer)
+                error_report_sent();
+            else
+                error_report_failed(outcome.failure);
+        });
 }
 
 void Main::error_report_sent() {

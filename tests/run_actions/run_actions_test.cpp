@@ -2,6 +2,8 @@
 #include "config/paths.h"
 #include "config/settings_file.h"
 #include "engine/run/file_facts.h"
+#include "services/api.h"
+#include "services/error_reporter.h"
 #include "tests/engine/readback.h"
 #include "tests/support/answering_prompts.h"
 #include "tests/support/test_files.h"
@@ -29,6 +31,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -89,10 +92,11 @@ class RunActionsTest : public QObject {
         return folder;
     }
 
-    std::unique_ptr<Main> window_over(const QString& folder, Settings s = Settings::object()) {
+    std::unique_ptr<Main> window_over(const QString& folder, Settings s = Settings::object(),
+                                      ErrorReporter* reporter = nullptr) {
         s["folder"] = folder.toStdString();
         save_settings(s);
-        return std::make_unique<Main>();
+        return std::make_unique<Main>(reporter);
     }
 
     // Clicks "PDFs erstellen" and waits for the run's end.
@@ -130,8 +134,11 @@ class RunActionsTest : public QObject {
         QVERIFY(child<QPushButton>(w, "accent")->isEnabled());
     }
 
-    void run_with_a_failing_file_lists_its_error() {
-        auto w = window_over(make_folder("src", {"a.pdf", "b.pdf", "c.pdf"}, {"b.pdf"}));
+    void run_with_a_failing_file_lists_and_logs_its_error() {
+        ErrorReporter reporter(path("error.log"));
+        redirect_api_base_url("http://127.0.0.1:1"); // logged, not sent
+        auto w = window_over(make_folder("src", {"a.pdf", "b.pdf", "c.pdf"}, {"b.pdf"}),
+                             Settings::object(), &reporter);
         auto* progress = child<QProgressBar>(*w, "progress");
         QList<int> values;
         connect(progress, &QProgressBar::valueChanged, [&](int v) { values << v; });
@@ -154,6 +161,10 @@ class RunActionsTest : public QObject {
         // The settings were written when the run started, with the form as it stood.
         QVERIFY(load_settings()["prefix"] == "Anlage");
         QCOMPARE(text_on_page(path("src/PDF_Ausgabe/c.pdf"), 0), QString("c Anlage 3"));
+        const QString log = QString::fromUtf8(read_file(reporter.log_path));
+        QVERIFY2(log.contains(" ERROR PDF-Verarbeitung: ") && log.count(" ERROR ") == 1,
+                 qPrintable(log));
+        redirect_api_base_url({});
     }
 
     void clean_run_offers_the_output_folder_data() {
@@ -772,11 +783,11 @@ class RunActionsTest : public QObject {
         QVERIFY(!QDir(second).exists("PDF_Ausgabe"));
     }
 
-    // Closing does not wait or ask; the run still finishes every file before the window
-    // is gone, and leaves no partial file.
+    // Closing neither waits nor asks. The window's end stops the run after the files under
+    // way: they are written whole, with their labels, and no later file is begun.
     void closing_during_a_run() {
         QStringList names;
-        for (int i = 1; i <= 6; ++i)
+        for (int i = 1; i <= 12; ++i)
             names << QString("teil%1.pdf").arg(i);
         const QString folder = make_folder("src", names);
         auto w = window_over(folder);
@@ -786,8 +797,13 @@ class RunActionsTest : public QObject {
         QVERIFY(QFile::exists(settings_path()));
         w.reset();
         const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
-        QCOMPARE(out.entryList(QDir::Files | QDir::Hidden), names);
-        QCOMPARE(text_on_page(out.filePath("teil6.pdf"), 0), QString("teil6 6"));
+        const QStringList written = out.entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(written.size() < names.size(), qPrintable(written.join(' ')));
+        const QStringList begun = names.mid(0, written.size());
+        QCOMPARE(QSet<QString>(written.begin(), written.end()),
+                 QSet<QString>(begun.begin(), begun.end()));
+        for (qsizetype i = 0; i < begun.size(); ++i)
+            QCOMPARE(text_on_page(out.filePath(begun[i]), 0), QString("teil%1 %1").arg(i + 1));
     }
 
     // An output folder chosen as the source holds numbered copies: the window warns and

@@ -20,13 +20,11 @@ class EarlyErrorTest : public QObject {
     void logged_without_a_box() {
         QTemporaryDir dir;
         ErrorReporter reporter(dir.filePath("error.log"));
-        REPORTER = &reporter;
         redirect_api_base_url("http://127.0.0.1:1"); // nothing to send
         AnsweringPrompts prompts;
 
-        exception_hook(std::make_exception_ptr(std::runtime_error("zu früh")));
+        exception_hook(std::make_exception_ptr(std::runtime_error("zu früh")), &reporter);
 
-        REPORTER = nullptr;
         QVERIFY(QString::fromUtf8(read_file(reporter.log_path))
                     .contains(" ERROR Unbehandelter Programmfehler: zu früh\n"
                               "std::runtime_error: zu früh\n"));

@@ -86,6 +86,7 @@ class ServicesTest : public QObject {
     void report_logs_and_sends_cleaned_twice();
     void report_exception_carries_a_trace();
     void failed_send_leaves_one_record();
+    void ending_the_reporter_gives_up_its_sends();
     void report_without_https_is_only_logged();
     void manual_log();
     void update_request();
@@ -431,6 +432,21 @@ void ServicesTest::failed_send_leaves_one_record() {
                     .contains(" ERROR Fehlerbericht konnte nicht gesendet werden: Server "
                               "antwortete mit HTTP 503.\n"));
     QCOMPARE(QString::fromUtf8(read_file(reporter.log_path)).count(" ERROR "), 2);
+}
+
+void ServicesTest::ending_the_reporter_gives_up_its_sends() {
+    // Awaited, the answer would fail the send and leave a second record.
+    server->answer(report_path, 503, "{}", 3);
+    const int before = int(server->requests().size());
+    QString log_path;
+    {
+        ErrorReporter reporter(dir.filePath("ended.log"));
+        log_path = reporter.log_path;
+        reporter.report("Update-Prüfung", "weg");
+        QTRY_COMPARE(server->requests().size(), before + 1);
+    }
+    QCOMPARE(QString::fromUtf8(read_file(log_path)).count(" ERROR "), 1);
+    server->answer(report_path, 200, "{}");
 }
 
 void ServicesTest::report_without_https_is_only_logged() {

@@ -100,27 +100,25 @@ void VendorActionsTest::initTestCase() {
     server = std::make_unique<StandInServer>();
     trust_only_certificates_in(server->certificate());
     redirect_api_base_url(server->base_url());
-    set_unhandled_error_handler(exception_hook);
 }
 
 void VendorActionsTest::init() {
     dir = std::make_unique<QTemporaryDir>();
     redirect_app_dir(dir->path());
     reporter = std::make_unique<ErrorReporter>(dir->filePath("error.log"));
-    REPORTER = reporter.get();
+    set_unhandled_error_handler(exception_hook_for(reporter.get()));
     answers = std::make_unique<AnsweringPrompts>();
     server->answer(report_path, 200, "{}");
 }
 
 void VendorActionsTest::cleanup() {
     answers.reset();
-    REPORTER = nullptr;
+    set_unhandled_error_handler({});
     reporter.reset();
     redirect_app_dir({});
 }
 
 void VendorActionsTest::cleanupTestCase() {
-    set_unhandled_error_handler({});
     trust_only_certificates_in({});
     redirect_api_base_url({});
 }
@@ -130,7 +128,7 @@ void VendorActionsTest::menu_starts_the_update_check() {
                    R"({"latest_version": "1.2", "download_url": " HTTPS://example.invalid/dl ",
                        "sha256": ")" +
                        QByteArray(64, 'A') + R"(", "message": "Neue Vorlagen."})");
-    Main w;
+    Main w(reporter.get());
     answers->yes = true;
     trigger(w, "Nach Updates suchen…");
     QCOMPARE(status(w)->text(), "Suche nach Updates…");
@@ -144,7 +142,7 @@ void VendorActionsTest::menu_starts_the_update_check() {
 
 void VendorActionsTest::no_update_available() {
     server->answer(update_path, 200, R"({"latest_version": "1.0.0", "message": "Hallo"})");
-    Main w;
+    Main w(reporter.get());
     w.check_update();
     QTRY_COMPARE(status(w)->text(), "Update-Prüfung abgeschlossen.");
     QCOMPARE(
@@ -156,7 +154,7 @@ void VendorActionsTest::no_update_available() {
 void VendorActionsTest::failed_update_check_is_reported() {
     server->answer(update_path, 500, "{}");
     const int reports = requests_to(report_path);
-    Main w;
+    Main w(reporter.get());
     w.check_update();
     QTRY_COMPARE(status(w)->text(), "Update-Prüfung fehlgeschlagen.");
     QCOMPARE(answers->warnings, QStringList{"Lumarek|Updates konnten nicht geprüft werden.\n\n"
@@ -172,7 +170,7 @@ void VendorActionsTest::failed_update_check_is_reported() {
 void VendorActionsTest::unreachable_server_is_told_in_german() {
     const ClosedPort closed;
     redirect_api_base_url(QStringLiteral("https://127.0.0.1:%1").arg(closed.port()));
-    Main w;
+    Main w(reporter.get());
     w.check_update();
     QTRY_COMPARE(status(w)->text(), "Update-Prüfung fehlgeschlagen.");
     redirect_api_base_url(server->base_url());
@@ -191,7 +189,7 @@ void VendorActionsTest::second_check_while_one_runs_does_nothing() {
     server->answer(update_path, 200, R"({"latest_version": ")" + build_version().toUtf8() + "\"}",
                    1);
     const int checks = requests_to(update_path);
-    Main w;
+    Main w(reporter.get());
     w.check_update();
     w.check_update();
     QTRY_COMPARE(status(w)->text(), "Update-Prüfung abgeschlossen.");
@@ -200,7 +198,6 @@ void VendorActionsTest::second_check_while_one_runs_does_nothing() {
 }
 
 void VendorActionsTest::manual_report_without_reporter() {
-    REPORTER = nullptr;
     Main w;
     w.send_error_report();
     QCOMPARE(answers->warnings,
@@ -208,7 +205,7 @@ void VendorActionsTest::manual_report_without_reporter() {
 }
 
 void VendorActionsTest::manual_report_of_a_missing_or_empty_log() {
-    Main w;
+    Main w(reporter.get());
     w.send_error_report(); // just created, nothing recorded yet
     write_file(reporter->log_path, " \r\n\t\n");
     w.send_error_report();
@@ -224,7 +221,7 @@ void VendorActionsTest::manual_report_of_a_missing_or_empty_log() {
 void VendorActionsTest::manual_report_of_an_unreadable_log() {
     QVERIFY(QFile::remove(reporter->log_path));
     QVERIFY(QDir().mkdir(reporter->log_path));
-    Main w;
+    Main w(reporter.get());
     w.send_error_report();
     QCOMPARE(answers->warnings.size(), 1);
     QVERIFY2(answers->warnings[0].startsWith(
@@ -236,7 +233,7 @@ void VendorActionsTest::manual_report_of_an_unreadable_log() {
 void VendorActionsTest::manual_report_sent() {
     write_file(reporter->log_path, "Zeile 1 /home/u/Akte/a.pdf: kaputt\r\nb.pdf: \xff weg\rEnde\n");
     const int reports = requests_to(report_path);
-    Main w;
+    Main w(reporter.get());
     QString shown, title;
     QSize size;
     bool read_only = false;
@@ -270,7 +267,7 @@ void VendorActionsTest::manual_report_sent() {
 void VendorActionsTest::manual_report_cancelled() {
     write_file(reporter->log_path, "Fehler\n");
     const int reports = requests_to(report_path);
-    Main w;
+    Main w(reporter.get());
     when_dialog_opens([](ErrorReportDialog* dialog) { dialog->reject(); });
     w.send_error_report();
     QTest::qWait(200);
@@ -281,7 +278,7 @@ void VendorActionsTest::manual_report_cancelled() {
 void VendorActionsTest::manual_report_failed() {
     write_file(reporter->log_path, "Fehler\n");
     server->answer(report_path, 502, "{}");
-    Main w;
+    Main w(reporter.get());
     when_dialog_opens([](ErrorReportDialog* dialog) { dialog->accept(); });
     w.send_error_report();
     QTRY_COMPARE(status(w)->text(), "Fehlerbericht konnte nicht gesendet werden.");
@@ -294,7 +291,7 @@ void VendorActionsTest::manual_report_failed() {
 void VendorActionsTest::second_manual_report_while_one_is_sent() {
     write_file(reporter->log_path, "Fehler\n");
     server->answer(report_path, 200, "{}", 1);
-    Main w;
+    Main w(reporter.get());
     when_dialog_opens([](ErrorReportDialog* dialog) { dialog->accept(); });
     w.send_error_report();
     w.send_error_report();
@@ -311,7 +308,7 @@ void VendorActionsTest::closing_while_a_check_and_a_report_run() {
                    1);
     server->answer(report_path, 200, "{}", 1);
     const int before = int(server->requests().size());
-    auto w = std::make_unique<Main>();
+    auto w = std::make_unique<Main>(reporter.get());
     w->check_update();
     when_dialog_opens([](ErrorReportDialog* dialog) { dialog->accept(); });
     w->send_error_report();
