@@ -8,12 +8,12 @@
 #include "ui/source_set.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,6 +23,20 @@ namespace {
 // Each row keeps its file name apart from the numbered text, so that a drag hands back
 // the name exactly, whatever it begins with.
 constexpr int file_name_role = Qt::UserRole;
+
+// Puts a row's button at its right end instead of over the whole row, so that clicks,
+// double-clicks and drags on the row reach the list.
+class RowButtonDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex&) const override {
+        const QSize size = editor->sizeHint().boundedTo(option.rect.size());
+        editor->setGeometry(QStyle::alignedRect(option.direction, Qt::AlignRight | Qt::AlignVCenter,
+                                                size, option.rect));
+    }
+};
 } // namespace
 
 AttachmentList::AttachmentList(SourceSet* sources, int start_no, QWidget* parent)
@@ -39,6 +53,7 @@ AttachmentList::AttachmentList(SourceSet* sources, int start_no, QWidget* parent
     list->setAccessibleName("Reihenfolge der PDFs");
     list->setDragDropMode(QAbstractItemView::InternalMove);
     list->setDefaultDropAction(Qt::MoveAction);
+    list->setItemDelegate(new RowButtonDelegate(list));
     connect(list->model(), &QAbstractItemModel::rowsMoved, this,
             &AttachmentList::take_order_from_rows);
     connect(list, &QListWidget::itemClicked, this, [this](const QListWidgetItem* item) {
@@ -218,15 +233,9 @@ void AttachmentList::follow_current_row() {
     if (button_row.isValid())
         list->setIndexWidget(button_row, nullptr);
     button_row = QPersistentModelIndex();
-    button_overlay = nullptr;
     QListWidgetItem* item = list->currentItem();
     if (!item)
         return;
-    // Clicks beside the button reach the list below it: the row stays draggable.
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 2, 0);
-    layout->addStretch();
     auto* button = named(new QToolButton, "take_out_row");
     button->setAutoRaise(true);
     button->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -236,21 +245,8 @@ void AttachmentList::follow_current_row() {
     connect(
         button, &QToolButton::clicked, this, [this, name] { take_out({name}); },
         Qt::QueuedConnection);
-    layout->addWidget(button);
-    row->installEventFilter(this);
-    list->setItemWidget(item, row);
+    list->setItemWidget(item, button);
     button_row = list->indexFromItem(item);
-    button_overlay = row;
-}
-
-// The button's row lies over the current row: a double-click on it still means the file.
-bool AttachmentList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == button_overlay && event->type() == QEvent::MouseButtonDblClick) {
-        if (const QString name = current_file(); needs_password(name))
-            emit password_wanted(name);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void AttachmentList::take_order_from_rows() {

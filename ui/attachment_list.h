@@ -39,8 +39,6 @@ class AttachmentList : public QWidget {
     // The folder's PDFs the user took out of the list, in the order taken out.
     const QStringList& left_out() const { return left_out_files; }
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   public slots:
     // Numbers the rows anew, the first one `start_no`.
     void number_from(int start_no);
@@ -93,7 +91,6 @@ class AttachmentList : public QWidget {
     QLabel* left_out_note = nullptr;
     // The row that shows the button to take its file out.
     QPersistentModelIndex button_row;
-    QWidget* button_overlay = nullptr;
 };
 
 } // namespace lumarek

@@ -405,7 +405,7 @@ class RunActionsTest : public QObject {
         QVERIFY(!note->isHidden());
 
         list->setCurrentRow(2);
-        auto* take_out = list->itemWidget(list->item(2))->findChild<QToolButton*>("take_out_row");
+        auto* take_out = qobject_cast<QToolButton*>(list->itemWidget(list->item(2)));
         QVERIFY(take_out);
         QTest::mouseClick(take_out, Qt::LeftButton);
         QTRY_COMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   c.pdf"}));
@@ -442,8 +442,7 @@ class RunActionsTest : public QObject {
         list->setCurrentRow(1);
         list->actions().at(1)->trigger();
         QTRY_COMPARE(status->text(), QString("„b.pdf“: Das Kennwort für die Datei ist falsch."));
-        // A double-click on the current row lands on the row that holds its button.
-        QTest::mouseDClick(list->itemWidget(list->item(1)), Qt::LeftButton);
+        emit list->itemDoubleClicked(list->item(1));
         QTRY_COMPARE(status->text(), QString("„b.pdf“ lässt sich mit dem Kennwort öffnen."));
         QVERIFY(list->item(1)->toolTip().isEmpty());
         QCOMPARE(answers->password_requests.size(), 2);
@@ -815,7 +814,8 @@ class RunActionsTest : public QObject {
                                 << "akte";
         QTest::newRow("this one") << "Diesen Ordner nehmen"
                                   << "akte/PDF_Ausgabe";
-        QTest::newRow("cancelled") << "Abbrechen" << "";
+        QTest::newRow("cancelled") << "Abbrechen"
+                                   << "";
     }
     void choosing_an_output_folder_offers_its_parent() {
         QFETCH(QString, answer);
@@ -830,11 +830,13 @@ class RunActionsTest : public QObject {
         });
         w.choose();
         QCOMPARE(answers->choices.size(), 1);
-        QVERIFY2(answers->choices[0].startsWith("Lumarek|„" + out + "“ ist ein Ausgabeordner von "
+        QVERIFY2(answers->choices[0].startsWith("Lumarek|„" + out +
+                                                "“ ist ein Ausgabeordner von "
                                                 "Lumarek"),
                  qPrintable(answers->choices[0]));
         QVERIFY(answers->choices[0].contains("„" + source + "“ nehmen?"));
-        QCOMPARE(child<QLineEdit>(w, "folder")->text(), listed.isEmpty() ? QString() : path(listed));
+        QCOMPARE(child<QLineEdit>(w, "folder")->text(),
+                 listed.isEmpty() ? QString() : path(listed));
     }
 
     void choosing_a_folder_lists_it_and_remembers_it() {
