@@ -32,6 +32,7 @@ class NumberingForm : public QWidget {
     QCheckBox* merge_box() const;
     QCheckBox* court_names_box() const;
     QCheckBox* index_box() const;
+    QCheckBox* recognition_box() const;
 
   signals:
     void choose_folder_clicked();

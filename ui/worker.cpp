@@ -1,5 +1,7 @@
 #include "ui/worker.h"
 
+#include "config/paths.h"
+
 namespace lumarek {
 
 Worker::Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report)
@@ -15,6 +17,7 @@ void Worker::run() {
     callbacks.progress = [this](int handled, const QString& name) { emit progress(handled, name); };
     callbacks.report = report;
     callbacks.stop = &stop_requested;
+    callbacks.text_cache = text_cache_dir();
     const BatchResult result = run_batch(job, callbacks);
     emit done(result.out, result.errors, result.hints, result.stopped);
 }

@@ -61,6 +61,7 @@ enum class Problem {
     CharacterMissing, // facts: character
     LabelDoesNotFit,
     IndexNameTaken,
+    StartRecognition,
     Unknown,
 };
 

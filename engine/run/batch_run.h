@@ -24,8 +24,14 @@ struct BatchCallbacks {
     // After each file, in list order: how many files are handled and the last one's name.
     std::function<void(int handled, const QString& name)> progress;
     ErrorSink report;
+    // With text recognition, after each page read: pages done and pages to read in all.
+    // Called on recognition's own threads.
+    std::function<void(int done, int total)> recognition_progress;
     // Once set, no further file is started and no merged file is written.
     const std::atomic_bool* stop = nullptr;
+    // Where text recognition keeps the pages it read, for later runs (see PageTextCache);
+    // empty: nowhere.
+    QString text_cache;
 };
 
 struct BatchResult {
