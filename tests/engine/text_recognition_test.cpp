@@ -29,9 +29,15 @@ Mit freundlichen Grüßen
 )";
 
 Settings run_settings(bool recognize) {
-    return {{"start_no", 1},          {"prefix", "Anlage K"},  {"position", "Unten rechts"},
-            {"font_size", 10.0},      {"margin_x", 24.0},      {"margin_y", 24.0},
-            {"page_numbering", false}, {"merge", true},        {"check_overlap", false},
+    return {{"start_no", 1},
+            {"prefix", "Anlage K"},
+            {"position", "Unten rechts"},
+            {"font_size", 10.0},
+            {"margin_x", 24.0},
+            {"margin_y", 24.0},
+            {"page_numbering", false},
+            {"merge", true},
+            {"check_overlap", false},
             {"recognize_text", recognize}};
 }
 
@@ -44,8 +50,9 @@ QPointF centre(const QRectF& box) {
 
 // The share of `expected` words that stand in `found` with the same text at the place
 // `move` takes them to.
-double share_found(const QList<Word>& expected, const QList<Word>& found,
-                   const std::function<QPointF(QPointF)>& move = [](QPointF p) { return p; }) {
+double share_found(
+    const QList<Word>& expected, const QList<Word>& found,
+    const std::function<QPointF(QPointF)>& move = [](QPointF p) { return p; }) {
     int hits = 0;
     for (const Word& word : expected)
         for (const Word& candidate : found)
@@ -70,6 +77,7 @@ class TextRecognitionTest : public QObject {
 
     BatchResult recognised_run;
     QStringList files;
+    QString nss; // the key store the signed scan was signed with
 
     BatchResult run(const QStringList& names, bool recognize) {
         BatchCallbacks callbacks;
@@ -84,7 +92,7 @@ class TextRecognitionTest : public QObject {
         const QJsonObject objects = json["qpdf"].toArray()[1].toObject();
         QList<QByteArray> streams;
         for (auto it = objects.begin(); it != objects.end(); ++it) {
-            const QJsonObject dict = it.value()["stream"]["dict"].toObject();
+            const QJsonObject dict = it.value().toObject()["stream"].toObject()["dict"].toObject();
             if (dict["/Subtype"].toString() != subtype)
                 continue;
             const QString number = it.key().section(':', 1).section(' ', 0, 0);
@@ -101,11 +109,12 @@ class TextRecognitionTest : public QObject {
         QVERIFY(dir.isValid());
         QDir().mkpath(src());
         write_file(work("page.ms"), legal_page);
-        const ToolRun groff = run_tool("groff", {"-ms", "-Kutf8", "-Tpdf", "-P-pa4", work("page.ms")});
+        const ToolRun groff =
+            run_tool("groff", {"-ms", "-Kutf8", "-Tpdf", "-P-pa4", work("page.ms")});
         QCOMPARE(groff.exit_code, 0);
         write_file(work("text.pdf"), groff.out);
-        QCOMPARE(run_tool("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", work("text.pdf"),
-                                       work("scan")})
+        QCOMPARE(run_tool("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile",
+                                       work("text.pdf"), work("scan")})
                      .exit_code,
                  0);
         // The same scan as a plain page, shown sideways and upside down (the page's
@@ -122,7 +131,7 @@ class TextRecognitionTest : public QObject {
                      .exit_code,
                  0);
         files = {"sauber.pdf", "quer.pdf", "kopf.pdf", "gemischt.pdf"};
-        const QString nss = sign_pdf(in("sauber.pdf"), in("signiert.pdf"), work("signing"));
+        nss = sign_pdf(in("sauber.pdf"), in("signiert.pdf"), work("signing"));
         if (!nss.isEmpty())
             files << "signiert.pdf";
 
@@ -200,8 +209,8 @@ class TextRecognitionTest : public QObject {
         if (!files.contains("signiert.pdf"))
             QSKIP("openssl, NSS's certutil and pk12util and pdfsig are needed to sign a file");
         QVERIFY(text_on_page(copy("signiert.pdf"), 0).contains(QStringLiteral("Klägerin")));
-        const ToolRun check =
-            run_tool("pdfsig", {"-nssdir", work("signing"), copy("signiert.pdf")});
+        QVERIFY(read_file(copy("signiert.pdf")).startsWith(read_file(in("signiert.pdf"))));
+        const ToolRun check = run_tool("pdfsig", {"-nssdir", nss, "-nocert", copy("signiert.pdf")});
         QVERIFY2(check.out.contains("Signature is Valid"), check.out.constData());
     }
 
@@ -231,21 +240,22 @@ class TextRecognitionTest : public QObject {
     void legal_text_is_corrected_data() {
         QTest::addColumn<QStringList>("read");
         QTest::addColumn<QStringList>("corrected");
-        QTest::newRow("section before a number") << QStringList{"$", "823"} << QStringList{"§", "823"};
+        QTest::newRow("section before a number")
+            << QStringList{"$", "823"} << QStringList{"§", "823"};
         QTest::newRow("joined to its number") << QStringList{"($823)"} << QStringList{"(§823)"};
-        QTest::newRow("two before numbers") << QStringList{"$$", "286,", "288"}
-                                            << QStringList{"§§", "286,", "288"};
+        QTest::newRow("two before numbers")
+            << QStringList{"$$", "286,", "288"} << QStringList{"§§", "286,", "288"};
         QTest::newRow("before ff.") << QStringList{"$", "ff."} << QStringList{"§", "ff."};
         QTest::newRow("misread as 88 in a citation")
             << QStringList{"88", "286,", "288", "BGB."} << QStringList{"§§", "286,", "288", "BGB."};
-        QTest::newRow("88 as a count stays") << QStringList{"88", "Seiten"}
-                                             << QStringList{"88", "Seiten"};
+        QTest::newRow("88 as a count stays")
+            << QStringList{"88", "Seiten"} << QStringList{"88", "Seiten"};
         QTest::newRow("88 before a number without a code stays")
             << QStringList{"88", "Euro", "und", "12", "Cent"}
             << QStringList{"88", "Euro", "und", "12", "Cent"};
         QTest::newRow("dollar amount stays") << QStringList{"100", "$"} << QStringList{"100", "$"};
-        QTest::newRow("decimal comma") << QStringList{"4.860.00", "EUR"}
-                                       << QStringList{"4.860,00", "EUR"};
+        QTest::newRow("decimal comma")
+            << QStringList{"4.860.00", "EUR"} << QStringList{"4.860,00", "EUR"};
         QTest::newRow("large amount") << QStringList{"1.234.567.89"} << QStringList{"1.234.567,89"};
         QTest::newRow("date stays") << QStringList{"12.03.24"} << QStringList{"12.03.24"};
         QTest::newRow("full date stays") << QStringList{"12.03.2024"} << QStringList{"12.03.2024"};
