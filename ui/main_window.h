@@ -2,6 +2,7 @@
 
 #include "engine/rules/settings_object.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -61,6 +62,7 @@ class Main : public QMainWindow {
     // "Abbrechen": the run finishes the files under way and starts no further one.
     void stop_run();
     void on_progress(int handled, const QString& name);
+    void on_recognition_progress(int done, int total);
     void on_done(const QString& out, const QStringList& errors, const QStringList& hints,
                  bool stopped = false);
 
@@ -118,6 +120,8 @@ class Main : public QMainWindow {
     Settings run_settings;
     // How many files of the run's order are handled, from its progress.
     int run_handled = 0;
+    // Since the run started, for the time text recognition has left.
+    QElapsedTimer run_clock;
     // The last update check and manual report. Each deletes itself once its thread has
     // ended, so closing the window never destroys one that still runs.
     QPointer<UpdateWorker> update_worker;

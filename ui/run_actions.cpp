@@ -4,6 +4,7 @@
 #include "ui/attachment_list.h"
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
+#include "ui/recognition_status.h"
 #include "ui/run_summary.h"
 #include "ui/user_prompts.h"
 #include "ui/worker.h"
@@ -78,6 +79,8 @@ void Main::process() {
     run_settings = snapshot;
     worker = std::make_unique<Worker>(form->folder(), run_files, snapshot, report_to_vendor);
     connect(worker.get(), &Worker::progress, this, &Main::on_progress);
+    connect(worker.get(), &Worker::recognition_progress, this, &Main::on_recognition_progress);
+    run_clock.start();
     connect(worker.get(), &Worker::done, this, &Main::on_done);
     worker->start();
 }
@@ -93,6 +96,12 @@ void Main::on_progress(int handled, const QString& name) {
     run_handled = handled;
     progress->setValue(handled);
     status->setText("Bearbeitet: " + name);
+}
+
+// Recognition runs ahead of the files: while it has pages to read, they are what the
+// user waits for.
+void Main::on_recognition_progress(int done, int total) {
+    status->setText(recognition_status(done, total, run_clock.elapsed()));
 }
 
 void Main::on_done(const QString& out, const QStringList& errors, const QStringList& hints,

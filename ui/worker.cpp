@@ -15,6 +15,9 @@ Worker::~Worker() {
 void Worker::run() {
     BatchCallbacks callbacks;
     callbacks.progress = [this](int handled, const QString& name) { emit progress(handled, name); };
+    callbacks.recognition_progress = [this](int done, int total) {
+        emit recognition_progress(done, total);
+    };
     callbacks.report = report;
     callbacks.stop = &stop_requested;
     callbacks.text_cache = text_cache_dir();

@@ -123,6 +123,7 @@ RecognisedPage TextRecogniser::recognise(const GreyImage& image, const PageRende
         return page;
     }
     double confidence_sum = 0;
+    int turned_words = 0;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (it && !it->Empty(tesseract::RIL_WORD)) {
         int line_top = 0, line_bottom = 0;
@@ -143,6 +144,9 @@ RecognisedPage TextRecogniser::recognise(const GreyImage& image, const PageRende
             word.line_height = std::max(1, line_bottom - line_top);
             word.line_end = it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD);
             confidence_sum += it->Confidence(tesseract::RIL_WORD);
+            // A word of several letters standing taller than wide runs down the page.
+            turned_words +=
+                word.text.size() >= 3 && word.bottom - word.top > word.right - word.left;
             page.words.push_back(std::move(word));
         } while (it->Next(tesseract::RIL_WORD));
     }
@@ -150,7 +154,10 @@ RecognisedPage TextRecogniser::recognise(const GreyImage& image, const PageRende
     correct_legal_text(page.words);
     const double mean_confidence =
         page.words.empty() ? 0 : confidence_sum / double(page.words.size());
+    // Lines read across a page turned sideways come out right, but run the wrong way for
+    // the text layer: such a page is read again once it is turned upright.
     page.unsure = (!page.words.empty() && mean_confidence < sure_confidence) ||
+                  2 * turned_words > int(page.words.size()) ||
                   (int(page.words.size()) < few_words && share_of_dark_pixels(image) > dark_share);
     return page;
 }

@@ -78,10 +78,16 @@ RecognisedPage RecognitionAhead::read_page(std::optional<TextRecogniser>& recogn
         recogniser.emplace();
     PageRender render{recognition_dpi(scan_resolution(page)), 0};
     GreyImage image = render_grey(page, render);
-    render.quarter_turns = recogniser->upright_turns(image, render.dpi);
-    if (render.quarter_turns != 0)
-        image = render_grey(page, render);
     RecognisedPage read = recogniser->recognise(image, render, &cancel);
+    // Most scans stand upright: the orientation model, which costs about as much as
+    // reading the page, is asked only where the upright reading is poor.
+    if (read.unsure || read.words.empty()) {
+        render.quarter_turns = recogniser->upright_turns(image, render.dpi);
+        if (render.quarter_turns != 0) {
+            image = render_grey(page, render);
+            read = recogniser->recognise(image, render, &cancel);
+        }
+    }
     if (!stopping())
         cache.store(key, read);
     return read;
