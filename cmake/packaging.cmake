@@ -31,9 +31,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
     "${CMAKE_BINARY_DIR}/engine")
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the trust store HTTPS checks
-# against, Qt's German texts for its own buttons, and a font for the window where the
-# desktop brings none.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, qt6-translations-l10n")
+# against, Qt's German texts for its own buttons, text recognition's German and orientation
+# models, and a font for the window where the desktop brings none.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "ca-certificates, qt6-translations-l10n, tesseract-ocr-deu, tesseract-ocr-osd")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 
 include(CPack)

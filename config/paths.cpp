@@ -95,6 +95,11 @@ QString resource_dir_for(const QString& executable_dir) {
     return QDir::cleanPath(executable_dir);
 }
 
+QString text_cache_dir() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           "/lumarek/Texterkennung";
+}
+
 QString resource_path(const QString& name) {
     return QDir::toNativeSeparators(resource_dir_for(executable_dir()) + '/' + name);
 }

@@ -18,6 +18,10 @@ QString app_dir_for(const QString& executable_dir);
 // restores the platform's directory. Lets tests keep their files in a folder of their own.
 void redirect_app_dir(const QString& dir);
 
+// Where text recognition keeps the pages it has read: the user's cache folder
+// (~/.cache/lumarek/Texterkennung on Linux). Computed anew at every call.
+QString text_cache_dir();
+
 // The shipped data file `name` (e.g. "assets/app_icon.png"), whether or not it exists.
 QString resource_path(const QString& name);
 

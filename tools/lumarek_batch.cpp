@@ -367,6 +367,7 @@ int main(int argc, char** argv) {
         progress.file_handled(handled, name);
     };
     callbacks.stop = &interrupted;
+    callbacks.text_cache = text_cache_dir();
     std::signal(SIGINT, on_interrupt);
     std::signal(SIGTERM, on_interrupt);
     const BatchResult result = run_batch({folder, files, numbering, passwords}, callbacks);

@@ -138,6 +138,7 @@ QLayout* Main::run_row() {
     merge_part->addWidget(form->merge_box());
     merge_part->addWidget(form->index_box());
     merge_part->addWidget(form->court_names_box());
+    merge_part->addWidget(form->recognition_box());
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     preview_button = named(new QPushButton("Vorschau aktualisieren"), "preview_button");

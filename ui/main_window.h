@@ -2,6 +2,7 @@
 
 #include "engine/rules/settings_object.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
@@ -67,6 +68,7 @@ class Main : public QMainWindow {
     // "Abbrechen": the run finishes the files under way and starts no further one.
     void stop_run();
     void on_progress(int handled, const QString& name);
+    void on_recognition_progress(int done, int total);
     void on_done(const QString& out, const QStringList& errors, const QStringList& hints,
                  bool stopped = false);
 
@@ -160,6 +162,8 @@ class Main : public QMainWindow {
     // end gives up their requests and drops what they would deliver.
     BackgroundJob* update_check = nullptr;
     BackgroundJob* report_send = nullptr;
+    // Since the run started, for the time text recognition has left.
+    QElapsedTimer run_clock;
 };
 
 } // namespace lumarek

@@ -195,6 +195,10 @@ NumberingForm::NumberingForm(const Options& values, QWidget* parent) : QWidget(p
          named(check_box(option::attachment_index, this), "attachment_index"))
         ->setToolTip("Schreibt „Anlagenverzeichnis.pdf“ in den Ausgabeordner und "
                      "stellt das Verzeichnis der zusammengeführten PDF voran.");
+    bind(option::recognize_text, named(check_box(option::recognize_text, this), "recognize_text"))
+        ->setToolTip("Ergänzt auf Seiten ohne Textebene (Scans) einen unsichtbaren Text, damit "
+                     "sie sich durchsuchen und kopieren lassen. Die Erkennung läuft nur auf "
+                     "diesem Rechner.");
 
     set_values(values);
     // Connected only now that the controls hold their values, so that building the form
@@ -375,6 +379,10 @@ QCheckBox* NumberingForm::court_names_box() const {
 
 QCheckBox* NumberingForm::index_box() const {
     return control<QCheckBox>(option::attachment_index);
+}
+
+QCheckBox* NumberingForm::recognition_box() const {
+    return control<QCheckBox>(option::recognize_text);
 }
 
 } // namespace lumarek

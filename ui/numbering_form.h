@@ -32,6 +32,7 @@ class NumberingForm : public QWidget {
     QCheckBox* merge_box() const;
     QCheckBox* court_names_box() const;
     QCheckBox* index_box() const;
+    QCheckBox* recognition_box() const;
 
     // Marks the label's text field as one the run cannot stamp, with `reason` as its tool
     // tip; an empty reason clears the mark.

@@ -209,7 +209,10 @@ void PreviewPane::list_pages() {
         if (!facts || !facts->opens)
             continue;
         for (int page_index = 0; page_index < facts->page_count(); ++page_index)
-            pages.push_back({file_index, name, page_index, facts->signed_file});
+            pages.push_back(
+                {file_index, name, page_index, facts->signed_file,
+                 options->recognize_text &&
+                     std::ranges::binary_search(facts->pages_without_text, page_index)});
     }
 }
 
@@ -235,13 +238,22 @@ void PreviewPane::fill_selector() {
         text += QStringLiteral(" (%1/%2)").arg(absolute_index + 1).arg(total);
         if (entry.signed_file)
             text += QStringLiteral(" · signiert");
+        if (entry.recognised)
+            text += QStringLiteral(" · Texterkennung");
         texts << text;
     }
     page_select->addItems(texts);
-    for (int absolute_index = 0; absolute_index < total; ++absolute_index)
-        if (pages[size_t(absolute_index)].signed_file)
-            page_select->setItemData(absolute_index, QString::fromUtf8(signed_file_note),
-                                     Qt::ToolTipRole);
+    for (int absolute_index = 0; absolute_index < total; ++absolute_index) {
+        const PageEntry& entry = pages[size_t(absolute_index)];
+        QStringList notes;
+        if (entry.signed_file)
+            notes << QString::fromUtf8(signed_file_note);
+        if (entry.recognised)
+            notes << QStringLiteral("Seite ohne Textebene: Der Lauf ergänzt ihren Text durch "
+                                    "Texterkennung, unsichtbar hinter dem Bild.");
+        if (!notes.isEmpty())
+            page_select->setItemData(absolute_index, notes.join('\n'), Qt::ToolTipRole);
+    }
 }
 
 void PreviewPane::show_page(int requested) {

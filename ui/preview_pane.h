@@ -77,6 +77,7 @@ class PreviewPane : public QWidget {
         QString name;
         int page_index;
         bool signed_file;
+        bool recognised; // the run recognises its text
     };
 
     struct Place {

@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
 #include "ui/preview_dock.h"
+#include "ui/recognition_status.h"
 #include "ui/run_summary.h"
 #include "ui/source_set.h"
 #include "ui/user_prompts.h"
@@ -142,6 +143,8 @@ void Main::start_run(RunRequest request, bool ask) {
     worker = std::make_unique<Worker>(run_folder, run_files, run_settings, reporting_to(reporter),
                                       request.passwords, preview_dock->file_surveys());
     connect(worker.get(), &Worker::progress, this, &Main::on_progress);
+    connect(worker.get(), &Worker::recognition_progress, this, &Main::on_recognition_progress);
+    run_clock.start();
     connect(worker.get(), &Worker::done, this, &Main::on_done);
     worker->start();
 }
@@ -164,6 +167,12 @@ void Main::on_progress(int handled, const QString& name) {
     run_handled = handled;
     progress->setValue(handled);
     status->setText("Bearbeitet: " + name);
+}
+
+// Recognition runs ahead of the files: while it has pages to read, they are what the
+// user waits for.
+void Main::on_recognition_progress(int done, int total) {
+    status->setText(recognition_status(done, total, run_clock.elapsed()));
 }
 
 void Main::on_done(const QString& out, const QStringList& errors, const QStringList& run_hints,

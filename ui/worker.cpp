@@ -1,5 +1,7 @@
 #include "ui/worker.h"
 
+#include "config/paths.h"
+
 namespace lumarek {
 
 Worker::Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report,
@@ -19,9 +21,13 @@ Worker::~Worker() {
 void Worker::run() {
     BatchCallbacks callbacks;
     callbacks.progress = [this](int handled, const QString& name) { emit progress(handled, name); };
+    callbacks.recognition_progress = [this](int done, int total) {
+        emit recognition_progress(done, total);
+    };
     callbacks.report = report;
     callbacks.stop = &stop_requested;
     callbacks.made_surveys = made_surveys;
+    callbacks.text_cache = text_cache_dir();
     const BatchResult result = run_batch(job, callbacks);
     emit done(result.out, result.errors, result.hints, result.stopped);
 }

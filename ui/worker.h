@@ -30,6 +30,8 @@ class Worker : public QThread {
 
   signals:
     void progress(int handled, const QString& name);
+    // With text recognition, after each page read: pages done and pages to read in all.
+    void recognition_progress(int done, int total);
     // `stopped`: the run ended early on stop(); the files after those reported by
     // `progress` were not numbered, and no merged file or index was written.
     void done(const QString& out, const QStringList& errors, const QStringList& hints,

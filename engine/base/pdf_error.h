@@ -62,6 +62,7 @@ enum class Problem {
     CharacterMissing, // facts: character
     LabelDoesNotFit,
     IndexNameTaken,
+    StartRecognition,
     Unknown,
 };
 

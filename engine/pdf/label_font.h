@@ -20,6 +20,11 @@ struct ShapedLine {
 std::vector<ShapedLine> shape_lines(fz_context* ctx, fz_font* font, const std::string& text,
                                     double font_size);
 
+// Binds the embedded Helvetica under a resource name that is free on this page (or
+// already bound to this very font) and returns that name in `name`. Raises MuPDF's errors:
+// call it inside `guarded`.
+void bind_font(fz_context* ctx, pdf_page* page, fz_font* font, char* name, size_t name_size);
+
 // The line's glyphs as a hex string operand, for a font with two-byte codes.
 std::string glyph_string(const ShapedLine& line);
 

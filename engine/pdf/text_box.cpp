@@ -27,50 +27,6 @@ fz_matrix user_space_of(fz_context* ctx, pdf_page* page) {
     return fz_invert_matrix(ctm);
 }
 
-// Binds the embedded Helvetica under a resource name that is free on this page (or
-// already bound to this very font) and returns that name in `name`.
-void bind_font(fz_context* ctx, pdf_page* page, fz_font* font, char* name, size_t name_size) {
-    pdf_obj* font_ref = nullptr;
-    fz_var(font_ref);
-    fz_try(ctx) {
-        // MuPDF keeps one font object per document and font, so every page shares it.
-        font_ref = pdf_add_cid_font(ctx, page->doc, font);
-        pdf_obj* resources = pdf_dict_get(ctx, page->obj, PDF_NAME(Resources));
-        if (!pdf_is_dict(ctx, resources)) {
-            // Inherited resources may serve other pages: give this page its own copy.
-            pdf_obj* inherited = pdf_dict_get_inheritable(ctx, page->obj, PDF_NAME(Resources));
-            resources = pdf_is_dict(ctx, inherited) ? pdf_copy_dict(ctx, inherited)
-                                                    : pdf_new_dict(ctx, page->doc, 2);
-            pdf_dict_put_drop(ctx, page->obj, PDF_NAME(Resources), resources);
-            pdf_obj* fonts = pdf_dict_get(ctx, resources, PDF_NAME(Font));
-            if (pdf_is_dict(ctx, fonts))
-                pdf_dict_put_drop(ctx, resources, PDF_NAME(Font), pdf_copy_dict(ctx, fonts));
-        }
-        pdf_obj* fonts = pdf_dict_get(ctx, resources, PDF_NAME(Font));
-        if (!pdf_is_dict(ctx, fonts))
-            fonts = pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 1);
-        for (int i = 0;; ++i) {
-            if (i == 0)
-                fz_strlcpy(name, "helv", name_size);
-            else
-                fz_snprintf(name, name_size, "helv%d", i);
-            pdf_obj* bound = pdf_dict_gets(ctx, fonts, name);
-            if (!bound) {
-                pdf_dict_puts(ctx, fonts, name, font_ref);
-                break;
-            }
-            if (pdf_is_indirect(ctx, bound) && pdf_to_num(ctx, bound) == pdf_to_num(ctx, font_ref))
-                break;
-        }
-    }
-    fz_always(ctx) {
-        pdf_drop_obj(ctx, font_ref);
-    }
-    fz_catch(ctx) {
-        fz_rethrow(ctx);
-    }
-}
-
 // The outline's bounds of a glyph of the label font at size 1 (y upwards): the font's
 // own glyph boxes are its whole bounding box. One cache per thread, as the font is.
 fz_rect glyph_bounds(fz_context* ctx, fz_font* font, int gid) {

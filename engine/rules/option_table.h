@@ -169,16 +169,22 @@ inline constexpr OptionKey shrink_content{
     .in_template = true,
     .flag = "--shrink-content",
     .label = "Seiteninhalt verkleinern, wenn die Beschriftung Inhalt überdeckt"};
+inline constexpr OptionKey recognize_text{
+    .key = "recognize_text",
+    .member = &Switches::recognize_text,
+    .in_template = true,
+    .flag = "--ocr",
+    .label = "Gescannte Seiten durchsuchbar machen (Texterkennung)"};
 } // namespace option
 
 // Every option in the order a settings snapshot writes the ones it lacks.
-inline constexpr std::array<const OptionKey*, 19> option_table = {
+inline constexpr std::array<const OptionKey*, 20> option_table = {
     &option::folder,           &option::start_no,         &option::prefix,
     &option::separator,        &option::position,         &option::font_size,
     &option::margin_x_mm,      &option::margin_y_mm,      &option::margin_x,
     &option::margin_y,         &option::page_numbering,   &option::page_start_no,
     &option::page_number_mode, &option::page_position,    &option::merge,
     &option::erv_file_names,   &option::attachment_index, &option::check_overlap,
-    &option::shrink_content};
+    &option::shrink_content,   &option::recognize_text};
 
 } // namespace lumarek

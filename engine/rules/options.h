@@ -19,6 +19,8 @@ struct Switches {
     bool check_overlap = true;
     // Makes room for the labels where they would cover content; works with the check only.
     bool shrink_content = false;
+    // Pages without a text layer of their own get an invisible one, read from their image.
+    bool recognize_text = false;
 
     bool operator==(const Switches&) const = default;
 };

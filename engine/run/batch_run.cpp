@@ -6,6 +6,8 @@
 #include "engine/rules/numbering.h"
 #include "engine/run/file_pipeline.h"
 #include "engine/run/filing_hints.h"
+#include "engine/run/recognition_ahead.h"
+#include "engine/run/recognition_hints.h"
 
 #include <QDir>
 
@@ -62,6 +64,7 @@ class Run {
         SourceFindings findings;
         bool signature_kept = false;
         std::optional<FileSurvey> survey; // once known: before stamping when it shrinks
+        RecognitionOutcome recognition;
     };
 
     // One file on its way from stamping to being kept by the outputs.
@@ -85,6 +88,10 @@ class Run {
         if (job.options.check_overlap)
             survey_ahead.emplace(job.src, job.files, job.options, counts_pages_across_files(),
                                  callbacks.made_surveys);
+        if (job.options.recognize_text)
+            recognition_ahead.emplace(job.src, job.files, callbacks.text_cache,
+                                      callbacks.recognition_progress, callbacks.stop,
+                                      std::max(1u, std::thread::hardware_concurrency()));
 
         const unsigned wanted = std::clamp(std::thread::hardware_concurrency(), 1u, max_threads);
         const unsigned helpers = std::max(1u, std::min(unsigned(job.files.size()), wanted)) - 1;
@@ -98,6 +105,10 @@ class Run {
         result.stopped = stopped;
         if (survey_ahead)
             survey_ahead->limit(next);
+        if (recognition_ahead)
+            if (const auto failure = recognition_ahead->failure())
+                result.hints << QString::fromStdString(user_message(*failure));
+        recognition_ahead.reset();
         const RunEnd end{numbered_files(), stopped};
         const FinishedOutputs finished = outputs->finish(end, errors);
         for (const NumberedFile& file : end.numbered)
@@ -128,14 +139,23 @@ class Run {
                                 : survey_for_hints(made_ahead(numbered.idx, file.pages_before),
                                                    path_in(job.src, numbered.name), job.options,
                                                    numbered.idx, file.pages_before);
-        return numbered_file_hints(job.options, numbered.name, numbered.copy_name, file.findings,
+        return numbered_file_hints(job.options, numbered.name, numbered.copy_name,
+                                   after_recognition(file.findings, file.recognition),
                                    file.signature_kept, cover ? &*cover : nullptr)
-               << password_hints(numbered.name, job.passwords.contains(numbered.name));
+               << password_hints(numbered.name, job.passwords.contains(numbered.name))
+               << recognition_hints(numbered.name, file.recognition);
     }
 
     // The survey ahead of the file at `idx`, where it was made for the same page numbers.
     SurveyLookup made_ahead(int idx, long long pages_before) {
         return [this, idx, pages_before] { return survey_ahead->take(idx, pages_before); };
+    }
+
+    // The recognised pages of the file at `idx`, where text recognition is wanted.
+    RecognitionLookup recognised_ahead(int idx) {
+        if (!recognition_ahead)
+            return {};
+        return [this, idx] { return recognition_ahead->take(idx); };
     }
 
     void work() noexcept {
@@ -173,11 +193,11 @@ class Run {
         FileState& file = files[std::size_t(attempt.idx)];
         std::optional<StampedSource> stamped;
         try {
-            stamped = number_source(path_in(job.src, job.files[attempt.idx]),
-                                    path_in(out, names[attempt.idx]),
-                                    {job.options, attempt.idx, file.pages_before},
-                                    made_ahead(attempt.idx, file.pages_before),
-                                    job.passwords.value(job.files[attempt.idx]).toStdString());
+            stamped = number_source(
+                path_in(job.src, job.files[attempt.idx]), path_in(out, names[attempt.idx]),
+                {job.options, attempt.idx, file.pages_before},
+                made_ahead(attempt.idx, file.pages_before), recognised_ahead(attempt.idx),
+                job.passwords.value(job.files[attempt.idx]).toStdString());
             OpenedSource& opened = stamped->opened;
             attempt.numbered = numbered_file(attempt.idx, opened.pages, file.pages_before);
             outputs->take(attempt.numbered, opened.doc);
@@ -186,6 +206,7 @@ class Run {
             file.findings = std::move(opened.findings);
             file.signature_kept = opened.signature_kept;
             file.survey = std::move(stamped->survey);
+            file.recognition = std::move(stamped->recognition);
             pages_before += opened.pages;
             attempt.doc = std::move(opened.doc);
             attempt.stamped = true;
@@ -280,6 +301,8 @@ class Run {
     std::optional<RunOutputs> outputs;
     // Made with the check on; its threads read only the job.
     std::optional<SurveyAhead> survey_ahead;
+    // Made with text recognition on; its threads read only the job.
+    std::optional<RecognitionAhead> recognition_ahead;
 
     // Held while a file is stamped and taken, so that this happens in list order.
     std::mutex order_mutex;

@@ -30,11 +30,17 @@ struct BatchCallbacks {
     // Just before `progress`, for a file that was not numbered.
     std::function<void(const QString& name)> failed = {};
     ErrorSink report;
+    // With text recognition, after each page read: pages done and pages to read in all.
+    // Called on recognition's own threads.
+    std::function<void(int done, int total)> recognition_progress;
     // Once set, no further file is started and no merged file is written.
     const std::atomic_bool* stop = nullptr;
     // Asked before a file is surveyed for labels over content; what it gives is taken as
     // the file's survey. It must hold for the job's files and options (see same_labels).
     MadeSurveys made_surveys;
+    // Where text recognition keeps the pages it read, for later runs (see PageTextCache);
+    // empty: nowhere.
+    QString text_cache;
 };
 
 struct BatchResult {

@@ -16,7 +16,9 @@ FileFacts file_facts(const std::string& path, const std::string& password) {
         facts.page_sizes.reserve(size_t(count));
         for (int index = 0; index < count; ++index)
             facts.page_sizes.push_back(page_size(page_at(doc, index)));
-        facts.signed_file = inspect_source(doc).signed_field;
+        SourceFindings findings = inspect_source(doc);
+        facts.signed_file = findings.signed_field;
+        facts.pages_without_text = std::move(findings.pages_without_text);
         facts.opens = true;
     } catch (const std::exception& error) {
         facts = FileFacts{};

@@ -16,6 +16,8 @@ struct FileFacts {
     std::string failure;
     ErrorKind failure_kind = ErrorKind::General;
     bool signed_file = false; // it carries a digital signature
+    // Pages (from 0) without a text layer of their own, which text recognition reads.
+    std::vector<int> pages_without_text;
     std::vector<PageSize> page_sizes;
 
     int page_count() const { return int(page_sizes.size()); }

@@ -16,7 +16,7 @@ void number_page(PdfPage& page, const FileNumbering& numbering, int page_offset,
 
 StampedSource number_source(const std::string& source, const std::string& copy_path,
                             const FileNumbering& numbering, const SurveyLookup& made_ahead,
-                            const std::string& password) {
+                            const RecognitionLookup& recognised, const std::string& password) {
     StampedSource stamped;
     stamped.opened = open_source(source, copy_path, password);
     PdfDocument& doc = stamped.opened.doc;
@@ -29,9 +29,7 @@ StampedSource number_source(const std::string& source, const std::string& copy_p
             return survey;
         });
         const double scale = content_scale_of(stamped.survey);
-        // Recognising the text of scanned pages (the findings' pages without text) goes
-        // here, ahead of making room, so that a text layer shrinks along with its scan and
-        // no label is read as part of the page.
+        stamped.recognition = add_recognised_text(doc, stamped.opened.findings, recognised);
         for (int offset = 0; offset < stamped.opened.pages; ++offset) {
             PdfPage page = page_at(doc, offset);
             number_page(page, numbering, offset, scale);

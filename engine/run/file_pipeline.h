@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/run/open_source.h"
+#include "engine/run/recognise_step.h"
 #include "engine/run/survey_step.h"
 
 #include <functional>
@@ -10,7 +11,7 @@
 namespace lumarek {
 
 // A file's way to its numbered pages, the same in the batch run and in the preview:
-// open → findings → survey → make room → stamp. Each step is a function of its own
+// open → findings → survey → recognise text → make room → stamp. Each step is a function of its own
 // (open_source.h, survey_step.h, make_room.h, stamping.h); this puts them in order.
 
 // The numbers a file's labels carry.
@@ -31,13 +32,16 @@ void number_page(PdfPage& page, const FileNumbering& numbering, int page_offset,
 struct StampedSource {
     OpenedSource opened;
     std::optional<FileSurvey> survey; // the survey step's: made only where content shrinks
+    RecognitionOutcome recognition;
 };
 
 // Runs every step over the file at `source`, whose copy goes to `copy_path`. Without a
-// survey made ahead (`made_ahead`) the survey step surveys the open file. A failure
-// leaves no working copy behind. `password` opens a file that has one.
+// survey made ahead (`made_ahead`) the survey step surveys the open file. The pages
+// without text get the text `recognised` holds for them. A failure leaves no working copy
+// behind. `password` opens a file that has one.
 StampedSource number_source(const std::string& source, const std::string& copy_path,
                             const FileNumbering& numbering, const SurveyLookup& made_ahead,
+                            const RecognitionLookup& recognised = {},
                             const std::string& password = {});
 
 } // namespace lumarek

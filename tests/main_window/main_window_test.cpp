@@ -221,6 +221,7 @@ class MainWindowTest : public QObject {
         values.attachment_index = true;
         values.check_overlap = false;
         values.shrink_content = true;
+        values.recognize_text = true;
         const QByteArray expected = text_of(snapshot_of(Settings::object(), values));
 
         NumberingForm built(values);
@@ -241,7 +242,7 @@ class MainWindowTest : public QObject {
         for (const char* name :
              {"folder", "prefix", "sep", "start", "pos", "fs", "margin_x", "margin_y",
               "page_numbering", "page_start", "page_mode", "page_pos", "merge", "erv_file_names",
-              "attachment_index", "check_overlap", "shrink_content"})
+              "attachment_index", "check_overlap", "shrink_content", "recognize_text"})
             QTest::newRow(name) << QByteArray(name);
     }
     void every_control_reports_a_change() {

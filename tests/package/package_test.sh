@@ -36,7 +36,8 @@ dpkg-deb -f "$deb" Description | grep -q "AGPL-3.0-or-later" ||
     fail "the package description names no licence"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for expected in libqt6widgets6 libqt6gui6 libqt6core6 ca-certificates qt6-translations-l10n; do
+for expected in libqt6widgets6 libqt6gui6 libqt6core6 ca-certificates qt6-translations-l10n \
+    libtesseract5 tesseract-ocr-deu tesseract-ocr-osd; do
     echo "$depends" | grep -q "$expected" || fail "Depends lacks $expected: $depends"
 done
 if echo "$depends" | grep -q -- '-dev'; then

@@ -12,6 +12,7 @@
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
 #include "ui/pdf_marks.h"
+#include "ui/recognition_status.h"
 #include "ui/worker.h"
 
 #include <QAccessible>
@@ -905,6 +906,28 @@ class RunActionsTest : public QObject {
             QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(),
                      qPrintable(field->objectName()));
         }
+    }
+
+    // The status line while pages are recognised: the time left from the pace so far,
+    // once it shows.
+    void recognition_status_tells_the_time_left_data() {
+        QTest::addColumn<int>("done");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<qint64>("elapsed_ms");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("first page") << 1 << 80 << qint64(4000) << "Texterkennung: Seite 1 von 80";
+        QTest::newRow("seconds left")
+            << 10 << 12 << qint64(30000) << "Texterkennung: Seite 10 von 12, noch etwa 6 s";
+        QTest::newRow("minutes left")
+            << 12 << 80 << qint64(36000) << "Texterkennung: Seite 12 von 80, noch etwa 4 min";
+        QTest::newRow("last page")
+            << 80 << 80 << qint64(240000) << "Texterkennung: Seite 80 von 80";
+    }
+    void recognition_status_tells_the_time_left() {
+        QFETCH(int, done);
+        QFETCH(int, total);
+        QFETCH(qint64, elapsed_ms);
+        QTEST(recognition_status(done, total, elapsed_ms), "status");
     }
 };
 

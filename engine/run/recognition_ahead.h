@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/recognition/page_text_cache.h"
+#include "engine/run/recognise_step.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace lumarek {
+
+class TextRecogniser;
+
+// After each page recognised (or read from the cache): pages done and pages to do in all.
+using RecognitionProgress = std::function<void(int done, int total)>;
+
+// Recognises the pages without text of all files of a batch run ahead of their stamping,
+// pages of every file in list order on one thread per core, each with its own recogniser:
+// recognition is by far the slowest step, so it keeps every core busy while the run
+// stamps and saves the files already read.
+class RecognitionAhead {
+  public:
+    RecognitionAhead(const QString& src, const QStringList& files, const QString& cache_folder,
+                     RecognitionProgress progress, const std::atomic_bool* stop, unsigned threads);
+    ~RecognitionAhead();
+    RecognitionAhead(const RecognitionAhead&) = delete;
+    RecognitionAhead& operator=(const RecognitionAhead&) = delete;
+
+    // Waits for the pages of the file at `idx`; those that could not be read are missing.
+    RecognisedPages take(int idx);
+
+    // Why no page could be recognised, where recognition could not start.
+    std::optional<std::exception_ptr> failure();
+
+  private:
+    struct Entry {
+        bool planned = false;
+        int to_do = 0;
+        RecognisedPages pages;
+    };
+    struct Job {
+        int file = 0;
+        int page = 0;
+    };
+
+    void work();
+    void plan_all();
+    bool next_job(Job& job);
+    RecognisedPage read_page(std::optional<TextRecogniser>& recogniser, PdfDocument& doc, int page);
+    void give_up(std::exception_ptr failure);
+    void publish(const Job& job, std::optional<RecognisedPage> page);
+    bool stopping() const;
+
+    const QString src;
+    const QStringList files;
+    const PageTextCache cache;
+    const RecognitionProgress progress;
+    const std::atomic_bool* stop;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Entry> entries;
+    std::deque<Job> jobs;
+    bool planning = true;
+    bool given_up = false;
+    std::exception_ptr start_failure;
+    int done = 0;
+    int total = 0;
+    std::atomic_bool cancel{false};
+    std::vector<std::jthread> threads; // last, so that they start once everything is ready
+};
+
+} // namespace lumarek

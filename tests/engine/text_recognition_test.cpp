@@ -1,0 +1,279 @@
+#include "engine/recognition/legal_text.h"
+#include "engine/rules/output_names.h"
+#include "engine/run/batch_run.h"
+#include "tests/engine/readback.h"
+#include "tests/support/test_files.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace lumarek;
+using namespace lumarek::testing;
+
+namespace {
+
+// A page of the kind exhibits are full of: citations, an amount, a date, umlauts.
+const QByteArray legal_page = R"(.LP
+Gemäß § 823 Abs. 1 BGB haftet der Schädiger für den entstandenen Schaden.
+Die Forderung beträgt 4.860,00 EUR zuzüglich Zinsen seit dem 12.03.2024
+nach §§ 286, 288 BGB.
+.LP
+Die Klägerin verlangt Ersatz der Kosten. Über die Höhe streiten die
+Parteien nicht; strittig ist allein die Frage der Verjährung nach
+§ 195 ff. BGB und § 199 Abs. 1 BGB.
+.LP
+Mit freundlichen Grüßen
+)";
+
+Settings run_settings(bool recognize) {
+    return {{"start_no", 1},
+            {"prefix", "Anlage K"},
+            {"position", "Unten rechts"},
+            {"font_size", 10.0},
+            {"margin_x", 24.0},
+            {"margin_y", 24.0},
+            {"page_numbering", false},
+            {"merge", true},
+            {"check_overlap", false},
+            {"recognize_text", recognize}};
+}
+
+// Centres closer than this many points are the same place.
+constexpr double same_place = 4;
+
+QPointF centre(const QRectF& box) {
+    return box.center();
+}
+
+// The share of `expected` words that stand in `found` with the same text at the place
+// `move` takes them to.
+double share_found(
+    const QList<Word>& expected, const QList<Word>& found,
+    const std::function<QPointF(QPointF)>& move = [](QPointF p) { return p; }) {
+    int hits = 0;
+    for (const Word& word : expected)
+        for (const Word& candidate : found)
+            if (candidate.text == word.text &&
+                QLineF(centre(candidate.box), move(centre(word.box))).length() < same_place) {
+                ++hits;
+                break;
+            }
+    return expected.isEmpty() ? 0 : double(hits) / double(expected.size());
+}
+
+} // namespace
+
+class TextRecognitionTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString src() const { return dir.filePath("src"); }
+    QString in(const QString& name) const { return dir.filePath("src/" + name); }
+    QString copy(const QString& name) const { return dir.filePath("src/PDF_Ausgabe/" + name); }
+    QString work(const QString& name) const { return dir.filePath(name); }
+
+    BatchResult recognised_run;
+    QStringList files;
+    QString nss; // the key store the signed scan was signed with
+
+    BatchResult run(const QStringList& names, bool recognize) {
+        BatchCallbacks callbacks;
+        callbacks.text_cache = work("cache");
+        return run_batch({src(), names, numbering_options(run_settings(recognize))}, callbacks);
+    }
+
+    // The source's objects of one kind ("/Image"), each object's raw stream bytes.
+    QList<QByteArray> raw_streams(const QString& pdf, const QString& subtype) {
+        const QJsonDocument json =
+            QJsonDocument::fromJson(run_tool("qpdf", {"--json=2", "--json-key=qpdf", pdf}).out);
+        const QJsonObject objects = json["qpdf"].toArray()[1].toObject();
+        QList<QByteArray> streams;
+        for (auto it = objects.begin(); it != objects.end(); ++it) {
+            const QJsonObject dict = it.value().toObject()["stream"].toObject()["dict"].toObject();
+            if (dict["/Subtype"].toString() != subtype)
+                continue;
+            const QString number = it.key().section(':', 1).section(' ', 0, 0);
+            streams << run_tool("qpdf", {"--show-object=" + number, "--raw-stream-data", pdf}).out;
+        }
+        return streams;
+    }
+
+  private slots:
+    void initTestCase() {
+        for (const char* tool : {"groff", "pdftoppm", "img2pdf", "qpdf", "pdftotext"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                QSKIP("groff, poppler-utils, img2pdf and qpdf are needed for scanned fixtures");
+        QVERIFY(dir.isValid());
+        QDir().mkpath(src());
+        write_file(work("page.ms"), legal_page);
+        const ToolRun groff =
+            run_tool("groff", {"-ms", "-Kutf8", "-Tpdf", "-P-pa4", work("page.ms")});
+        QCOMPARE(groff.exit_code, 0);
+        write_file(work("text.pdf"), groff.out);
+        QCOMPARE(run_tool("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile",
+                                       work("text.pdf"), work("scan")})
+                     .exit_code,
+                 0);
+        // The same scan as a plain page, shown sideways and upside down (the page's
+        // rotation turns it), and behind a page with a text layer of its own.
+        QCOMPARE(run_tool("img2pdf", {"-o", in("sauber.pdf"), work("scan.png")}).exit_code, 0);
+        QCOMPARE(run_tool("img2pdf", {"--rotation", "90", "-o", in("quer.pdf"), work("scan.png")})
+                     .exit_code,
+                 0);
+        QCOMPARE(run_tool("img2pdf", {"--rotation", "180", "-o", in("kopf.pdf"), work("scan.png")})
+                     .exit_code,
+                 0);
+        QCOMPARE(run_tool("qpdf", {"--empty", "--pages", work("text.pdf"), in("sauber.pdf"), "--",
+                                   in("gemischt.pdf")})
+                     .exit_code,
+                 0);
+        files = {"sauber.pdf", "quer.pdf", "kopf.pdf", "gemischt.pdf"};
+        nss = sign_pdf(in("sauber.pdf"), in("signiert.pdf"), work("signing"));
+        if (!nss.isEmpty())
+            files << "signiert.pdf";
+
+        recognised_run = run(files, true);
+        QVERIFY2(recognised_run.errors.isEmpty(), qPrintable(recognised_run.errors.join('\n')));
+        for (const QString& hint : recognised_run.hints)
+            if (hint.contains("Texterkennung kann nicht gestartet"))
+                QSKIP("Tesseract's German and orientation models are needed");
+    }
+
+    // The words stand where the scan shows them: the groff page's own words at their
+    // places, on the page as displayed whichever way it is turned.
+    void words_are_found_where_the_scan_shows_them_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("quarter_turns");
+        QTest::newRow("plain") << "sauber.pdf" << 0;
+        QTest::newRow("sideways") << "quer.pdf" << 1;
+        QTest::newRow("upside down") << "kopf.pdf" << 2;
+    }
+    void words_are_found_where_the_scan_shows_them() {
+        QFETCH(QString, file);
+        QFETCH(int, quarter_turns);
+        const QList<Word> expected = words_on_page(work("text.pdf"), 0);
+        const double width = 595.2, height = 842.16; // the scan's A4 page
+        const auto turn = [&](QPointF p) {
+            for (int i = 0; i < quarter_turns; ++i)
+                p = QPointF((i % 2 ? width : height) - p.y(), p.x());
+            return p;
+        };
+        const double found = share_found(expected, words_on_page(copy(file), 0), turn);
+        QVERIFY2(found >= 0.95, qPrintable(QString::number(found)));
+    }
+
+    // "§", amounts and dates come out as printed.
+    void legal_text_comes_out_as_printed() {
+        const QString text = text_on_page(copy("sauber.pdf"), 0);
+        QCOMPARE(text.count(QStringLiteral("§")), 5);
+        QVERIFY(!text.contains('$'));
+        for (const char* printed : {"4.860,00", "12.03.2024", "Grüßen", "Schädiger", "Verjährung"})
+            QVERIFY2(text.contains(QString::fromUtf8(printed)), printed);
+    }
+
+    // Pages with text keep their content; images keep their bytes; a recognised page
+    // shows what it showed before.
+    void text_pages_and_images_stay_as_they_were() {
+        QCOMPARE(text_on_page(copy("gemischt.pdf"), 0).count(QStringLiteral("Klägerin")), 1);
+        QVERIFY(text_on_page(copy("gemischt.pdf"), 1).contains(QStringLiteral("Klägerin")));
+        const QList<QByteArray> images = raw_streams(in("sauber.pdf"), "/Image");
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(raw_streams(copy("sauber.pdf"), "/Image"), images);
+        QCOMPARE(qpdf_problems(copy("gemischt.pdf")), QString());
+    }
+
+    // Each file tells which pages got their text; none is still said to lack one.
+    void hints_name_the_recognised_pages() {
+        for (const QString& file : files)
+            QVERIFY2(recognised_run.hints.contains(file + ": Text auf Seite " +
+                                                   (file == "gemischt.pdf" ? "2" : "1") +
+                                                   " durch Texterkennung ergänzt."),
+                     qPrintable(recognised_run.hints.join('\n')));
+        for (const QString& hint : recognised_run.hints)
+            QVERIFY2(!hint.contains("ohne Textebene"), qPrintable(hint));
+    }
+
+    // The merged file carries the text layers.
+    void merged_file_carries_the_text() {
+        const QString merged = copy(QString::fromUtf8(merged_file_name));
+        QVERIFY2(QFileInfo::exists(merged), qPrintable(QDir(copy("")).entryList().join(", ")));
+        QVERIFY(text_on_page(merged, 0).contains(QStringLiteral("Klägerin")));
+    }
+
+    // A signed scan gets its text in the same update as its label: the signature still
+    // holds for what was signed.
+    void signed_scan_keeps_its_signature() {
+        if (!files.contains("signiert.pdf"))
+            QSKIP("openssl, NSS's certutil and pk12util and pdfsig are needed to sign a file");
+        QVERIFY(text_on_page(copy("signiert.pdf"), 0).contains(QStringLiteral("Klägerin")));
+        QVERIFY(read_file(copy("signiert.pdf")).startsWith(read_file(in("signiert.pdf"))));
+        const ToolRun check = run_tool("pdfsig", {"-nssdir", nss, "-nocert", copy("signiert.pdf")});
+        QVERIFY2(check.out.contains("Signature is Valid"), check.out.constData());
+    }
+
+    // The layer is small: a page's words, not a second image.
+    void the_layer_adds_little_to_a_page() {
+        const qint64 with_text = QFileInfo(copy("sauber.pdf")).size();
+        QDir(copy("")).removeRecursively();
+        const BatchResult plain = run({"sauber.pdf"}, false);
+        QVERIFY(plain.errors.isEmpty());
+        QVERIFY(plain.hints.contains("sauber.pdf: Seite 1 ohne Textebene (nur Bild); Gerichte "
+                                     "beanstanden fehlende Texterkennung."));
+        const qint64 added = with_text - QFileInfo(copy("sauber.pdf")).size();
+        QVERIFY2(added > 0 && added <= 10'000, qPrintable(QString::number(added)));
+    }
+
+    // A second run reads the pages from the cache instead of recognising them again.
+    void a_second_run_reuses_the_pages_read() {
+        const QStringList cached = QDir(work("cache")).entryList(QDir::Files);
+        QVERIFY(!cached.isEmpty());
+        QDir(copy("")).removeRecursively();
+        const BatchResult again = run({"kopf.pdf", "sauber.pdf"}, true);
+        QVERIFY(again.errors.isEmpty());
+        QCOMPARE(QDir(work("cache")).entryList(QDir::Files), cached);
+        QVERIFY(text_on_page(copy("kopf.pdf"), 0).contains(QStringLiteral("Klägerin")));
+    }
+
+    void legal_text_is_corrected_data() {
+        QTest::addColumn<QStringList>("read");
+        QTest::addColumn<QStringList>("corrected");
+        QTest::newRow("section before a number")
+            << QStringList{"$", "823"} << QStringList{"§", "823"};
+        QTest::newRow("joined to its number") << QStringList{"($823)"} << QStringList{"(§823)"};
+        QTest::newRow("two before numbers")
+            << QStringList{"$$", "286,", "288"} << QStringList{"§§", "286,", "288"};
+        QTest::newRow("before ff.") << QStringList{"$", "ff."} << QStringList{"§", "ff."};
+        QTest::newRow("misread as 88 in a citation")
+            << QStringList{"88", "286,", "288", "BGB."} << QStringList{"§§", "286,", "288", "BGB."};
+        QTest::newRow("88 as a count stays")
+            << QStringList{"88", "Seiten"} << QStringList{"88", "Seiten"};
+        QTest::newRow("88 before a number without a code stays")
+            << QStringList{"88", "Euro", "und", "12", "Cent"}
+            << QStringList{"88", "Euro", "und", "12", "Cent"};
+        QTest::newRow("dollar amount stays") << QStringList{"100", "$"} << QStringList{"100", "$"};
+        QTest::newRow("decimal comma")
+            << QStringList{"4.860.00", "EUR"} << QStringList{"4.860,00", "EUR"};
+        QTest::newRow("large amount") << QStringList{"1.234.567.89"} << QStringList{"1.234.567,89"};
+        QTest::newRow("date stays") << QStringList{"12.03.24"} << QStringList{"12.03.24"};
+        QTest::newRow("full date stays") << QStringList{"12.03.2024"} << QStringList{"12.03.2024"};
+        QTest::newRow("correct amount stays") << QStringList{"4.860,00"} << QStringList{"4.860,00"};
+    }
+    void legal_text_is_corrected() {
+        QFETCH(QStringList, read);
+        QFETCH(QStringList, corrected);
+        std::vector<RecognisedWord> words;
+        for (const QString& text : read)
+            words.push_back({text.toStdString(), 0, 0, 0, 0, 0, 0, false});
+        correct_legal_text(words);
+        QStringList out;
+        for (const RecognisedWord& word : words)
+            out << QString::fromStdString(word.text);
+        QCOMPARE(out, corrected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TextRecognitionTest)
+#include "text_recognition_test.moc"
