@@ -255,8 +255,9 @@ void Main::show_about() {
 }
 
 void Main::closeEvent(QCloseEvent* event) {
-    // The run was asked for: it is not dropped for want of the files' facts.
-    start_waiting_run();
+    // A run still waiting for the files' facts has written nothing: closing drops it, as
+    // "Abbrechen" would, rather than start a run that the window's end stops half-way.
+    run_waiting.reset();
     save_settings(settings());
     QMainWindow::closeEvent(event);
 }
