@@ -169,16 +169,21 @@ inline constexpr OptionKey shrink_content{
     .in_template = true,
     .flag = "--shrink-content",
     .label = "Seiteninhalt verkleinern, wenn die Beschriftung Inhalt überdeckt"};
+inline constexpr OptionKey label_background{.key = "label_background",
+                                            .member = &Switches::label_background,
+                                            .in_template = true,
+                                            .flag = "--label-background",
+                                            .label = "Beschriftung mit weißem Hintergrund"};
 } // namespace option
 
 // Every option in the order a settings snapshot writes the ones it lacks.
-inline constexpr std::array<const OptionKey*, 19> option_table = {
+inline constexpr std::array<const OptionKey*, 20> option_table = {
     &option::folder,           &option::start_no,         &option::prefix,
     &option::separator,        &option::position,         &option::font_size,
     &option::margin_x_mm,      &option::margin_y_mm,      &option::margin_x,
     &option::margin_y,         &option::page_numbering,   &option::page_start_no,
     &option::page_number_mode, &option::page_position,    &option::merge,
     &option::erv_file_names,   &option::attachment_index, &option::check_overlap,
-    &option::shrink_content};
+    &option::shrink_content,   &option::label_background};
 
 } // namespace lumarek

@@ -19,6 +19,8 @@ struct Switches {
     bool check_overlap = true;
     // Makes room for the labels where they would cover content; works with the check only.
     bool shrink_content = false;
+    // A white box behind each label, so that it reads on photos and dark scans.
+    bool label_background = false;
 
     bool operator==(const Switches&) const = default;
 };

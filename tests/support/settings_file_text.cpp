@@ -33,6 +33,7 @@ std::vector<Member> form_members(const StoredForm& form) {
         {"attachment_index", "false", true},
         {"check_overlap", "true", true},
         {"shrink_content", "false", true},
+        {"label_background", "false", true},
     };
 }
 
