@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -36,7 +37,13 @@ class ErrorReporter {
     static nlohmann::ordered_json payload(const QString& context, const QString& error,
                                           const QString& details = {});
 
-    // Logs the error and sends it on a sender thread of its own; returns at once.
+    // Whether report() also sends what it logs; on unless the user switched it off. Any
+    // thread.
+    void send_automatically(bool on) { automatic = on; }
+    bool sends_automatically() const { return automatic; }
+
+    // Logs the error and, when sending automatically, sends it on a sender thread of its
+    // own; returns at once.
     void report(const QString& context, const QString& error, const QString& details = {});
     void report(const QString& context, const std::exception& error, const QString& details = {});
     // report() with the error's trace as details. Called from any thread.
@@ -53,6 +60,7 @@ class ErrorReporter {
   private:
     // Shared with the sender threads, which may outlive the reporter.
     std::shared_ptr<ErrorLog> log;
+    std::atomic_bool automatic = true;
 };
 
 // The process-wide reporter; absent (nullptr) until the start-up creates it, and for the

@@ -9,11 +9,12 @@
 
 #include <optional>
 
-class QListWidget;
 class QListWidgetItem;
 
 namespace lumarek {
 
+class OrderHistory;
+class OrderList;
 class SourceSet;
 
 // The attachments in the order they are numbered: a list of a folder's PDFs that the
@@ -32,6 +33,9 @@ class AttachmentList : public QWidget {
 
     // The file names in their order.
     const QStringList& files() const { return file_order; }
+
+    // The order's changes since the folder was listed, to take back and do again.
+    OrderHistory* history() const { return order_history; }
 
   public slots:
     // Numbers the rows anew, the first one `start_no`.
@@ -53,8 +57,10 @@ class AttachmentList : public QWidget {
     void order_changed();
 
   private:
-    void take_order_from_rows();
-    void reorder(QStringList order);
+    void drop_row(int from, int place);
+    // Records the new order as the step `what`, so that it can be taken back.
+    void reorder(const QString& what, const QStringList& order);
+    void show_order(const QStringList& order);
     void fill_rows();
     void mark_rows();
     void mark(QListWidgetItem* item, const QString& name, const QString& shown);
@@ -64,7 +70,8 @@ class AttachmentList : public QWidget {
     PdfMarks marks;
     std::optional<NumberingOptions> court_naming;
     int first_number;
-    QListWidget* list = nullptr;
+    OrderList* list = nullptr;
+    OrderHistory* order_history = nullptr;
 };
 
 } // namespace lumarek

@@ -4,8 +4,11 @@
 #include "ui/folder_dialog.h"
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
+#include "ui/worker.h"
 
+#include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 
 namespace lumarek {
 
@@ -26,8 +29,25 @@ void Main::choose() {
     save_settings(settings());
 }
 
+void Main::reread_folder() {
+    if (!QFileInfo(form->folder()).isDir()) {
+        status->setText("Bitte zuerst einen Ordner auswählen.");
+        return;
+    }
+    try {
+        load_files();
+    } catch (...) {
+        handle_unhandled_error(std::current_exception());
+    }
+}
+
 void Main::load_files() {
     attachments->load_folder(form->folder());
+    // The bar told of the last run over another listing; a run still going keeps it.
+    if (!worker || !worker->isRunning()) {
+        progress->reset();
+        progress_text->clear();
+    }
     const QStringList& files = attachments->files();
     status->setText(QStringLiteral("%1 PDF-Dateien gefunden.").arg(files.size()));
     if (!files.isEmpty())

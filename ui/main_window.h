@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QAction;
 class QLabel;
 class QLayout;
 class QProgressBar;
@@ -46,6 +47,8 @@ class Main : public QMainWindow {
     // Lists the PDFs of the folder field's folder. Throws when the folder cannot be read,
     // leaving the list and the status line as they were.
     void load_files();
+    // Lists the folder anew, for files added or removed since; a failure is reported.
+    void reread_folder();
     void show_about();
 
     // Shows the listed files in the preview with the form's current values, on the page
@@ -63,6 +66,8 @@ class Main : public QMainWindow {
     void on_progress(int handled, const QString& name);
     void on_done(const QString& out, const QStringList& errors, const QStringList& hints,
                  bool stopped = false);
+    // Shows the last run's result box again, until the next run starts.
+    void show_last_result();
 
     // Asks the vendor's server for a newer version on a thread of its own; does nothing
     // while a check is still running.
@@ -82,6 +87,8 @@ class Main : public QMainWindow {
 
   private:
     void build_menu();
+    // Whether the error reporter sends automatically, kept in the settings.
+    void store_automatic_reports(bool on);
     QLayout* run_row();
     QLayout* progress_row();
     void balance_preview();
@@ -118,6 +125,17 @@ class Main : public QMainWindow {
     Settings run_settings;
     // How many files of the run's order are handled, from its progress.
     int run_handled = 0;
+    // What the last run delivered at its end.
+    struct RunResult {
+        QString out;
+        QStringList errors;
+        QStringList hints;
+        bool stopped = false;
+    };
+    RunResult last_result;
+    QAction* last_result_action = nullptr;
+    QAction* run_action = nullptr;
+    QAction* automatic_reports_action = nullptr;
     // The last update check and manual report. Each deletes itself once its thread has
     // ended, so closing the window never destroys one that still runs.
     QPointer<UpdateWorker> update_worker;

@@ -30,12 +30,15 @@ class AnsweringPrompts : public UserPrompts {
                                const QString& summary, const QString& details) override;
     void information(QWidget* parent, const QString& title, const QString& text) override;
     bool question(QWidget* parent, const QString& title, const QString& text) override;
+    // Recorded among `questions`; its details apart.
+    bool question_with_details(QWidget* parent, const QString& title, const QString& text,
+                               const QString& details) override;
     bool get_text(QWidget* parent, const QString& title, const QString& label,
                   const QString& initial, QString& answer) override;
     bool open_url(const QUrl& url) override;
 
     QStringList warnings, criticals, informations, questions, text_requests;
-    QStringList critical_summaries, critical_details;
+    QStringList critical_summaries, critical_details, question_details;
     QList<QWidget*> critical_parents;
     QList<QUrl> opened;
 
