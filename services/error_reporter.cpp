@@ -67,7 +67,7 @@ void ErrorReporter::report(const QString& context, const QString& error, const Q
     log->append(context + QStringLiteral(": ") + clean_error + u'\n' + clean_details);
 
     const QString address = url();
-    if (!passes_https_test(address))
+    if (!automatic || !passes_https_test(address))
         return;
     // The payload cleans the texts once more, as the server expects them.
     nlohmann::ordered_json body = payload(context, clean_error, clean_details);

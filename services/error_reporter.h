@@ -40,8 +40,13 @@ class ErrorReporter {
     static nlohmann::ordered_json payload(const QString& context, const QString& error,
                                           const QString& details = {});
 
-    // Logs the error and sends it on a sender thread; returns at once. Called from any
+    // Whether report() also sends what it logs; on unless the user switched it off. Any
     // thread.
+    void send_automatically(bool on) { automatic = on; }
+    bool sends_automatically() const { return automatic; }
+
+    // Logs the error and, when sending automatically, sends it on a sender thread of its
+    // own; returns at once.
     void report(const QString& context, const QString& error, const QString& details = {});
     void report(const QString& context, const std::exception& error, const QString& details = {});
     // report() with the error's trace as details.
@@ -63,6 +68,7 @@ class ErrorReporter {
     const std::unique_ptr<ErrorLog> log;
     // After the log, which the sends write to: they end first.
     const std::unique_ptr<TaskGroup> senders;
+    std::atomic_bool automatic = true;
 };
 
 } // namespace lumarek

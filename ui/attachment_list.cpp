@@ -4,8 +4,11 @@
 #include "engine/rules/pdf_listing.h"
 #include "engine/run/batch_run.h"
 #include "ui/form_layout.h"
+#include "ui/order_history.h"
+#include "ui/order_list.h"
 #include "ui/pdf_marks.h"
 #include "ui/source_set.h"
+#include "ui/wrapping_row.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -20,8 +23,8 @@
 namespace lumarek {
 
 namespace {
-// Each row keeps its file name apart from the numbered text, so that a drag hands back
-// the name exactly, whatever it begins with.
+// Each row keeps its file name apart from the numbered text, so that a click names the
+// file exactly, whatever it begins with.
 constexpr int file_name_role = Qt::UserRole;
 
 // Puts a row's button at its right end instead of over the whole row, so that clicks,
@@ -47,15 +50,14 @@ AttachmentList::AttachmentList(SourceSet* sources, int start_no, QWidget* parent
 
     // A label with a buddy reads a single "&" as a shortcut marker: "&&" shows as "&".
     auto* label = new QLabel("Reihenfolge der PDFs – per Drag && Drop verschieben:");
+    label->setWordWrap(true);
     layout->addWidget(label);
-    list = named(new QListWidget, "list");
+    list = named(new OrderList, "list");
     label->setBuddy(list);
     list->setAccessibleName("Reihenfolge der PDFs");
-    list->setDragDropMode(QAbstractItemView::InternalMove);
-    list->setDefaultDropAction(Qt::MoveAction);
     list->setItemDelegate(new RowButtonDelegate(list));
-    connect(list->model(), &QAbstractItemModel::rowsMoved, this,
-            &AttachmentList::take_order_from_rows);
+    connect(list, &OrderList::row_dropped, this, &AttachmentList::drop_row);
+    order_history = new OrderHistory([this](const QStringList& order) { show_order(order); }, this);
     connect(list, &QListWidget::itemClicked, this, [this](const QListWidgetItem* item) {
         emit file_clicked(item->data(file_name_role).toString());
     });
@@ -86,10 +88,11 @@ AttachmentList::AttachmentList(SourceSet* sources, int start_no, QWidget* parent
     left_out_note->hide();
     layout->addWidget(left_out_note);
 
-    auto* buttons = new QHBoxLayout;
     auto* up = new QPushButton("Nach oben");
     auto* down = new QPushButton("Nach unten");
     auto* sort = new QPushButton("Neu sortieren");
+    sort->setToolTip("Stellt die natürliche Reihenfolge der Dateinamen wieder her. "
+                     "Rückgängig mit Strg+Z (Menü „Bearbeiten“).");
     connect(up, &QPushButton::clicked, this, [this] { move_current(-1); });
     connect(down, &QPushButton::clicked, this, [this] { move_current(+1); });
     connect(sort, &QPushButton::clicked, this, &AttachmentList::resort);
@@ -97,12 +100,15 @@ AttachmentList::AttachmentList(SourceSet* sources, int start_no, QWidget* parent
     copy_index->setToolTip("Kopiert das Anlagenverzeichnis dieser Liste als Tabelle in die "
                            "Zwischenablage, zum Einfügen in den Schriftsatz.");
     connect(copy_index, &QPushButton::clicked, this, &AttachmentList::copy_index_clicked);
-    buttons->addWidget(up);
-    buttons->addWidget(down);
-    buttons->addWidget(sort);
-    buttons->addStretch();
-    buttons->addWidget(copy_index);
-    layout->addLayout(buttons);
+    auto* move_buttons = new QHBoxLayout;
+    move_buttons->addWidget(up);
+    move_buttons->addWidget(down);
+    auto* other_buttons = new QHBoxLayout;
+    other_buttons->addWidget(sort);
+    other_buttons->addStretch();
+    other_buttons->addWidget(copy_index);
+    // Beside the list in a narrow column the buttons take two rows.
+    layout->addLayout(new WrappingRow(move_buttons, other_buttons, row_gap));
 
     connect(sources, &SourceSet::changed, this, &AttachmentList::follow_folder);
     connect(sources, &SourceSet::changed, this, &AttachmentList::mark_rows);
@@ -116,6 +122,8 @@ void AttachmentList::load_folder(const QString& chosen) {
     marks = pdf_marks(*sources, names);
     file_order = std::move(names);
     left_out_files.clear();
+    // The steps of the previous order cannot be taken back into another listing.
+    order_history->clear();
     fill_rows();
     show_left_out();
 }
@@ -140,7 +148,7 @@ void AttachmentList::move_current(int step) {
         return;
     QStringList order = file_order;
     order.swapItemsAt(from, to);
-    reorder(std::move(order));
+    reorder("Verschieben", order);
     list->setCurrentRow(to);
 }
 
@@ -150,16 +158,14 @@ void AttachmentList::resort() {
     arrived.clear();
     show_left_out();
     natural_sort(order);
-    reorder(std::move(order));
+    reorder("Neu sortieren", order);
 }
 
 void AttachmentList::take_out(const QStringList& names) {
     QStringList order = file_order;
     for (const QString& name : names)
-        if (order.removeAll(name) > 0)
-            left_out_files << name;
-    show_left_out();
-    reorder(std::move(order));
+        order.removeAll(name);
+    reorder("Aus der Liste nehmen", order);
 }
 
 void AttachmentList::show_left_out() {
@@ -202,8 +208,10 @@ void AttachmentList::follow_folder() {
     }
     if (gone == 0 && added == 0)
         return;
-    show_left_out();
-    reorder(std::move(order));
+    // Earlier orders may name files that are gone: they can no longer be taken back.
+    file_order.removeIf([&](const QString& name) { return !listed.contains(name); });
+    order_history->clear();
+    show_order(order);
     QStringList parts;
     if (added > 0)
         parts << (added == 1 ? QStringLiteral("1 neue PDF-Datei angehängt")
@@ -249,20 +257,33 @@ void AttachmentList::follow_current_row() {
     button_row = list->indexFromItem(item);
 }
 
-void AttachmentList::take_order_from_rows() {
-    QStringList order;
-    for (int row = 0; row < list->count(); ++row)
-        order.push_back(list->item(row)->data(file_name_role).toString());
-    reorder(std::move(order));
+void AttachmentList::drop_row(int from, int place) {
+    const int to = place > from ? place - 1 : place;
+    QStringList order = file_order;
+    order.move(from, to);
+    reorder("Verschieben", order);
 }
 
 // The rows are filled anew even when the order stays, as the buttons always did.
-void AttachmentList::reorder(QStringList order) {
-    const bool changed = order != file_order;
-    file_order = std::move(order);
+void AttachmentList::reorder(const QString& what, const QStringList& order) {
+    if (order == file_order)
+        fill_rows();
+    else
+        order_history->change(what, file_order, order);
+}
+
+// Files of the folder that the order lacks are left out; undo and redo bring them back
+// and take them out again.
+void AttachmentList::show_order(const QStringList& order) {
+    const QStringList known = file_order + left_out_files;
+    left_out_files.clear();
+    for (const QString& name : known)
+        if (!order.contains(name))
+            left_out_files << name;
+    file_order = order;
+    show_left_out();
     fill_rows();
-    if (changed)
-        emit order_changed();
+    emit order_changed();
 }
 
 void AttachmentList::fill_rows() {
@@ -271,6 +292,8 @@ void AttachmentList::fill_rows() {
     for (int i = 0; i < file_order.size(); ++i) {
         auto* item = new QListWidgetItem(QString::number(first_number + i) + ":   " + shown[i]);
         item->setData(file_name_role, file_order[i]);
+        // A drop goes between rows, never onto one.
+        item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
         mark(item, file_order[i], shown[i]);
         list->addItem(item);
     }

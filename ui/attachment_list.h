@@ -13,11 +13,12 @@
 
 class QAction;
 class QLabel;
-class QListWidget;
 class QListWidgetItem;
 
 namespace lumarek {
 
+class OrderHistory;
+class OrderList;
 class SourceSet;
 
 // The attachments in the order they are numbered: a list of a folder's PDFs that the
@@ -38,6 +39,9 @@ class AttachmentList : public QWidget {
     const QStringList& files() const { return file_order; }
     // The folder's PDFs the user took out of the list, in the order taken out.
     const QStringList& left_out() const { return left_out_files; }
+
+    // The order's changes since the folder was listed, to take back and do again.
+    OrderHistory* history() const { return order_history; }
 
   public slots:
     // Numbers the rows anew, the first one `start_no`.
@@ -65,8 +69,10 @@ class AttachmentList : public QWidget {
     void reported(const QString& message);
 
   private:
-    void take_order_from_rows();
-    void reorder(QStringList order);
+    void drop_row(int from, int place);
+    // Records the new order as the step `what`, so that it can be taken back.
+    void reorder(const QString& what, const QStringList& order);
+    void show_order(const QStringList& order);
     void fill_rows();
     void mark_rows();
     void mark(QListWidgetItem* item, const QString& name, const QString& shown);
@@ -85,12 +91,13 @@ class AttachmentList : public QWidget {
     PdfMarks marks;
     std::optional<NumberingOptions> court_naming;
     int first_number;
-    QListWidget* list = nullptr;
+    OrderList* list = nullptr;
     QAction* take_out_action = nullptr;
     QAction* password_action = nullptr;
     QLabel* left_out_note = nullptr;
     // The row that shows the button to take its file out.
     QPersistentModelIndex button_row;
+    OrderHistory* order_history = nullptr;
 };
 
 } // namespace lumarek

@@ -7,9 +7,12 @@
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
 #include "ui/user_prompts.h"
+#include "ui/worker.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 
 namespace lumarek {
 
@@ -66,11 +69,28 @@ void Main::choose() {
     save_settings(settings());
 }
 
+void Main::reread_folder() {
+    if (!QFileInfo(form->folder()).isDir()) {
+        status->setText("Bitte zuerst einen Ordner auswählen.");
+        return;
+    }
+    try {
+        load_files();
+    } catch (...) {
+        handle_unhandled_error(std::current_exception());
+    }
+}
+
 void Main::load_files() {
     attachments->load_folder(form->folder());
     // The facts of the folder before will not come: a run waiting for them goes ahead.
     start_waiting_run();
     password_checked.clear();
+    // The bar told of the last run over another listing; a run still going keeps it.
+    if (!worker || !worker->isRunning()) {
+        progress->reset();
+        progress_text->clear();
+    }
     const QStringList& files = attachments->files();
     status->setText(QStringLiteral("%1 PDF-Dateien gefunden.").arg(files.size()));
     if (!files.isEmpty())

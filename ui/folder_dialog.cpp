@@ -142,7 +142,9 @@ FolderDialog::FolderDialog(QWidget* parent, const QString& initial) : QDialog(pa
 
     connect(back_button, &QPushButton::clicked, this, &FolderDialog::go_back);
     connect(up_button, &QPushButton::clicked, this, &FolderDialog::go_up);
-    connect(path_field, &QLineEdit::returnPressed, this, [this] { set_path(path_field->text()); });
+    // Return in the path field opens the folder typed and goes no further: it never
+    // accepts the dialog.
+    path_field->installEventFilter(this);
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
     connect(accept_button, &QPushButton::clicked, this, &FolderDialog::accept_folder);
 
@@ -178,6 +180,7 @@ QWidget* FolderDialog::build_quick_access_pane() {
 
     populate_quick_access();
     connect(quick_list, &QListWidget::itemClicked, this, &FolderDialog::quick_open);
+    quick_list->installEventFilter(this);
     connect(network_button, &QPushButton::clicked, this, &FolderDialog::open_unc);
     return pane;
 }
@@ -207,8 +210,9 @@ QWidget* FolderDialog::build_folder_tree() {
     connect(folder_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
         const QModelIndex root = folder_tree->rootIndex();
         if (folder_model->filePath(root) == path && !folder_tree->currentIndex().isValid())
-            folder_tree->setCurrentIndex(first_sub_folder());
+            mark_in_tree(first_sub_folder());
     });
+    folder_tree->viewport()->installEventFilter(this);
     return folder_tree;
 }
 
@@ -225,6 +229,8 @@ QWidget* FolderDialog::build_pdf_pane() {
     pdf_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pdf_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     pdf_table->setShowGrid(false);
+    // Tab leaves the table for the buttons instead of walking its cells.
+    pdf_table->setTabKeyNavigation(false);
     pdf_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     pdf_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
 
@@ -287,8 +293,7 @@ void FolderDialog::set_path(const QString& path, bool add_to_history) {
     // As in the desktop's file dialogs, the folder just left stays marked after going up;
     // otherwise the first sub-folder is, once it is listed.
     const QModelIndex left = folder_model->index(QDir::fromNativeSeparators(previous));
-    folder_tree->setCurrentIndex(
-        left.isValid() && left.parent() == root ? left : folder_model->index(0, 0, root));
+    mark_in_tree(left.isValid() && left.parent() == root ? left : folder_model->index(0, 0, root));
 
     if (add_to_history) {
         history_ = history_.mid(0, hpos_ + 1);
@@ -313,20 +318,61 @@ QModelIndex FolderDialog::first_sub_folder() const {
     return first;
 }
 
+void FolderDialog::mark_in_tree(const QModelIndex& index) {
+    folder_tree->setCurrentIndex(index);
+    user_marked = false;
+}
+
 bool FolderDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == path_field && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            set_path(path_field->text());
+            return true;
+        }
+    }
+    if (watched == quick_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && quick_list->currentItem()) {
+            quick_open(quick_list->currentItem());
+            return true;
+        }
+    }
+    if (folder_tree && watched == folder_tree->viewport() &&
+        event->type() == QEvent::MouseButtonPress)
+        user_marked = true;
     if (watched == folder_tree && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (folder_tree->currentIndex().isValid())
+            // The mark the dialog set itself is no choice: Return then takes the folder
+            // shown, as it does outside the tree.
+            if (user_marked && folder_tree->currentIndex().isValid())
                 tree_open(folder_tree->currentIndex());
+            else if (accept_button->isEnabled())
+                accept_folder();
             return true;
         }
         if (key->key() == Qt::Key_Backspace) {
             go_up();
             return true;
         }
+        // Any other key in the tree may move the mark: then it is the user's.
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab &&
+            key->key() != Qt::Key_Escape)
+            user_marked = true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void FolderDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (auto* pressed = qobject_cast<QPushButton*>(focusWidget()))
+        pressed->click();
+    else if (accept_button->isEnabled())
+        accept_folder();
 }
 
 void FolderDialog::refresh_pdfs() {

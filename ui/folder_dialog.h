@@ -45,9 +45,12 @@ class FolderDialog : public QDialog {
     void accept_folder();
 
   protected:
-    // Return opens the tree's current folder and Backspace goes up, as in the desktop's
-    // own file dialogs.
+    // In the tree, Return opens the folder the user marked and Backspace goes up, as in
+    // the desktop's own file dialogs; in the path field it opens the folder typed.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Return presses the button that has the focus; elsewhere it accepts the folder
+    // shown, when it holds PDFs.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QWidget* build_quick_access_pane();
@@ -57,10 +60,14 @@ class FolderDialog : public QDialog {
     void add_quick(const QString& label, const QString& path, QStyle::StandardPixmap icon);
     QListWidgetItem* quick_item(const QIcon& icon, const QString& label);
     QModelIndex first_sub_folder() const;
+    // Marks a folder in the tree on the dialog's behalf, not as the user's choice.
+    void mark_in_tree(const QModelIndex& index);
 
     QString selected_;
     QStringList history_;
     int hpos_ = -1;
+    // The user moved the tree's mark since the folder was shown: Return opens that folder.
+    bool user_marked = false;
 
     QPushButton* back_button = nullptr;
     QPushButton* up_button = nullptr;

@@ -7,6 +7,7 @@
 #include "config/unhandled_error.h"
 #include "engine/run/listed_index.h"
 #include "ui/attachment_list.h"
+#include "ui/form_beside_list.h"
 #include "ui/form_layout.h"
 #include "ui/look.h"
 #include "ui/numbering_form.h"
@@ -22,6 +23,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -46,38 +48,36 @@ Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_s
     place_on_screen(*this, QSize(1480, 860), QSize(1100, 700));
     setStyleSheet(state_style_sheet());
 
-    build_menu();
-
     const Options values = form_values(stored_settings);
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(row_gap);
-    layout->addWidget(named(new QLabel("PDFs automatisch nummerieren"), "title"));
     form = new NumberingForm(values);
     layout->addWidget(form);
     template_bar = new TemplateBar(stored_settings, [this] { return form->values(); });
     layout->addWidget(template_bar);
-    sources = new SourceSet(this);
-    attachments = new AttachmentList(sources, values.start_no);
-    layout->addWidget(attachments, 1);
+    layout->addStretch();
     // Where the screen or a substitute font leaves too little height, the form scrolls;
-    // the run row, the progress and the status stay in view below it.
+    // the list beside it, the run row, the progress and the status stay in view.
     auto* form_area = named(new QScrollArea, "formArea");
     form_area->setFrameShape(QFrame::NoFrame);
     form_area->setWidgetResizable(true);
     form_area->setWidget(content);
+    sources = new SourceSet(this);
+    attachments = new AttachmentList(sources, values.start_no);
 
     auto* central = new QWidget;
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(22, 20, 22, 20);
     outer->setSpacing(row_gap);
-    outer->addWidget(form_area, 1);
+    outer->addWidget(named(new QLabel("PDFs automatisch nummerieren"), "title"));
+    outer->addWidget(new FormBesideList(form_area, attachments, 2 * row_gap), 1);
     outer->addLayout(run_row());
-    outer->addLayout(progress_row());
     status = named(new QLabel("Bereit."), "muted");
-    outer->addWidget(status);
+    outer->addLayout(progress_row());
     setCentralWidget(central);
+    build_menu();
 
     preview_dock = new PreviewDock(sources, this);
     addDockWidget(Qt::RightDockWidgetArea, preview_dock);
@@ -124,21 +124,13 @@ Main::~Main() {
         worker->stop();
 }
 
-void Main::build_menu() {
-    QMenu* help = menuBar()->addMenu("Hilfe");
-    help->addAction("Nach Updates suchen…", this, &Main::check_update);
-    help->addSeparator();
-    help->addAction("Fehlerbericht senden…", this, &Main::send_error_report);
-    help->addSeparator();
-    help->addAction("Über Lumarek", this, &Main::show_about);
-}
-
 QLayout* Main::run_row() {
-    auto* merge_part = new QVBoxLayout;
-    merge_part->addWidget(form->merge_box());
-    merge_part->addWidget(form->index_box());
-    merge_part->addWidget(form->court_names_box());
-    merge_part->addWidget(form->recognition_box());
+    // Two rows, not three, so that the form above keeps its height on a laptop screen.
+    auto* merge_part = new QGridLayout;
+    merge_part->addWidget(form->merge_box(), 0, 0);
+    merge_part->addWidget(form->index_box(), 0, 1);
+    merge_part->addWidget(form->court_names_box(), 1, 0, 1, 2);
+    merge_part->addWidget(form->recognition_box(), 2, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     preview_button = named(new QPushButton("Vorschau aktualisieren"), "preview_button");
@@ -154,9 +146,13 @@ QLayout* Main::run_row() {
     return new WrappingRow(merge_part, buttons, row_gap);
 }
 
-// The bar's own text would stand on its blue chunk: the share done stands beside it.
+// The status line and the progress share a row, so that the form above keeps its
+// height on a laptop screen. The bar's own text would stand on its blue chunk: the share
+// done stands beside it.
 QLayout* Main::progress_row() {
     auto* row = new QHBoxLayout;
+    row->setSpacing(row_gap);
+    row->addWidget(status, 1);
     progress = named(new QProgressBar, "progress");
     progress->setAccessibleName("Fortschritt");
     progress->setTextVisible(false);
@@ -236,7 +232,9 @@ void Main::refresh_preview() {
 void Main::balance_preview() {
     if (!preview_dock)
         return;
-    const int share = std::max(preview_dock->minimumWidth(), int(width() * 0.42));
+    // A third of the width: the page fits the dock's height at that width, and the form
+    // and the list keep room side by side.
+    const int share = std::max(preview_dock->minimumWidth(), int(width() * 0.33));
     resizeDocks({preview_dock}, {share}, Qt::Horizontal);
 }
 

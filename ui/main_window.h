@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QLayout;
 class QProgressBar;
@@ -50,6 +51,8 @@ class Main : public QMainWindow {
     // Lists the PDFs of the folder field's folder. Throws when the folder cannot be read,
     // leaving the list and the status line as they were.
     void load_files();
+    // Lists the folder anew, for files added or removed since; a failure is reported.
+    void reread_folder();
     void show_about();
 
     // Shows the listed files in the preview with the form's current values, on the page
@@ -71,6 +74,8 @@ class Main : public QMainWindow {
     void on_recognition_progress(int done, int total);
     void on_done(const QString& out, const QStringList& errors, const QStringList& hints,
                  bool stopped = false);
+    // Shows the last run's result box again, until the next run starts.
+    void show_last_result();
 
     // Asks the vendor's server for a newer version in the background; does nothing while
     // a check is still running.
@@ -111,6 +116,8 @@ class Main : public QMainWindow {
     void check_label_text();
     void set_run_busy(bool busy);
     void build_menu();
+    // Whether the error reporter sends automatically, kept in the settings.
+    void store_automatic_reports(bool on);
     QLayout* run_row();
     QLayout* progress_row();
     void balance_preview();
@@ -164,6 +171,17 @@ class Main : public QMainWindow {
     BackgroundJob* report_send = nullptr;
     // Since the run started, for the time text recognition has left.
     QElapsedTimer run_clock;
+    // What the last run delivered at its end.
+    struct RunResult {
+        QString out;
+        QStringList errors;
+        QStringList hints;
+        bool stopped = false;
+    };
+    RunResult last_result;
+    QAction* last_result_action = nullptr;
+    QAction* run_action = nullptr;
+    QAction* automatic_reports_action = nullptr;
 };
 
 } // namespace lumarek

@@ -176,6 +176,9 @@ NumberingForm::NumberingForm(const Options& values, QWidget* parent) : QWidget(p
     shrink_content->setToolTip("Verkleinert den Inhalt aller Seiten einer solchen Datei "
                                "gleichmäßig (höchstens auf 80 %), damit die Beschriftung frei "
                                "steht.");
+    bind(option::label_background, named(check_box(option::label_background), "label_background"))
+        ->setToolTip("Legt ein weißes Feld mit 1 mm Rand unter Beschriftung und "
+                     "Seitennummer, damit sie auf Fotos und dunklen Scans lesbar bleiben.");
     // Making room needs the check that finds the covered pages.
     connect(check_overlap, &QCheckBox::toggled, shrink_content, &QCheckBox::setEnabled);
     layout->addWidget(label_group());
@@ -314,8 +317,10 @@ QGroupBox* NumberingForm::label_group() {
         grid->addWidget(label, row, column);
         grid->addWidget(cell, row + 1, column);
     }
-    // Beside the last margin, which leaves the rest of its row free; the long one below,
-    // across the group, so that the form stays narrow enough for a laptop screen.
+    // Beside the last margin and its label, which leave the rest of their rows free; the
+    // long one below, across the group, so that the form stays narrow enough for a laptop
+    // screen.
+    grid->addWidget(control<QWidget>(option::label_background), 4, 1, 1, 2);
     grid->addWidget(control<QWidget>(option::check_overlap), 5, 1, 1, 2);
     grid->addWidget(control<QWidget>(option::shrink_content), 6, 0, 1, 3);
     grid->setColumnStretch(0, 2);

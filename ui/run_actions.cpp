@@ -4,6 +4,7 @@
 #include "engine/run/stale_outputs.h"
 #include "services/error_reporter.h"
 #include "ui/attachment_list.h"
+#include "ui/hint_groups.h"
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
 #include "ui/preview_dock.h"
@@ -13,6 +14,7 @@
 #include "ui/user_prompts.h"
 #include "ui/worker.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -23,19 +25,31 @@ namespace lumarek {
 
 namespace {
 
-// A box shows the first lines of a long list only.
-constexpr int shown_lines = 10;
+// The error box shows the first error lines only; the details hold all.
+constexpr int shown_error_lines = 10;
+// The boxes name the first hints (grouped by kind); the details hold every hint.
+constexpr int shown_hint_entries = 5;
 
-QString first_lines(const QStringList& lines) {
-    return lines.mid(0, shown_lines).join('\n');
+QString first_errors(const QStringList& errors) {
+    return errors.mid(0, shown_error_lines).join('\n');
 }
 
-// Empty without hints, so that a run without them reads as it always did.
+// Empty without hints, so that a run without them reads as it always did. Hints left out
+// are counted, so that none goes missing without a word.
 QString hint_lines(const QStringList& hints) {
-    return hints.isEmpty() ? QString() : "\n\nHinweise:\n" + first_lines(hints);
+    if (hints.isEmpty())
+        return {};
+    const QStringList entries = grouped_hints(hints);
+    QString text = "\n\nHinweise:\n" + entries.mid(0, shown_hint_entries).join('\n');
+    const qsizetype left_out = entries.size() - shown_hint_entries;
+    if (left_out == 1)
+        text += QStringLiteral("\nund 1 weiterer Hinweis (siehe Details)");
+    else if (left_out > 1)
+        text += QStringLiteral("\nund %1 weitere Hinweise (siehe Details)").arg(left_out);
+    return text;
 }
 
-// Every line, however many: the box shows only the first ones.
+// Every line, however many, one per file.
 QString full_lists(const QStringList& errors, const QStringList& hints) {
     QString text = "Fehler:\n" + errors.join('\n');
     if (!hints.isEmpty())
@@ -127,6 +141,8 @@ void Main::start_run(RunRequest request, bool ask) {
     stored_settings.update(request.snapshot);
     save_settings(request.snapshot);
 
+    // The result shown again is always the last run's: none while this one goes.
+    last_result_action->setEnabled(false);
     stop_button->setEnabled(true);
     stop_button->show();
     run_handled = 0;
@@ -185,29 +201,41 @@ void Main::on_done(const QString& out, const QStringList& errors, const QStringL
             stale_outputs(run_folder, run_files, numbering_options(run_settings)));
         !stale.isEmpty())
         hints.prepend(stale);
+    last_result = {out, errors, hints, stopped};
+    last_result_action->setEnabled(true);
+    if (!stopped && errors.isEmpty())
+        status->setText("Fertig.");
+    show_last_result();
+}
+
+void Main::show_last_result() {
+    const auto& [out, errors, hints, stopped] = last_result;
     if (stopped) {
         const RunSummary summary = summarise_run(run_files, errors, run_settings, run_handled);
         QString text = QStringLiteral("Abgebrochen: Die übrigen Dateien wurden nicht nummeriert, "
                                       "die zusammengeführte Datei nicht geschrieben.");
         if (!errors.isEmpty())
             text +=
-                "\n\nEinige Dateien konnten nicht verarbeitet werden:\n\n" + first_lines(errors);
+                "\n\nEinige Dateien konnten nicht verarbeitet werden:\n\n" + first_errors(errors);
         prompts().critical_with_details(this, APP, text + hint_lines(hints),
                                         summary_text(summary, out), full_lists(errors, hints));
         return;
     }
+    const RunSummary summary = summarise_run(run_files, errors, run_settings);
     if (!errors.isEmpty()) {
-        const RunSummary summary = summarise_run(run_files, errors, run_settings);
         prompts().critical_with_details(this, APP,
                                         "Einige Dateien konnten nicht verarbeitet werden:\n\n" +
-                                            first_lines(errors) + hint_lines(hints),
+                                            first_errors(errors) + hint_lines(hints),
                                         summary_text(summary, out), full_lists(errors, hints));
         return;
     }
-    status->setText("Fertig.");
-    if (!prompts().question(this, APP,
-                            "Fertig!\n\nAusgabe:\n" + out + hint_lines(hints) +
-                                "\n\nAusgabeordner öffnen?"))
+    QString details = summary_text(summary, out);
+    if (!hints.isEmpty())
+        details += "\n\nHinweise:\n" + hints.join('\n');
+    if (!prompts().question_with_details(this, APP,
+                                         "Fertig!\n\nAusgabe:\n" + out + hint_lines(hints) +
+                                             "\n\nAusgabeordner öffnen?",
+                                         details))
         return;
     // Without a file manager the path is all the user has: it can be selected and copied.
     if (!prompts().open_url(QUrl::fromLocalFile(out)))

@@ -1,5 +1,7 @@
 #include "ui/user_prompts.h"
 
+#include "ui/result_box.h"
+
 #include <QDesktopServices>
 #include <QInputDialog>
 #include <QPushButton>
@@ -9,12 +11,9 @@ namespace lumarek {
 namespace {
 
 QMessageBox::StandardButton show_box(QMessageBox::Icon icon, QWidget* parent, const QString& title,
-                                     const QString& text, QMessageBox::StandardButtons buttons,
-                                     const QString& summary = {}, const QString& details = {}) {
+                                     const QString& text, QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box.setInformativeText(summary);
-    box.setDetailedText(details);
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -30,7 +29,9 @@ void UserPrompts::critical(QWidget* parent, const QString& title, const QString&
 
 void UserPrompts::critical_with_details(QWidget* parent, const QString& title, const QString& text,
                                         const QString& summary, const QString& details) {
-    show_box(QMessageBox::Critical, parent, title, text, QMessageBox::Ok, summary, details);
+    ResultBox box(parent, QMessageBox::Critical, title, text, summary, details,
+                  QDialogButtonBox::Ok);
+    box.exec();
 }
 
 void UserPrompts::information(QWidget* parent, const QString& title, const QString& text) {
@@ -70,6 +71,14 @@ bool UserPrompts::get_password(QWidget* parent, const QString& title, const QStr
     bool ok = false;
     answer = QInputDialog::getText(parent, title, label, QLineEdit::Password, {}, &ok);
     return ok;
+}
+
+bool UserPrompts::question_with_details(QWidget* parent, const QString& title, const QString& text,
+                                        const QString& details) {
+    ResultBox box(parent, QMessageBox::Question, title, text, {}, details,
+                  QDialogButtonBox::Yes | QDialogButtonBox::No);
+    box.exec();
+    return box.answer() == QDialogButtonBox::Yes;
 }
 
 bool UserPrompts::get_text(QWidget* parent, const QString& title, const QString& label,

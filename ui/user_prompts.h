@@ -18,7 +18,8 @@ class UserPrompts {
 
     virtual void warning(QWidget* parent, const QString& title, const QString& text);
     virtual void critical(QWidget* parent, const QString& title, const QString& text);
-    // A critical box with `summary` below its text and `details` the user can unfold.
+    // A critical box with `summary` below its text and `details` the user can unfold. It
+    // fits the screen: a long text scrolls.
     virtual void critical_with_details(QWidget* parent, const QString& title, const QString& text,
                                        const QString& summary, const QString& details);
     virtual void information(QWidget* parent, const QString& title, const QString& text);
@@ -32,6 +33,9 @@ class UserPrompts {
     // Asks for a password, shown as dots; false when the user cancelled.
     virtual bool get_password(QWidget* parent, const QString& title, const QString& label,
                               QString& answer);
+    // A question with `details` the user can unfold; true for Yes.
+    virtual bool question_with_details(QWidget* parent, const QString& title, const QString& text,
+                                       const QString& details);
     // Returns false when the user cancelled.
     virtual bool get_text(QWidget* parent, const QString& title, const QString& label,
                           const QString& initial, QString& answer);

@@ -120,10 +120,11 @@ FontMetrics helvetica_metrics();
 // The first character of `text` (UTF-8) that the label font lacks; none when it has all.
 // Line breaks are no characters of the font.
 std::optional<char32_t> first_missing_character(const std::string& text);
-// Writes `text` (UTF-8, lines split at '\n') into `box` in Helvetica, black. Returns
-// the height left below the last line, negative when the text does not fit.
+// Writes `text` (UTF-8, lines split at '\n') into `box` in Helvetica, black, over a white
+// `background` (page space) when one is given. Returns the height left below the last
+// line, negative when the text does not fit.
 double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text, double font_size,
-                      TextAlign align);
+                      TextAlign align, const std::optional<PdfRect>& background = std::nullopt);
 // Where write_text_box draws the glyphs of `text` in `box`: the union of their outlines.
 PdfRect text_extent(const PdfRect& box, const std::string& text, double font_size, TextAlign align);
 // The page at zoom 2 as an RGB PNG without alpha.

@@ -56,11 +56,16 @@ double line_left(const PdfRect& box, double width, TextAlign align) {
 
 std::string label_operators(const fz_matrix& to_user_space, const char* font_name,
                             const std::vector<ShapedLine>& lines, const PdfRect& box,
-                            double font_size, TextAlign align, const FontMetrics& metrics) {
+                            double font_size, TextAlign align, const FontMetrics& metrics,
+                            const std::optional<PdfRect>& background) {
     const fz_matrix& m = to_user_space;
     std::string out = "/" + std::string(own_label_tag) + " BMC\nq\n" + pdf_number(m.a) + " " +
                       pdf_number(m.b) + " " + pdf_number(m.c) + " " + pdf_number(m.d) + " " +
                       pdf_number(m.e) + " " + pdf_number(m.f) + " cm\n";
+    if (background)
+        out += "1 g\n" + pdf_number(background->left) + " " + pdf_number(background->top) + " " +
+               pdf_number(background->right - background->left) + " " +
+               pdf_number(background->bottom - background->top) + " re f\n";
     // Set every part of the text state the label depends on; nothing is inherited.
     out += "BT\n/" + std::string(font_name) + " " + pdf_number(font_size) +
            " Tf\n0 Tc 0 Tw 100 Tz 0 TL 0 Ts 0 Tr\n0 g\n";
@@ -118,7 +123,7 @@ PdfRect text_extent(const PdfRect& box, const std::string& text, double font_siz
 }
 
 double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text, double font_size,
-                      TextAlign align) {
+                      TextAlign align, const std::optional<PdfRect>& background) {
     refuse_if_saved(page.document_state());
     fz_context* ctx = mupdf::context();
     fz_font* font = mupdf::helvetica(ctx);
@@ -143,8 +148,8 @@ double write_text_box(PdfPage& page, const PdfRect& box, const std::string& text
         guarded(ctx, Problem::ReadPageGeometry, [&] { return user_space_of(ctx, p); });
     char font_name[24] = {};
     guarded(ctx, Problem::EmbedFont, [&] { bind_font(ctx, p, font, font_name, sizeof font_name); });
-    const std::string label =
-        label_operators(to_user_space, font_name, lines, box, font_size, align, metrics);
+    const std::string label = label_operators(to_user_space, font_name, lines, box, font_size,
+                                              align, metrics, background);
 
     PdfPage::Labels& labels = page.labels;
     if (labels.stream == 0) {

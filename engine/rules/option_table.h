@@ -175,6 +175,11 @@ inline constexpr OptionKey recognize_text{
     .in_template = true,
     .flag = "--ocr",
     .label = "Gescannte Seiten durchsuchbar machen (Texterkennung)"};
+inline constexpr OptionKey label_background{.key = "label_background",
+                                            .member = &Switches::label_background,
+                                            .in_template = true,
+                                            .flag = "--label-background",
+                                            .label = "Beschriftung mit weißem Hintergrund"};
 } // namespace option
 
 // Every option in the order a settings snapshot writes the ones it lacks.
@@ -185,6 +190,6 @@ inline constexpr std::array<const OptionKey*, 20> option_table = {
     &option::margin_y,         &option::page_numbering,   &option::page_start_no,
     &option::page_number_mode, &option::page_position,    &option::merge,
     &option::erv_file_names,   &option::attachment_index, &option::check_overlap,
-    &option::shrink_content,   &option::recognize_text};
+    &option::shrink_content,   &option::recognize_text, &option::label_background};
 
 } // namespace lumarek

@@ -21,6 +21,8 @@ struct Switches {
     bool shrink_content = false;
     // Pages without a text layer of their own get an invisible one, read from their image.
     bool recognize_text = false;
+    // A white box behind each label, so that it reads on photos and dark scans.
+    bool label_background = false;
 
     bool operator==(const Switches&) const = default;
 };

@@ -23,7 +23,8 @@ TextAlign text_align(Align align) {
 } // namespace
 
 LabelStyle label_style(const NumberingOptions& options) {
-    return {options.font_size.get(), options.margin_x.get(), options.margin_y.get()};
+    return {options.font_size.get(), options.margin_x.get(), options.margin_y.get(),
+            options.label_background};
 }
 
 LabelBox label_box(PageSize page, Placement placement, int lines, const LabelStyle& style,
@@ -55,7 +56,13 @@ void add_number(PdfPage& page, const std::string& label, const LabelStyle& style
     const PdfRect& box = placed.box;
     if (box.right - box.left <= 0 || box.bottom - box.top <= 0)
         throw PdfError(Problem::LabelDoesNotFit);
-    if (write_text_box(page, box, label, style.font_size, placed.align) < 0)
+    std::optional<PdfRect> background;
+    if (style.white_background) {
+        const PdfRect glyphs = text_extent(box, label, style.font_size, placed.align);
+        background = PdfRect{glyphs.left - background_padding, glyphs.top - background_padding,
+                             glyphs.right + background_padding, glyphs.bottom + background_padding};
+    }
+    if (write_text_box(page, box, label, style.font_size, placed.align, background) < 0)
         throw PdfError(Problem::LabelDoesNotFit);
 }
 

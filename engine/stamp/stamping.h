@@ -9,12 +9,16 @@
 
 namespace lumarek {
 
-// Font size and margins of every label, in points.
+// Font size and margins of every label, in points, and whether it stands on white.
 struct LabelStyle {
     double font_size = 10;
     double margin_x = 0;
     double margin_y = 0;
+    bool white_background = false;
 };
+
+// Between a label's glyphs and the edge of its white background: a millimetre.
+inline constexpr double background_padding = 72 / 25.4;
 
 // Fails with the settings' error when one of them is missing.
 LabelStyle label_style(const NumberingOptions& options);

@@ -1,3 +1,4 @@
+#include "engine/cover/file_survey.h"
 #include "engine/stamp/stamping.h"
 #include "tests/engine/readback.h"
 #include "tests/support/fixture_pdf.h"
@@ -128,6 +129,57 @@ class StampingTest : public QObject {
         QVERIFY(prefix.right() < number.left());
         QVERIFY(near(page_no.left(), margin));
         QVERIFY(near(page_no.top(), margin));
+    }
+
+    // On a dark page the label stands on white with a millimetre to spare and stays text
+    // where it was; without the option the page stays dark around it. The check still
+    // finds the content the box hides.
+    void white_background_behind_the_label_data() {
+        QTest::addColumn<bool>("background");
+        QTest::newRow("off") << false;
+        QTest::newRow("on") << true;
+    }
+    void white_background_behind_the_label() {
+        QFETCH(bool, background);
+        fixture::Page dark;
+        dark.content = "0.2 g 0 0 595.28 841.89 re f\n";
+        write_fixture(path("dark.pdf"), one_page(dark));
+        const Settings s = settings_with({{"page_numbering", true},
+                                          {"page_position", "Unten links"},
+                                          {"label_background", background}});
+        stamp_file(path("dark.pdf"), path("dark_out.pdf"), s);
+
+        const QList<Word> words = words_on_page(path("dark_out.pdf"), 0);
+        const QRectF number = box_of(words, "7");
+        const QRectF page_no = box_of(words, "1");
+        QVERIFY2(!number.isEmpty() && !page_no.isEmpty(),
+                 qPrintable(text_on_page(path("dark_out.pdf"), 0)));
+        QVERIFY(near(number.right(), 595.28 - margin));
+        QVERIFY(near(page_no.left(), margin));
+
+        // One pixel a point, rendered by poppler.
+        const QString prefix = path("dark_render");
+        QCOMPARE(
+            run_tool("pdftoppm", {"-r", "72", "-png", "-singlefile", path("dark_out.pdf"), prefix})
+                .exit_code,
+            0);
+        const QImage image(prefix + ".png");
+        QVERIFY(!image.isNull());
+        const auto grey = [&](double x, double y) { return qGray(image.pixel(int(x), int(y))); };
+        for (const QRectF& label : {number, page_no}) {
+            const double middle = label.center().y();
+            // Just beside the glyphs' advance, within the millimetre around their outlines,
+            // and well outside it.
+            QCOMPARE(grey(label.left() - 0.5, middle) > 240, background);
+            QCOMPARE(grey(label.right() + 0.5, middle) > 240, background);
+            QVERIFY(grey(label.left() - 8, middle) < 80);
+            QVERIFY(grey(label.right() + 8, middle) < 80);
+        }
+
+        PdfDocument source = open_pdf(path("dark.pdf").toStdString());
+        PdfPage page = page_at(source, 0);
+        for (const LabelCover& cover : page_label_covers(page, numbering_options(s), 0, 0, 0, 1))
+            QVERIFY(cover.covered_at != 0);
     }
 
     void positions_and_joined_labels_data() {

@@ -372,6 +372,52 @@ class FolderDialogTest : public QObject {
         QCOMPARE(dialog.history().size(), 4);
     }
 
+    // Enter takes the folder shown once it holds PDFs, from anywhere but the path field and
+    // a folder the user marked in the tree; Tab reaches every control without walking
+    // the table's cells.
+    void keyboard_accepts_and_reaches_every_control() {
+        const QString folder = make_folder(QStringLiteral("enter"), {{"a.pdf", 1}}, {"sub"});
+        FolderDialog dialog(nullptr, folder);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* tree = widget<QTreeView>(dialog, "folderTree");
+        QTRY_VERIFY(tree->currentIndex().isValid()); // marked by the dialog, not the user
+
+        type_path(dialog, folder);
+        QVERIFY(dialog.isVisible()); // Return in the path field only opens the folder
+
+        QStringList reached;
+        tree->setFocus();
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        for (const char* name : {"pathField", "quickAccess", "networkButton", "folderTree",
+                                 "pdfTable", "cancelButton", "accent", "upButton"})
+            QVERIFY2(reached.contains(name), qPrintable(reached.join(' ')));
+
+        widget<QTableWidget>(dialog, "pdfTable")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.selected(), folder);
+
+        FolderDialog from_tree(nullptr, folder);
+        from_tree.show();
+        QVERIFY(QTest::qWaitForWindowActive(&from_tree));
+        auto* its_tree = widget<QTreeView>(from_tree, "folderTree");
+        QTRY_VERIFY(its_tree->currentIndex().isValid());
+        QTest::keyClick(its_tree, Qt::Key_Return);
+        QCOMPARE(from_tree.result(), int(QDialog::Accepted));
+        QCOMPARE(from_tree.selected(), folder);
+
+        FolderDialog cancelled(nullptr, folder);
+        cancelled.show();
+        QVERIFY(QTest::qWaitForWindowActive(&cancelled));
+        widget<QPushButton>(cancelled, "cancelButton")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(cancelled.result(), int(QDialog::Rejected));
+    }
+
     // With the application's style sheet, as the program runs.
     void look_of_quick_access_and_accept_button() {
         qApp->setStyleSheet(lumarek::style_sheet());

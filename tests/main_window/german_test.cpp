@@ -76,7 +76,8 @@ class GermanTest : public QObject {
         with_next_dialog([&] { button(w, "Speichern…")->click(); },
                          [&](QWidget* d) { input = button_texts(d); });
         QCOMPARE(warning, QStringList({"OK"}));
-        QCOMPARE(question, QStringList({"Ja", "Nein"}));
+        // The success box unfolds its details as the error box does.
+        QCOMPARE(question, QStringList({"Details einblenden", "Ja", "Nein"}));
         QCOMPARE(input, QStringList({"Abbrechen", "OK"}));
     }
 

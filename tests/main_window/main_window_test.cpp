@@ -11,17 +11,21 @@
 #include "ui/attachment_list.h"
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
+#include "ui/order_list.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -327,16 +331,61 @@ class MainWindowTest : public QObject {
             QCOMPARE(qobject_cast<const QDoubleSpinBox*>(box)->value(), expected);
     }
 
-    void help_menu() {
+    // Every menu entry with the key that reaches it, as the menus show it.
+    void menus_and_their_keys() {
         Main w;
-        const auto menus = w.menuBar()->actions();
-        QCOMPARE(menus.size(), 1);
-        QCOMPARE(menus[0]->text(), QString("Hilfe"));
-        QStringList entries;
-        for (const QAction* action : menus[0]->menu()->actions())
-            entries << (action->isSeparator() ? QString("--") : action->text());
-        QCOMPARE(entries, (QStringList{"Nach Updates suchen…", "--", "Fehlerbericht senden…", "--",
-                                       "Über Lumarek"}));
+        QStringList menus;
+        for (const QAction* menu : w.menuBar()->actions()) {
+            QStringList entries;
+            for (const QAction* action : menu->menu()->actions()) {
+                QString entry = action->isSeparator() ? QString("--") : action->text();
+                for (const QKeySequence& key : action->shortcuts())
+                    entry += " [" + key.toString() + "]";
+                entries << entry;
+            }
+            menus << menu->text() + ": " + entries.join(", ");
+        }
+        QCOMPARE(menus, (QStringList{
+                            "Datei: Ordner auswählen… [Ctrl+O], Ordner neu einlesen [F5], --, "
+                            "PDFs erstellen [Ctrl+Return] [Ctrl+Enter], Letztes Ergebnis "
+                            "anzeigen, --, Beenden [Ctrl+Q]",
+                            "Bearbeiten: Rückgängig [Ctrl+Z], Wiederholen [Ctrl+Y] [Ctrl+Shift+Z]",
+                            "Hilfe: Nach Updates suchen…, --, Fehlerbericht senden…, "
+                            "Fehlerberichte automatisch senden, --, Über Lumarek"}));
+    }
+
+    // The switch for automatic reports is on without a stored value and is stored as the
+    // user sets it.
+    void automatic_reports_switch_is_kept() {
+        auto checked = [](const Main& w) {
+            for (QAction* action : w.findChildren<QAction*>())
+                if (action->text() == "Fehlerberichte automatisch senden")
+                    return action;
+            qFatal("no switch for automatic reports");
+        };
+        {
+            Main w;
+            QAction* automatic = checked(w);
+            QVERIFY(automatic->isCheckable() && automatic->isChecked());
+            automatic->setChecked(false);
+            QCOMPARE(parse_settings(read_file(settings_path()))["send_error_reports"].get<bool>(),
+                     false);
+        }
+        Main w;
+        QVERIFY(!checked(w)->isChecked());
+    }
+
+    // The window's keys reach their actions wherever the focus is in the window.
+    void keys_reach_the_actions() {
+        auto w = window_over({"a.pdf", "b.pdf"});
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        write_file(QDir(dir->filePath("pdfs")).filePath("c.pdf"), {});
+        child<QListWidget>(*w, "list")->setFocus();
+        QTest::keyClick(w.get(), Qt::Key_F5);
+        QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   b.pdf", "3:   c.pdf"}));
+        QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!w->isVisible());
     }
 
     void about_box() {
@@ -486,28 +535,75 @@ class MainWindowTest : public QObject {
         QCOMPARE(order_changes.size(), 4);
     }
 
-    void drag_takes_over_the_order() {
+    // A row dropped on the lower half of a row goes below it, on the upper half above it,
+    // below the last row to the end; whatever the row's text begins with, the order holds
+    // the file names.
+    void drop_goes_where_the_mouse_is() {
         auto w = window_over({"a.pdf", "b.pdf", "12: Vertrag.pdf", "  eingerückt.pdf"}, 3);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(rows(*w), (QStringList{"3:   12: Vertrag.pdf", "4:     eingerückt.pdf",
                                         "5:   a.pdf", "6:   b.pdf"}));
-        auto* list = child<QListWidget>(*w, "list");
+        auto* list = child<OrderList>(*w, "list");
         QSignalSpy order_changes(w->findChild<AttachmentList*>(), &AttachmentList::order_changed);
-        // What a drop inside the list does: the model moves the row.
-        list->setCurrentRow(3);
-        QVERIFY(list->model()->moveRow(QModelIndex(), 3, QModelIndex(), 0));
+        // Where the list puts a row dropped at a point of another row, and what the move
+        // does to the order.
+        auto drop = [&](int from, int onto, double where) {
+            const QRect target = list->visualItemRect(list->item(onto));
+            const QPoint at(target.center().x(), target.top() + int(target.height() * where));
+            emit list->row_dropped(from, list->drop_place(at));
+        };
+        drop(3, 1, 0.8); // below the second row
+        QCOMPARE(rows(*w), (QStringList{"3:   12: Vertrag.pdf", "4:     eingerückt.pdf",
+                                        "5:   b.pdf", "6:   a.pdf"}));
         QCOMPARE(order_changes.size(), 1);
-        QCOMPARE(rows(*w), (QStringList{"3:   b.pdf", "4:   12: Vertrag.pdf",
-                                        "5:     eingerückt.pdf", "6:   a.pdf"}));
-        QCOMPARE(list->currentRow(), -1);
-        QVERIFY(list->model()->moveRow(QModelIndex(), 2, QModelIndex(), 0));
+        drop(0, 3, 0.2); // above the last row
         QCOMPARE(rows(*w), (QStringList{"3:     eingerückt.pdf", "4:   b.pdf",
                                         "5:   12: Vertrag.pdf", "6:   a.pdf"}));
+        drop(0, 0, 0.9); // onto itself: no change
+        QCOMPARE(order_changes.size(), 2);
         // The order itself was taken over, not only the texts.
         child<QSpinBox>(*w, "start")->setValue(1);
         QCOMPARE(rows(*w), (QStringList{"1:     eingerückt.pdf", "2:   b.pdf",
                                         "3:   12: Vertrag.pdf", "4:   a.pdf"}));
-        QCOMPARE(list->dragDropMode(), QAbstractItemView::InternalMove);
-        QCOMPARE(list->defaultDropAction(), Qt::MoveAction);
+        QVERIFY(list->hasAutoScroll());
+    }
+
+    // Moves, drops and a new sort are taken back one by one and done again; a new listing
+    // starts a new history.
+    void order_changes_are_undone_and_redone() {
+        auto w = window_over({"a.pdf", "b.pdf", "c.pdf"});
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto* list = child<QListWidget>(*w, "list");
+        list->setFocus();
+        const QStringList sorted{"1:   a.pdf", "2:   b.pdf", "3:   c.pdf"};
+        list->setCurrentRow(2);
+        button(*w, "Nach oben")->click();
+        button(*w, "Nach oben")->click();
+        const QStringList moved{"1:   c.pdf", "2:   a.pdf", "3:   b.pdf"};
+        QCOMPARE(rows(*w), moved);
+        button(*w, "Neu sortieren")->click();
+        QCOMPARE(rows(*w), sorted);
+        QVERIFY(button(*w, "Neu sortieren")->toolTip().contains("Strg+Z"));
+
+        QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(rows(*w), moved);
+        QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   c.pdf", "3:   b.pdf"}));
+        QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(rows(*w), moved);
+        QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(rows(*w), sorted);
+        // A sort that changes nothing is no step of its own.
+        button(*w, "Neu sortieren")->click();
+        QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(rows(*w), moved);
+
+        w->load_files();
+        QCOMPARE(rows(*w), sorted);
+        QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(rows(*w), sorted);
     }
 
     void failed_listing_keeps_the_list() {
@@ -579,9 +675,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(dock->windowTitle(), QString("PDF-Vorschau"));
         QCOMPARE(dock->features(), QDockWidget::NoDockWidgetFeatures);
         QCOMPARE(w.dockWidgetArea(dock), Qt::RightDockWidgetArea);
-        QTRY_COMPARE(dock->width(), 621);
+        QTRY_COMPARE(dock->width(), 488); // a third
         w.resize(1100, 700);
-        QTRY_COMPARE(dock->width(), 462);
+        QTRY_COMPARE(dock->width(), 430); // its minimum
     }
 };
 

@@ -10,10 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace lumarek;
@@ -86,8 +88,10 @@ int main(int argc, char** argv) {
         }
     }
     const QWidget* form = window.findChild<QScrollArea*>("formArea")->widget();
-    std::printf("window %dx%d, form %dx%d (needs %dx%d), %d cramped\n", window.width(),
-                window.height(), form->width(), form->height(), form->minimumSizeHint().width(),
-                form->minimumSizeHint().height(), cramped);
+    const auto* list = window.findChild<QListWidget*>("list");
+    std::printf("window %dx%d, form %dx%d (needs %dx%d), list shows %d rows, %d cramped\n",
+                window.width(), window.height(), form->width(), form->height(),
+                form->minimumSizeHint().width(), form->minimumSizeHint().height(),
+                list->viewport()->height() / std::max(1, list->sizeHintForRow(0)), cramped);
     return window.grab().save(argv[1]) ? 0 : 1;
 }

@@ -8,14 +8,18 @@
 #include "tests/support/test_files.h"
 #include "tests/support/window_lookup.h"
 #include "ui/main_window.h"
+#include "ui/result_box.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -790,8 +790,8 @@ class PreviewTest : public QObject {
     void window_with_a_set_loaded_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("dock_width");
-        QTest::newRow("start size") << QSize(1480, 860) << 621;
-        QTest::newRow("minimum size") << QSize(1100, 700) << 462;
+        QTest::newRow("start size") << QSize(1480, 860) << 488;   // a third
+        QTest::newRow("minimum size") << QSize(1100, 700) << 430; // its minimum
     }
     void window_with_a_set_loaded() {
         QFETCH(QSize, size);

@@ -2,6 +2,7 @@
 #include "config/paths.h"
 #include "config/settings_file.h"
 #include "engine/run/file_facts.h"
+#include "engine/run/filing_hints.h"
 #include "services/api.h"
 #include "services/error_reporter.h"
 #include "tests/engine/readback.h"
@@ -10,12 +11,14 @@
 #include "tests/support/unhandled_error_log.h"
 #include "tests/support/window_lookup.h"
 #include "ui/folder_dialog.h"
+#include "ui/hint_groups.h"
 #include "ui/main_window.h"
 #include "ui/pdf_marks.h"
 #include "ui/recognition_status.h"
 #include "ui/worker.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -677,19 +680,24 @@ class RunActionsTest : public QObject {
     }
 
     // Hints are no failures: they follow the output line, or the error lines, under a
-    // heading of their own, ten at most.
+    // heading of their own, five entries at most and the others counted; the details hold
+    // every hint.
     void hints_follow_what_the_run_reports_data() {
         QTest::addColumn<QStringList>("errors");
         QTest::addColumn<int>("hint_count");
         QTest::addColumn<QString>("critical");
         QTest::addColumn<QString>("question");
         const QString hints_shown = "\n\nHinweise:\nHinweis 1\nHinweis 2\nHinweis 3\nHinweis 4\n"
-                                    "Hinweis 5\nHinweis 6\nHinweis 7\nHinweis 8\nHinweis 9\n"
-                                    "Hinweis 10";
+                                    "Hinweis 5\nund 7 weitere Hinweise (siehe Details)";
         QTest::newRow("clean run, one hint")
             << QStringList() << 1 << QString()
             << "Lumarek|Fertig!\n\nAusgabe:\n/akte/PDF_Ausgabe\n\nHinweise:\nHinweis 1\n\n"
                "Ausgabeordner öffnen?";
+        QTest::newRow("clean run, six hints")
+            << QStringList() << 6 << QString()
+            << "Lumarek|Fertig!\n\nAusgabe:\n/akte/PDF_Ausgabe\n\nHinweise:\nHinweis 1\n"
+               "Hinweis 2\nHinweis 3\nHinweis 4\nHinweis 5\nund 1 weiterer Hinweis (siehe "
+               "Details)\n\nAusgabeordner öffnen?";
         QTest::newRow("clean run, twelve hints")
             << QStringList() << 12 << QString()
             << "Lumarek|Fertig!\n\nAusgabe:\n/akte/PDF_Ausgabe" + hints_shown +
@@ -713,7 +721,66 @@ class RunActionsTest : public QObject {
         w.on_done("/akte/PDF_Ausgabe", errors, hints);
         QCOMPARE(answers->criticals, critical.isEmpty() ? QStringList() : QStringList(critical));
         QCOMPARE(answers->questions, question.isEmpty() ? QStringList() : QStringList(question));
+        const QString details = critical.isEmpty() ? answers->question_details.value(0)
+                                                   : answers->critical_details.value(0);
+        QVERIFY(details.endsWith("\nHinweis " + QString::number(hint_count)));
         QVERIFY(answers->opened.isEmpty());
+    }
+
+    // The same hint for many files is one entry in the box that names the files and says
+    // the advice once; the details keep one line per file.
+    void hints_of_one_kind_are_one_entry() {
+        QStringList hints;
+        for (int i = 1; i <= 12; ++i)
+            hints << copy_name_hints(QString("E-Mail Müller %1.pdf").arg(i),
+                                     QString("E-Mail Müller %1.pdf").arg(i));
+        hints << "Vollmacht.pdf: Die Datei enthält JavaScript; Gerichte beanstanden das."
+              << "12: Vertrag.pdf: Die Datei enthält JavaScript; Gerichte beanstanden das."
+              << "Es sind 1200 Dateien; eine Nachricht an das Gericht darf höchstens 1000 "
+                 "Dateien enthalten.";
+        QCOMPARE(hints.size(), 15);
+        const QStringList entries = grouped_hints(hints);
+        QCOMPARE(entries.size(), 3);
+        QVERIFY2(entries[0].startsWith("Dateinamen, die das Anwaltspostfach nicht annimmt: E-Mail "
+                                       "Müller 1.pdf, E-Mail Müller 2.pdf und 10 weitere. Die "
+                                       "Option „Dateinamen für den elektronischen Rechtsverkehr“"),
+                 qPrintable(entries[0]));
+        QCOMPARE(entries[0].count("Die Option"), 1);
+        QCOMPARE(entries[1], QString("Vollmacht.pdf und 12: Vertrag.pdf: Die Datei enthält "
+                                     "JavaScript; Gerichte beanstanden das."));
+        QCOMPARE(entries[2], hints[14]);
+
+        Main w;
+        w.on_done("/akte/PDF_Ausgabe", {}, hints);
+        QCOMPARE(answers->questions.size(), 1);
+        QVERIFY(answers->questions[0].contains(entries[0]));
+        QCOMPARE(answers->question_details[0].count("E-Mail Müller"), 12);
+    }
+
+    // The last result can be shown again until the next run starts; a new listing leaves
+    // the progress bar empty.
+    void last_result_and_a_fresh_bar() {
+        const QString folder = make_folder("src", {"a.pdf", "b.pdf"});
+        auto w = window_over(folder);
+        QAction* again = nullptr;
+        for (QAction* action : w->findChildren<QAction*>())
+            if (action->text() == "Letztes Ergebnis anzeigen")
+                again = action;
+        QVERIFY(again && !again->isEnabled());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(*w, "accent")->isEnabled(), 60000);
+        QCOMPARE(answers->questions.size(), 1);
+        QCOMPARE(child<QLabel>(*w, "progress_text")->text(), QString("100 %"));
+        QVERIFY(again->isEnabled());
+        again->trigger();
+        QCOMPARE(answers->questions.size(), 2);
+        QCOMPARE(answers->questions[1], answers->questions[0]);
+
+        w->load_files();
+        QCOMPARE(child<QProgressBar>(*w, "progress")->value(), -1);
+        QCOMPARE(child<QLabel>(*w, "progress_text")->text(), QString());
     }
 
     // The run keeps the order, numbers and folder it started with.

@@ -88,6 +88,7 @@ class ServicesTest : public QObject {
     void failed_send_leaves_one_record();
     void ending_the_reporter_gives_up_its_sends();
     void report_without_https_is_only_logged();
+    void report_switched_off_is_only_logged();
     void manual_log();
     void update_request();
     void update_answers_data();
@@ -457,6 +458,21 @@ void ServicesTest::report_without_https_is_only_logged() {
     redirect_api_base_url(QStringLiteral("http://127.0.0.1:%1").arg(server->port()));
     reporter.report("Update-Prüfung", "erste");
     redirect_api_base_url(server->base_url());
+    reporter.report("Update-Prüfung", "zweite");
+    QTRY_COMPARE(server->requests().size(), before + 1);
+    QCOMPARE(json_of(server->requests().at(before).body)["error"], "zweite");
+    QCOMPARE(QString::fromUtf8(read_file(reporter.log_path)).count(" ERROR "), 2);
+}
+
+// With automatic reports off (the window's switch) errors are still logged, not sent;
+// switched on again, they are sent once more.
+void ServicesTest::report_switched_off_is_only_logged() {
+    server->answer(report_path, 200, "{}");
+    const int before = int(server->requests().size());
+    ErrorReporter reporter(dir.filePath("off.log"));
+    reporter.send_automatically(false);
+    reporter.report("Update-Prüfung", "erste");
+    reporter.send_automatically(true);
     reporter.report("Update-Prüfung", "zweite");
     QTRY_COMPARE(server->requests().size(), before + 1);
     QCOMPARE(json_of(server->requests().at(before).body)["error"], "zweite");

@@ -64,6 +64,12 @@ bool AnsweringPrompts::get_password(QWidget*, const QString& title, const QStrin
     return next.has_value();
 }
 
+bool AnsweringPrompts::question_with_details(QWidget* parent, const QString& title,
+                                             const QString& text, const QString& details) {
+    question_details << details;
+    return question(parent, title, text);
+}
+
 bool AnsweringPrompts::get_text(QWidget*, const QString& title, const QString& label,
                                 const QString& initial, QString& answer) {
     text_requests << title + '|' + label + '|' + initial;

@@ -36,13 +36,16 @@ class AnsweringPrompts : public UserPrompts {
     // Recorded as "title|label" among `password_requests`; answered from `passwords`.
     bool get_password(QWidget* parent, const QString& title, const QString& label,
                       QString& answer) override;
+    // Recorded among `questions`; its details apart.
+    bool question_with_details(QWidget* parent, const QString& title, const QString& text,
+                               const QString& details) override;
     bool get_text(QWidget* parent, const QString& title, const QString& label,
                   const QString& initial, QString& answer) override;
     bool open_url(const QUrl& url) override;
 
     QStringList choices, password_requests;
     QStringList warnings, criticals, informations, questions, text_requests;
-    QStringList critical_summaries, critical_details;
+    QStringList critical_summaries, critical_details, question_details;
     QList<QWidget*> critical_parents;
     QList<QUrl> opened;
 

@@ -34,6 +34,7 @@ std::vector<Member> form_members(const StoredForm& form) {
         {"check_overlap", "true", true},
         {"shrink_content", "false", true},
         {"recognize_text", "false", true},
+        {"label_background", "false", true},
     };
 }
 
