@@ -9,7 +9,6 @@
 #include "ui/numbering_form.h"
 #include "ui/preview_dock.h"
 #include "ui/recognition_status.h"
-#include "ui/run_summary.h"
 #include "ui/source_set.h"
 #include "ui/user_prompts.h"
 #include "ui/worker.h"

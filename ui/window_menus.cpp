@@ -57,8 +57,8 @@ void Main::build_menu() {
     const bool automatic =
         stored == stored_settings.end() || !stored->is_boolean() || stored->get<bool>();
     automatic_reports_action->setChecked(automatic);
-    if (REPORTER)
-        REPORTER->send_automatically(automatic);
+    if (reporter)
+        reporter->send_automatically(automatic);
     connect(automatic_reports_action, &QAction::toggled, this, &Main::store_automatic_reports);
     help->addSeparator();
     help->addAction("Über Lumarek", this, &Main::show_about);
@@ -66,8 +66,8 @@ void Main::build_menu() {
 
 void Main::store_automatic_reports(bool on) {
     stored_settings[automatic_reports_key] = on;
-    if (REPORTER)
-        REPORTER->send_automatically(on);
+    if (reporter)
+        reporter->send_automatically(on);
     save_settings(settings());
 }
 

@@ -183,7 +183,7 @@ inline constexpr OptionKey label_background{.key = "label_background",
 } // namespace option
 
 // Every option in the order a settings snapshot writes the ones it lacks.
-inline constexpr std::array<const OptionKey*, 20> option_table = {
+inline constexpr std::array<const OptionKey*, 21> option_table = {
     &option::folder,           &option::start_no,         &option::prefix,
     &option::separator,        &option::position,         &option::font_size,
     &option::margin_x_mm,      &option::margin_y_mm,      &option::margin_x,

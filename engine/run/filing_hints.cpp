@@ -1,6 +1,7 @@
 #include "engine/run/filing_hints.h"
 
 #include "engine/rules/court_file_names.h"
+#include "engine/rules/option_table.h"
 #include "engine/rules/output_names.h"
 
 #include <QLocale>
@@ -8,10 +9,6 @@
 namespace lumarek {
 
 namespace {
-
-// The option that gives scanned pages a text layer, as the window names it.
-constexpr const char* text_recognition_label =
-    "Gescannte Seiten durchsuchbar machen (Texterkennung)";
 
 QString megabytes(std::uint64_t bytes) {
     const double mb = double(bytes) / 1e6;
@@ -81,7 +78,8 @@ QStringList source_hints(const QString& name, const SourceFindings& findings, bo
                                        "durchsuchbar. Üblich, wenn auch nicht vorgeschrieben, "
                                        "sind durchsuchbare Anlagen: „%2“ ergänzt den Text.")
                             .arg(page_ranges(findings.pages_without_text),
-                                 QString::fromUtf8(text_recognition_label));
+                                 QString::fromUtf8(option::recognize_text.label.data(),
+                                                   qsizetype(option::recognize_text.label.size())));
     return hints;
 }
 

@@ -220,8 +220,9 @@ class TextRecognitionTest : public QObject {
         QDir(copy("")).removeRecursively();
         const BatchResult plain = run({"sauber.pdf"}, false);
         QVERIFY(plain.errors.isEmpty());
-        QVERIFY(plain.hints.contains("sauber.pdf: Seite 1 ohne Textebene (nur Bild); Gerichte "
-                                     "beanstanden fehlende Texterkennung."));
+        QVERIFY(plain.hints.filter("sauber.pdf: Seite 1 ohne Textebene (nur Bild), also nicht "
+                                   "durchsuchbar.")
+                    .size() == 1);
         const qint64 added = with_text - QFileInfo(copy("sauber.pdf")).size();
         QVERIFY2(added > 0 && added <= 10'000, qPrintable(QString::number(added)));
     }

@@ -45,9 +45,10 @@ void when_dialog_opens(std::function<void(ErrorReportDialog*)> answer) {
 }
 
 void trigger(Main& w, const QString& text) {
-    for (QAction* action : w.menuBar()->actions().first()->menu()->actions())
-        if (action->text() == text)
-            return action->trigger();
+    for (QAction* menu : w.menuBar()->actions())
+        for (QAction* action : menu->menu()->actions())
+            if (action->text() == text)
+                return action->trigger();
     qFatal("no menu entry %s", qPrintable(text));
 }
 
