@@ -5,10 +5,15 @@
 #include "tests/support/test_files.h"
 
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace lumarek;
 using namespace lumarek::testing;
@@ -64,6 +69,31 @@ double share_found(
     return expected.isEmpty() ? 0 : double(hits) / double(expected.size());
 }
 
+// The scan as an office copier makes it: turned by `degrees` about the middle, grainy, and
+// saved as a strongly compressed JPEG.
+void write_skewed_noisy_copy(const QString& scan, const QString& jpeg, double degrees) {
+    const QImage clean = QImage(scan).convertToFormat(QImage::Format_Grayscale8);
+    QImage copy(clean.size(), QImage::Format_Grayscale8);
+    copy.fill(Qt::white);
+    {
+        QPainter painter(&copy);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(copy.width() / 2.0, copy.height() / 2.0);
+        painter.rotate(degrees);
+        painter.translate(-copy.width() / 2.0, -copy.height() / 2.0);
+        painter.drawImage(0, 0, clean);
+    }
+    QRandomGenerator grain(7);
+    for (int y = 0; y < copy.height(); ++y) {
+        uchar* line = copy.scanLine(y);
+        for (int x = 0; x < copy.width(); ++x)
+            line[x] = uchar(std::clamp(int(line[x]) + grain.bounded(-45, 46), 0, 255));
+    }
+    copy.setDotsPerMeterX(clean.dotsPerMeterX());
+    copy.setDotsPerMeterY(clean.dotsPerMeterY());
+    QVERIFY(copy.save(jpeg, "JPEG", 55));
+}
+
 } // namespace
 
 class TextRecognitionTest : public QObject {
@@ -78,6 +108,7 @@ class TextRecognitionTest : public QObject {
     BatchResult recognised_run;
     QStringList files;
     QString nss; // the key store the signed scan was signed with
+    static constexpr double skew_degrees = 1.5;
 
     BatchResult run(const QStringList& names, bool recognize) {
         BatchCallbacks callbacks;
@@ -126,11 +157,21 @@ class TextRecognitionTest : public QObject {
         QCOMPARE(run_tool("img2pdf", {"--rotation", "180", "-o", in("kopf.pdf"), work("scan.png")})
                      .exit_code,
                  0);
+        // Degraded copies: black and white at 200 dpi, and skewed, grainy and compressed.
+        QCOMPARE(run_tool("pdftoppm", {"-r", "200", "-mono", "-png", "-singlefile",
+                                       work("text.pdf"), work("mono")})
+                     .exit_code,
+                 0);
+        QCOMPARE(run_tool("img2pdf", {"-o", in("schwarzweiss.pdf"), work("mono.png")}).exit_code,
+                 0);
+        write_skewed_noisy_copy(work("scan.png"), work("schief.jpg"), skew_degrees);
+        QCOMPARE(run_tool("img2pdf", {"-o", in("schief.pdf"), work("schief.jpg")}).exit_code, 0);
         QCOMPARE(run_tool("qpdf", {"--empty", "--pages", work("text.pdf"), in("sauber.pdf"), "--",
                                    in("gemischt.pdf")})
                      .exit_code,
                  0);
-        files = {"sauber.pdf", "quer.pdf", "kopf.pdf", "gemischt.pdf"};
+        files = {"sauber.pdf", "quer.pdf", "kopf.pdf", "gemischt.pdf", "schwarzweiss.pdf",
+                 "schief.pdf"};
         nss = sign_pdf(in("sauber.pdf"), in("signiert.pdf"), work("signing"));
         if (!nss.isEmpty())
             files << "signiert.pdf";
@@ -147,22 +188,32 @@ class TextRecognitionTest : public QObject {
     void words_are_found_where_the_scan_shows_them_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("quarter_turns");
-        QTest::newRow("plain") << "sauber.pdf" << 0;
-        QTest::newRow("sideways") << "quer.pdf" << 1;
-        QTest::newRow("upside down") << "kopf.pdf" << 2;
+        QTest::addColumn<double>("skew");
+        QTest::addColumn<double>("least_share");
+        QTest::newRow("plain") << "sauber.pdf" << 0 << 0.0 << 0.95;
+        QTest::newRow("sideways") << "quer.pdf" << 1 << 0.0 << 0.95;
+        QTest::newRow("upside down") << "kopf.pdf" << 2 << 0.0 << 0.95;
+        QTest::newRow("black and white") << "schwarzweiss.pdf" << 0 << 0.0 << 0.9;
+        QTest::newRow("skewed and grainy") << "schief.pdf" << 0 << skew_degrees << 0.9;
     }
     void words_are_found_where_the_scan_shows_them() {
         QFETCH(QString, file);
         QFETCH(int, quarter_turns);
+        QFETCH(double, skew);
+        QFETCH(double, least_share);
         const QList<Word> expected = words_on_page(work("text.pdf"), 0);
         const double width = 595.2, height = 842.16; // the scan's A4 page
+        const QTransform skewed =
+            QTransform().translate(width / 2, height / 2).rotate(skew).translate(-width / 2,
+                                                                                 -height / 2);
         const auto turn = [&](QPointF p) {
+            p = skewed.map(p);
             for (int i = 0; i < quarter_turns; ++i)
                 p = QPointF((i % 2 ? width : height) - p.y(), p.x());
             return p;
         };
         const double found = share_found(expected, words_on_page(copy(file), 0), turn);
-        QVERIFY2(found >= 0.95, qPrintable(QString::number(found)));
+        QVERIFY2(found >= least_share, qPrintable(QString::number(found)));
     }
 
     // "§", amounts and dates come out as printed.
