@@ -23,7 +23,6 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -124,13 +123,13 @@ Main::~Main() {
         worker->stop();
 }
 
+// The output choices flow over two rows beside and below the buttons, so that the form
+// above keeps the height it needs on a laptop screen; a narrow window wraps them further.
 QLayout* Main::run_row() {
-    // Two rows, not three, so that the form above keeps its height on a laptop screen.
-    auto* merge_part = new QGridLayout;
-    merge_part->addWidget(form->merge_box(), 0, 0);
-    merge_part->addWidget(form->index_box(), 0, 1);
-    merge_part->addWidget(form->court_names_box(), 1, 0, 1, 2);
-    merge_part->addWidget(form->recognition_box(), 2, 0, 1, 2);
+    auto* first_choices = new QHBoxLayout;
+    first_choices->addWidget(form->merge_box());
+    first_choices->addWidget(form->index_box());
+    first_choices->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     preview_button = named(new QPushButton("Vorschau aktualisieren"), "preview_button");
@@ -143,7 +142,17 @@ QLayout* Main::run_row() {
     stop_button->hide();
     connect(stop_button, &QPushButton::clicked, this, &Main::stop_run);
     buttons->addWidget(stop_button);
-    return new WrappingRow(merge_part, buttons, row_gap);
+    auto* court_choice = new QHBoxLayout;
+    court_choice->addWidget(form->court_names_box());
+    auto* recognition_choice = new QHBoxLayout;
+    recognition_choice->addWidget(form->recognition_box());
+    recognition_choice->addStretch();
+
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(row_gap);
+    rows->addLayout(new WrappingRow(first_choices, buttons, row_gap));
+    rows->addLayout(new WrappingRow(court_choice, recognition_choice, row_gap));
+    return rows;
 }
 
 // The status line and the progress share a row, so that the form above keeps its

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
@@ -99,6 +100,26 @@ class WindowFitTest : public QObject {
             QVERIFY2(in_reach(w, widget), qPrintable(widget->objectName()));
         // The list got what height was left, and the form scrolls for the rest.
         QCOMPARE(rows(w).size(), 40);
+    }
+
+    // A 1366 × 768 laptop less its panel and the title bar: the whole form without
+    // scrolling, and ten rows of the list beside it.
+    void laptop_shows_the_form_whole_and_ten_rows() {
+        Main w;
+        w.resize(1366, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto* form_area = w.findChild<QScrollArea*>("formArea");
+        QCOMPARE(form_area->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(form_area->horizontalScrollBar()->maximum(), 0);
+        const auto* list = child<QListWidget>(w, "list");
+        QVERIFY(!form_area->isAncestorOf(list));
+        QCOMPARE_GE(list->viewport()->height() / list->sizeHintForRow(0), 10);
+        for (const QWidget* widget : {static_cast<QWidget*>(button(w, "Nach oben")),
+                                      static_cast<QWidget*>(button(w, "Verzeichnis kopieren")),
+                                      static_cast<QWidget*>(child<QCheckBox>(w, "recognize_text")),
+                                      static_cast<QWidget*>(button(w, "PDFs erstellen"))})
+            QVERIFY2(in_reach(w, widget), qPrintable(widget->objectName()));
     }
 };
 
