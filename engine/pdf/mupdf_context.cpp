@@ -1,6 +1,7 @@
 #include "engine/pdf/mupdf_context.h"
 
 #include "engine/base/pdf_error.h"
+#include "engine/pdf/brief_lock.h"
 
 #include <cstring>
 #include <mutex>
@@ -9,13 +10,13 @@ namespace lumarek::mupdf {
 
 namespace {
 
-std::mutex lock_table[FZ_LOCK_MAX];
+BriefLock lock_table[FZ_LOCK_MAX];
 
 void lock(void* user, int index) {
-    static_cast<std::mutex*>(user)[index].lock();
+    static_cast<BriefLock*>(user)[index].lock();
 }
 void unlock(void* user, int index) {
-    static_cast<std::mutex*>(user)[index].unlock();
+    static_cast<BriefLock*>(user)[index].unlock();
 }
 
 // MuPDF prints every error and warning to stderr by default; errors reach the caller as

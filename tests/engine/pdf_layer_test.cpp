@@ -1,3 +1,4 @@
+#include "engine/pdf/brief_lock.h"
 #include "engine/pdf/pdf_document.h"
 #include "engine/stamp/stamping.h"
 #include "tests/engine/readback.h"
@@ -554,6 +555,27 @@ class PdfLayerTest : public QObject {
         renderer.join();
         QCOMPARE(failures.load(), 0);
         QCOMPARE(text_on_page(path("round-11.pdf"), 3), QString("Seite 4 Anlage 1"));
+    }
+
+    // The lock MuPDF takes around every allocation: threads that meet on it, more than
+    // there are cores, so that some wait long enough to sleep, lose no update.
+    void brief_lock_excludes_under_contention() {
+        mupdf::BriefLock lock;
+        long long count = 0;
+        constexpr int threads = 6;
+        constexpr int rounds = 200000;
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([&] {
+                for (int i = 0; i < rounds; ++i) {
+                    lock.lock();
+                    ++count;
+                    lock.unlock();
+                }
+            });
+        for (std::thread& worker : workers)
+            worker.join();
+        QCOMPARE(count, (long long)threads * rounds);
     }
 };
 
