@@ -172,6 +172,30 @@ void fence_page_content(fz_context* ctx, pdf_page* page, int* opening_fence, con
     fence(ctx, page, opening_fence, data, size, label_stream);
 }
 
+void prepend_page_content(fz_context* ctx, pdf_page* page, const char* data, size_t size) {
+    pdf_obj* stream = add_text_stream(ctx, page->doc, data, size);
+    pdf_obj* contents = NULL;
+    fz_var(contents);
+    fz_try(ctx) {
+        pdf_obj* old = pdf_dict_get(ctx, page->obj, PDF_NAME(Contents));
+        contents = pdf_new_array(ctx, page->doc, 2);
+        pdf_array_push(ctx, contents, stream);
+        if (pdf_is_array(ctx, old))
+            for (int i = 0; i < pdf_array_len(ctx, old); ++i)
+                pdf_array_push(ctx, contents, pdf_array_get(ctx, old, i));
+        else if (old)
+            pdf_array_push(ctx, contents, old);
+        pdf_dict_put(ctx, page->obj, PDF_NAME(Contents), contents);
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, contents);
+        pdf_drop_obj(ctx, stream);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
 void rewrite_label_stream(fz_context* ctx, pdf_page* page, int label_stream, const char* data,
                           size_t size) {
     fz_buffer* buffer = NULL;

@@ -25,6 +25,10 @@ int settle_page_content(fz_context* ctx, pdf_page* page);
 void fence_page_content(fz_context* ctx, pdf_page* page, int* opening_fence, const char* deflated,
                         size_t size, int* label_stream);
 
+// Puts `data`, uncompressed, in front of the page's content: drawing beneath it, or a
+// clip and a matrix for all of it.
+void prepend_page_content(fz_context* ctx, pdf_page* page, const char* data, size_t size);
+
 // Replaces the content of the page's label stream with `deflated`, compressed likewise.
 void rewrite_label_stream(fz_context* ctx, pdf_page* page, int label_stream, const char* deflated,
                           size_t size);

@@ -2,6 +2,7 @@
 
 #include "engine/pdf/pdf_handles.h"
 #include "engine/pdf/scan_geometry.h"
+#include "engine/pdf/xobject_walk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,30 +14,22 @@ using mupdf::guarded;
 
 namespace {
 
-// Nested forms end somewhere; a loop in a damaged file must not go on.
-constexpr int deepest = 8;
-
 struct ScanImage {
     int images = 0;
     int width = 0;
     int height = 0;
 };
 
-void count_images(fz_context* ctx, pdf_obj* resources, ScanImage* found, int depth) {
-    if (depth > deepest)
-        return;
-    pdf_obj* xobjects = pdf_dict_get(ctx, resources, PDF_NAME(XObject));
-    for (int i = 0; i < pdf_dict_len(ctx, xobjects); ++i) {
-        pdf_obj* xobject = pdf_dict_get_val(ctx, xobjects, i);
-        pdf_obj* subtype = pdf_dict_get(ctx, xobject, PDF_NAME(Subtype));
+ScanImage images_of(fz_context* ctx, pdf_obj* resources) {
+    ScanImage found;
+    mupdf::visit_xobjects(ctx, resources, [&](pdf_obj* xobject, pdf_obj* subtype) {
         if (pdf_name_eq(ctx, subtype, PDF_NAME(Image))) {
-            ++found->images;
-            found->width = pdf_dict_get_int(ctx, xobject, PDF_NAME(Width));
-            found->height = pdf_dict_get_int(ctx, xobject, PDF_NAME(Height));
-        } else if (pdf_name_eq(ctx, subtype, PDF_NAME(Form))) {
-            count_images(ctx, pdf_dict_get(ctx, xobject, PDF_NAME(Resources)), found, depth + 1);
+            ++found.images;
+            found.width = pdf_dict_get_int(ctx, xobject, PDF_NAME(Width));
+            found.height = pdf_dict_get_int(ctx, xobject, PDF_NAME(Height));
         }
-    }
+    });
+    return found;
 }
 
 void hash_stream(fz_context* ctx, pdf_obj* stream, fz_md5* md5) {
@@ -49,17 +42,6 @@ void hash_stream(fz_context* ctx, pdf_obj* stream, fz_md5* md5) {
     fz_drop_buffer(ctx, raw);
 }
 
-void hash_resources(fz_context* ctx, pdf_obj* resources, fz_md5* md5, int depth) {
-    if (depth > deepest)
-        return;
-    pdf_obj* xobjects = pdf_dict_get(ctx, resources, PDF_NAME(XObject));
-    for (int i = 0; i < pdf_dict_len(ctx, xobjects); ++i) {
-        pdf_obj* xobject = pdf_dict_get_val(ctx, xobjects, i);
-        hash_stream(ctx, xobject, md5);
-        hash_resources(ctx, pdf_dict_get(ctx, xobject, PDF_NAME(Resources)), md5, depth + 1);
-    }
-}
-
 void hash_page(fz_context* ctx, pdf_page* page, unsigned char digest[16]) {
     fz_md5 md5;
     fz_md5_init(&md5);
@@ -69,7 +51,8 @@ void hash_page(fz_context* ctx, pdf_page* page, unsigned char digest[16]) {
             hash_stream(ctx, pdf_array_get(ctx, contents, i), &md5);
     else
         hash_stream(ctx, contents, &md5);
-    hash_resources(ctx, pdf_dict_get_inheritable(ctx, page->obj, PDF_NAME(Resources)), &md5, 0);
+    mupdf::visit_xobjects(ctx, pdf_dict_get_inheritable(ctx, page->obj, PDF_NAME(Resources)),
+                          [&](pdf_obj* xobject, pdf_obj*) { hash_stream(ctx, xobject, &md5); });
     fz_rect mediabox;
     fz_matrix ctm;
     pdf_page_transform(ctx, page, &mediabox, &ctm);
@@ -85,10 +68,9 @@ std::optional<double> scan_resolution(PdfPage& page) {
     fz_context* ctx = mupdf::context();
     pdf_page* p = raw(page);
     ScanImage found;
-    ScanImage* into = &found;
     fz_rect bounds{};
     guarded(ctx, Problem::ReadPageContent, [&] {
-        count_images(ctx, pdf_dict_get_inheritable(ctx, p->obj, PDF_NAME(Resources)), into, 0);
+        found = images_of(ctx, pdf_dict_get_inheritable(ctx, p->obj, PDF_NAME(Resources)));
         bounds = fz_bound_page(ctx, &p->super);
     });
     const double page_width = bounds.x1 - bounds.x0;

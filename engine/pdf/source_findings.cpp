@@ -3,13 +3,14 @@
 #include "engine/pdf/mupdf_context.h"
 #include "engine/pdf/own_labels.h"
 #include "engine/pdf/pdf_handles.h"
+#include "engine/pdf/xobject_walk.h"
 
 namespace lumarek {
 
 namespace {
 
-// Nested forms and field trees end somewhere; a loop in a damaged file must not go on.
-constexpr int deepest = 8;
+// Field trees end somewhere; a loop in a damaged file must not go on.
+constexpr int deepest = mupdf::deepest_nesting;
 
 bool is_javascript(fz_context* ctx, pdf_obj* action) {
     return pdf_name_eq(ctx, pdf_dict_get(ctx, action, PDF_NAME(S)), PDF_NAME(JavaScript));
@@ -50,21 +51,15 @@ struct ResourceUse {
 
 // Images anywhere on the page, and text in the forms it draws; fonts alone are no text,
 // as many writers bind one to every page.
-void find_resource_use(fz_context* ctx, pdf_obj* resources, ResourceUse& use, int depth) {
-    if (depth > deepest || !pdf_is_dict(ctx, resources))
-        return;
-    pdf_obj* xobjects = pdf_dict_get(ctx, resources, PDF_NAME(XObject));
-    for (int i = 0; i < pdf_dict_len(ctx, xobjects); ++i) {
-        pdf_obj* xobject = pdf_dict_get_val(ctx, xobjects, i);
-        pdf_obj* subtype = pdf_dict_get(ctx, xobject, PDF_NAME(Subtype));
-        if (pdf_name_eq(ctx, subtype, PDF_NAME(Image))) {
+ResourceUse resource_use(fz_context* ctx, pdf_obj* resources) {
+    ResourceUse use;
+    mupdf::visit_xobjects(ctx, resources, [&](pdf_obj* xobject, pdf_obj* subtype) {
+        if (pdf_name_eq(ctx, subtype, PDF_NAME(Image)))
             use.images = true;
-        } else if (pdf_name_eq(ctx, subtype, PDF_NAME(Form))) {
-            if (!use.text && stream_begins_text(ctx, xobject))
-                use.text = true;
-            find_resource_use(ctx, pdf_dict_get(ctx, xobject, PDF_NAME(Resources)), use, depth + 1);
-        }
-    }
+        else if (pdf_name_eq(ctx, subtype, PDF_NAME(Form)) && !use.text)
+            use.text = stream_begins_text(ctx, xobject);
+    });
+    return use;
 }
 
 bool contents_begin_text(fz_context* ctx, pdf_obj* contents) {
@@ -112,8 +107,8 @@ void inspect_page(fz_context* ctx, pdf_obj* page, int index, Found& found) {
         if (pdf_name_eq(ctx, pdf_dict_get(ctx, annot, PDF_NAME(Subtype)), PDF_NAME(FileAttachment)))
             found.embedded_files = true;
     }
-    ResourceUse use;
-    find_resource_use(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources)), use, 0);
+    const ResourceUse use =
+        resource_use(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources)));
     // Only pages with images are read: a page without any cannot be a scan.
     found.without_text[index] =
         use.images && !use.text &&

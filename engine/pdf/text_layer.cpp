@@ -1,6 +1,7 @@
 #include "engine/pdf/text_layer.h"
 
 #include "engine/pdf/label_font.h"
+#include "engine/pdf/page_content.h"
 #include "engine/pdf/pdf_document.h"
 #include "engine/pdf/pdf_handles.h"
 #include "engine/pdf/scan_geometry.h"
@@ -47,39 +48,6 @@ fz_matrix pixels_to_user_space(fz_context* ctx, pdf_page* page, const PageRender
     pdf_page_transform(ctx, page, &mediabox, &to_page_space);
     return fz_concat(fz_invert_matrix(page_to_pixels(ctx, page, render)),
                      fz_invert_matrix(to_page_space));
-}
-
-// Puts a stream holding `data` at the front of the page's content: the content drawn
-// after it finds the graphics state as it would without it.
-void prepend_content(fz_context* ctx, pdf_page* page, const char* data, size_t size) {
-    fz_buffer* buffer = nullptr;
-    pdf_obj* stream = nullptr;
-    pdf_obj* contents = nullptr;
-    fz_var(buffer);
-    fz_var(stream);
-    fz_var(contents);
-    fz_try(ctx) {
-        buffer =
-            fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(data), size);
-        stream = pdf_add_stream(ctx, page->doc, buffer, nullptr, 0);
-        pdf_obj* old = pdf_dict_get(ctx, page->obj, PDF_NAME(Contents));
-        contents = pdf_new_array(ctx, page->doc, 2);
-        pdf_array_push(ctx, contents, stream);
-        if (pdf_is_array(ctx, old))
-            for (int i = 0; i < pdf_array_len(ctx, old); ++i)
-                pdf_array_push(ctx, contents, pdf_array_get(ctx, old, i));
-        else if (old)
-            pdf_array_push(ctx, contents, old);
-        pdf_dict_put(ctx, page->obj, PDF_NAME(Contents), contents);
-    }
-    fz_always(ctx) {
-        pdf_drop_obj(ctx, contents);
-        pdf_drop_obj(ctx, stream);
-        fz_drop_buffer(ctx, buffer);
-    }
-    fz_catch(ctx) {
-        fz_rethrow(ctx);
-    }
 }
 
 std::string matrix_operand(const fz_matrix& m) {
@@ -143,7 +111,7 @@ void add_text_layer(PdfPage& page, const RecognisedPage& text) {
     content += "ET\nQ\n";
     const char* data = content.data();
     const size_t size = content.size();
-    guarded(ctx, Problem::WriteLabel, [&] { prepend_content(ctx, p, data, size); });
+    guarded(ctx, Problem::WriteLabel, [&] { mupdf::prepend_page_content(ctx, p, data, size); });
 }
 
 } // namespace lumarek

@@ -2,6 +2,7 @@
 
 #include "engine/pdf/label_font.h"
 #include "engine/pdf/mupdf_context.h"
+#include "engine/pdf/page_content.h"
 #include "engine/pdf/pdf_handles.h"
 
 #include <string>
@@ -56,39 +57,6 @@ void move_annotation(fz_context* ctx, pdf_obj* annot, fz_matrix m, float scale) 
                            pdf_new_real(ctx, pdf_array_get_real(ctx, inner, i) * scale));
 }
 
-// Puts `data` in front of the page's content.
-void prepend_content(fz_context* ctx, pdf_page* page, const char* data, size_t size) {
-    pdf_document* doc = page->doc;
-    fz_buffer* buffer = nullptr;
-    pdf_obj* stream = nullptr;
-    pdf_obj* array = nullptr;
-    fz_var(buffer);
-    fz_var(stream);
-    fz_var(array);
-    fz_try(ctx) {
-        buffer = fz_new_buffer_from_copied_data(ctx, (const unsigned char*)data, size);
-        stream = pdf_add_stream(ctx, doc, buffer, nullptr, 0);
-        pdf_obj* contents = pdf_dict_get(ctx, page->obj, PDF_NAME(Contents));
-        array = pdf_new_array(ctx, doc, 2);
-        pdf_array_push(ctx, array, stream);
-        if (pdf_is_array(ctx, contents)) {
-            for (int i = 0; i < pdf_array_len(ctx, contents); ++i)
-                pdf_array_push(ctx, array, pdf_array_get(ctx, contents, i));
-        } else if (contents) {
-            pdf_array_push(ctx, array, contents);
-        }
-        pdf_dict_put(ctx, page->obj, PDF_NAME(Contents), array);
-    }
-    fz_always(ctx) {
-        fz_drop_buffer(ctx, buffer);
-        pdf_drop_obj(ctx, stream);
-        pdf_drop_obj(ctx, array);
-    }
-    fz_catch(ctx) {
-        fz_rethrow(ctx);
-    }
-}
-
 void move_annotations(fz_context* ctx, pdf_page* page, fz_matrix m, float scale) {
     pdf_obj* annots = pdf_dict_get(ctx, page->obj, PDF_NAME(Annots));
     for (int i = 0; i < pdf_array_len(ctx, annots); ++i)
@@ -123,7 +91,7 @@ void shrink_page(PdfPage& page, double scale, PagePoint anchor) {
     const char* data = content.data();
     const size_t size = content.size();
     guarded(ctx, Problem::ShrinkPageContent, [&] {
-        prepend_content(ctx, p, data, size);
+        mupdf::prepend_page_content(ctx, p, data, size);
         move_annotations(ctx, p, m, s);
     });
 }
