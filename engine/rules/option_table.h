@@ -183,13 +183,13 @@ inline constexpr OptionKey label_background{.key = "label_background",
 } // namespace option
 
 // Every option in the order a settings snapshot writes the ones it lacks.
-inline constexpr std::array<const OptionKey*, 21> option_table = {
+inline constexpr auto option_table = std::to_array<const OptionKey*>({
     &option::folder,           &option::start_no,         &option::prefix,
     &option::separator,        &option::position,         &option::font_size,
     &option::margin_x_mm,      &option::margin_y_mm,      &option::margin_x,
     &option::margin_y,         &option::page_numbering,   &option::page_start_no,
     &option::page_number_mode, &option::page_position,    &option::merge,
     &option::erv_file_names,   &option::attachment_index, &option::check_overlap,
-    &option::shrink_content,   &option::recognize_text, &option::label_background};
+    &option::shrink_content,   &option::recognize_text,   &option::label_background});
 
 } // namespace lumarek
