@@ -1,20 +1,12 @@
 #include "ui/clamping_spin_box.h"
 
-#include <QRegularExpression>
+#include "ui/typed_number.h"
 
 namespace lumarek {
 
 std::optional<double> ClampingSpinBox::typed_number(const QString& text) const {
     static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,15}$"));
-    QString bare = text.trimmed();
-    if (!prefix().isEmpty() && bare.startsWith(prefix().trimmed()))
-        bare = bare.mid(prefix().trimmed().size()).trimmed();
-    if (!suffix().isEmpty() && bare.endsWith(suffix().trimmed()))
-        bare.chop(suffix().trimmed().size());
-    bare = bare.trimmed();
-    if (!whole.match(bare).hasMatch())
-        return std::nullopt;
-    return bare.toDouble();
+    return lumarek::typed_number(text, prefix(), suffix(), whole);
 }
 
 QValidator::State ClampingSpinBox::validate(QString& text, int& pos) const {
@@ -25,15 +17,14 @@ QValidator::State ClampingSpinBox::validate(QString& text, int& pos) const {
 }
 
 void ClampingSpinBox::fixup(QString& input) const {
-    const std::optional<double> number = typed_number(input);
-    if (!number || (*number >= minimum() && *number <= maximum())) {
+    const std::optional<double> bound = bound_replacing(typed_number(input), minimum(), maximum());
+    if (!bound) {
         QSpinBox::fixup(input);
         return;
     }
-    const int bound = *number < minimum() ? minimum() : maximum();
-    input = textFromValue(bound);
+    input = textFromValue(int(*bound));
     // fixup() is const in the base; the signal only tells the form.
-    emit const_cast<ClampingSpinBox*>(this)->clamped(bound);
+    emit const_cast<ClampingSpinBox*>(this)->clamped(*bound);
 }
 
 } // namespace lumarek

@@ -1,6 +1,6 @@
 #include "ui/decimal_spin_box.h"
 
-#include <QRegularExpression>
+#include "ui/typed_number.h"
 
 namespace lumarek {
 
@@ -10,13 +10,7 @@ QString DecimalSpinBox::with_decimal_comma(QString text) const {
 
 std::optional<double> DecimalSpinBox::typed_number(const QString& text) const {
     static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]{1,15}([.,][0-9]*)?$"));
-    QString bare = text.trimmed();
-    if (!suffix().isEmpty() && bare.endsWith(suffix().trimmed()))
-        bare.chop(suffix().trimmed().size());
-    bare = bare.trimmed();
-    if (!decimal.match(bare).hasMatch())
-        return std::nullopt;
-    return bare.replace(u',', u'.').toDouble();
+    return lumarek::typed_number(text, prefix(), suffix(), decimal);
 }
 
 QValidator::State DecimalSpinBox::validate(QString& text, int& pos) const {
@@ -32,15 +26,14 @@ double DecimalSpinBox::valueFromText(const QString& text) const {
 }
 
 void DecimalSpinBox::fixup(QString& input) const {
-    const std::optional<double> number = typed_number(input);
-    if (!number || (*number >= minimum() && *number <= maximum())) {
+    const std::optional<double> bound = bound_replacing(typed_number(input), minimum(), maximum());
+    if (!bound) {
         QDoubleSpinBox::fixup(input);
         return;
     }
-    const double bound = *number < minimum() ? minimum() : maximum();
-    input = textFromValue(bound);
+    input = textFromValue(*bound);
     // fixup() is const in the base; the signal only tells the form.
-    emit const_cast<DecimalSpinBox*>(this)->clamped(bound);
+    emit const_cast<DecimalSpinBox*>(this)->clamped(*bound);
 }
 
 } // namespace lumarek
