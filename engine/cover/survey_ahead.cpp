@@ -1,5 +1,6 @@
 #include "engine/cover/survey_ahead.h"
 
+#include "engine/pdf/mupdf_context.h"
 #include "engine/pdf/own_labels.h"
 #include "engine/pdf/pdf_document.h"
 
@@ -45,6 +46,8 @@ void SurveyAhead::publish(int idx, long long pages_before, std::optional<FileSur
 }
 
 void SurveyAhead::survey_all() {
+    // The documents surveyed here never meet the run's.
+    const mupdf::OwnContext own_context;
     long long pages_before = 0;
     for (int idx = 0; idx < int(files.size()); ++idx) {
         {

@@ -4,6 +4,7 @@
 #include "engine/pdf/brief_lock.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace lumarek::mupdf {
@@ -28,20 +29,36 @@ void silence(fz_context* ctx) {
     fz_set_warning_callback(ctx, ignore_message, nullptr);
 }
 
-// All contexts of the process are clones of this one, so they share the locks, the
+fz_context* new_base_context(fz_locks_context* locks) {
+    fz_context* ctx = fz_new_context(nullptr, locks, FZ_STORE_DEFAULT);
+    if (ctx) {
+        silence(ctx);
+        fz_register_document_handlers(ctx);
+    }
+    return ctx;
+}
+
+// The contexts of the process are clones of this one, so they share the locks, the
 // resource store and the glyph cache. It is never dropped: clones live on other threads
 // until they end.
 struct Base {
     fz_locks_context locks{lock_table, lock, unlock};
-    fz_context* ctx = nullptr;
+    fz_context* ctx = new_base_context(&locks);
     std::mutex clone_mutex;
+};
 
-    Base() {
-        ctx = fz_new_context(nullptr, &locks, FZ_STORE_DEFAULT);
-        if (ctx) {
-            silence(ctx);
-            fz_register_document_handlers(ctx);
-        }
+// The base of a thread that keeps to itself (OwnContext); only that thread clones it.
+struct OwnBase {
+    BriefLock lock_table[FZ_LOCK_MAX];
+    fz_locks_context locks{lock_table, lock, unlock};
+    fz_context* ctx = new_base_context(&locks);
+
+    OwnBase() = default;
+    OwnBase(const OwnBase&) = delete;
+    OwnBase& operator=(const OwnBase&) = delete;
+    ~OwnBase() {
+        if (ctx)
+            fz_drop_context(ctx);
     }
 };
 
@@ -53,12 +70,19 @@ Base& base() {
 struct ThreadContext {
     fz_context* ctx = nullptr;
     fz_font* helvetica = nullptr;
+    std::unique_ptr<OwnBase> own_base;
 
-    ~ThreadContext() {
+    ~ThreadContext() { drop(); }
+
+    // The clone before its base.
+    void drop() {
         if (ctx) {
             fz_drop_font(ctx, helvetica);
             fz_drop_context(ctx);
         }
+        ctx = nullptr;
+        helvetica = nullptr;
+        own_base.reset();
     }
 };
 
@@ -90,16 +114,31 @@ fz_font* load_helvetica(fz_context* ctx, Failure& failure) {
 
 fz_context* context() {
     if (!thread_context.ctx) {
-        Base& b = base();
-        if (!b.ctx)
-            throw PdfError(Problem::StartLibrary);
-        std::lock_guard guard(b.clone_mutex);
-        thread_context.ctx = fz_clone_context(b.ctx);
+        if (const OwnBase* own = thread_context.own_base.get(); own && own->ctx) {
+            thread_context.ctx = fz_clone_context(own->ctx);
+        } else {
+            Base& b = base();
+            if (!b.ctx)
+                throw PdfError(Problem::StartLibrary);
+            std::lock_guard guard(b.clone_mutex);
+            thread_context.ctx = fz_clone_context(b.ctx);
+        }
         if (!thread_context.ctx)
             throw PdfError(Problem::StartLibrary);
         silence(thread_context.ctx);
     }
     return thread_context.ctx;
+}
+
+// A thread that has a context already keeps it: its objects may be in use.
+OwnContext::OwnContext() {
+    if (!thread_context.ctx)
+        thread_context.own_base = std::make_unique<OwnBase>();
+}
+
+OwnContext::~OwnContext() {
+    if (thread_context.own_base)
+        thread_context.drop();
 }
 
 fz_context* context_if_available() noexcept {

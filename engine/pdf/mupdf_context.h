@@ -19,6 +19,19 @@ fz_context* context();
 // The same, or nullptr where none can be made; never throws.
 fz_context* context_if_available() noexcept;
 
+// While it lives, the thread's context is cloned from a base context of its own, with
+// its own locks and store, instead of the one all other threads share. MuPDF takes a lock
+// around every allocation and every change of a reference count, so threads that share
+// the locks wait on each other all the time; a worker whose documents and objects never
+// meet another thread's need not. Made on the thread, before its first context().
+class OwnContext {
+  public:
+    OwnContext();
+    ~OwnContext();
+    OwnContext(const OwnContext&) = delete;
+    OwnContext& operator=(const OwnContext&) = delete;
+};
+
 // MuPDF's built-in Helvetica face, loaded from a copy of its data so that it can be
 // embedded; one per thread.
 fz_font* helvetica(fz_context* ctx);

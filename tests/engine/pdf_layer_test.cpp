@@ -1,4 +1,5 @@
 #include "engine/pdf/brief_lock.h"
+#include "engine/pdf/mupdf_context.h"
 #include "engine/pdf/pdf_document.h"
 #include "engine/stamp/stamping.h"
 #include "tests/engine/readback.h"
@@ -555,6 +556,40 @@ class PdfLayerTest : public QObject {
         renderer.join();
         QCOMPARE(failures.load(), 0);
         QCOMPARE(text_on_page(path("round-11.pdf"), 3), QString("Seite 4 Anlage 1"));
+    }
+
+    // A worker with MuPDF state of its own works beside the shared contexts, and its
+    // thread works on with a shared one once it ends.
+    void own_context_works_beside_the_shared_ones() {
+        fixture::Document doc;
+        doc.pages.push_back(text_page("Seite 1"));
+        write_fixture(path("own.pdf"), doc);
+        const std::string source = utf8(path("own.pdf"));
+        const auto number = [&](const QString& out) {
+            PdfDocument copy = open_pdf(source);
+            PdfPage page = page_at(copy, 0);
+            add_page_numbering(page, numbering_options(stamp_settings()), 0, 0);
+            save_pdf(copy, utf8(path(out)));
+        };
+        std::atomic<int> failures{0};
+        std::thread worker([&] {
+            try {
+                {
+                    const mupdf::OwnContext own;
+                    for (int round = 0; round < 6; ++round)
+                        number(QString("own-%1.pdf").arg(round));
+                }
+                number("shared-again.pdf");
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        });
+        for (int round = 0; round < 6; ++round)
+            number(QString("shared-%1.pdf").arg(round));
+        worker.join();
+        QCOMPARE(failures.load(), 0);
+        for (const char* out : {"own-5.pdf", "shared-5.pdf", "shared-again.pdf"})
+            QCOMPARE(text_on_page(path(out), 0), QString("Seite 1 Anlage 1"));
     }
 
     // The lock MuPDF takes around every allocation: threads that meet on it, more than
