@@ -1,5 +1,6 @@
 #include "engine/cover/file_survey.h"
 
+#include "engine/pdf/mupdf_context.h"
 #include "engine/pdf/own_labels.h"
 #include "engine/pdf/pdf_document.h"
 #include "engine/stamp/stamping.h"
@@ -144,6 +145,8 @@ FileSurvey survey_document(PdfDocument& doc, const std::string& path,
         std::jthread second;
         if (pages >= pages_for_second_thread)
             second = std::jthread([&share, path] {
+                // Its copy of the file never meets another thread's documents.
+                const mupdf::OwnContext own_context;
                 try {
                     PdfDocument copy = open_pdf_to_read(path);
                     remove_own_labels(copy);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace lumarek::mupdf {
 
@@ -130,10 +131,11 @@ fz_context* context() {
     return thread_context.ctx;
 }
 
-// A thread that has a context already keeps it: its objects may be in use.
-OwnContext::OwnContext() {
+// A thread that has a context already keeps it: its objects may be in use. Without
+// memory for a base of its own, the thread shares the common one.
+OwnContext::OwnContext() noexcept {
     if (!thread_context.ctx)
-        thread_context.own_base = std::make_unique<OwnBase>();
+        thread_context.own_base.reset(new (std::nothrow) OwnBase);
 }
 
 OwnContext::~OwnContext() {

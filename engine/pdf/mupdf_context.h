@@ -26,7 +26,7 @@ fz_context* context_if_available() noexcept;
 // meet another thread's need not. Made on the thread, before its first context().
 class OwnContext {
   public:
-    OwnContext();
+    OwnContext() noexcept;
     ~OwnContext();
     OwnContext(const OwnContext&) = delete;
     OwnContext& operator=(const OwnContext&) = delete;
