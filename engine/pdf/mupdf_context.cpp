@@ -48,10 +48,24 @@ struct Base {
     std::mutex clone_mutex;
 };
 
+// A base of its own locks the allocations, the store and the glyph cache, which are its
+// own, with locks of its own. FreeType's lock also guards what MuPDF keeps for the whole
+// process (the allocator hooks of its image and shaping libraries): it stays the one all
+// contexts share.
+BriefLock& own_lock_of(void* user, int index) {
+    return index == FZ_LOCK_FREETYPE ? lock_table[index] : static_cast<BriefLock*>(user)[index];
+}
+void lock_own(void* user, int index) {
+    own_lock_of(user, index).lock();
+}
+void unlock_own(void* user, int index) {
+    own_lock_of(user, index).unlock();
+}
+
 // The base of a thread that keeps to itself (OwnContext); only that thread clones it.
 struct OwnBase {
     BriefLock lock_table[FZ_LOCK_MAX];
-    fz_locks_context locks{lock_table, lock, unlock};
+    fz_locks_context locks{lock_table, lock_own, unlock_own};
     fz_context* ctx = new_base_context(&locks);
 
     OwnBase() = default;
@@ -134,12 +148,14 @@ fz_context* context() {
 // A thread that has a context already keeps it: its objects may be in use. Without
 // memory for a base of its own, the thread shares the common one.
 OwnContext::OwnContext() noexcept {
-    if (!thread_context.ctx)
+    if (!thread_context.ctx && !thread_context.own_base) {
         thread_context.own_base.reset(new (std::nothrow) OwnBase);
+        made = bool(thread_context.own_base);
+    }
 }
 
 OwnContext::~OwnContext() {
-    if (thread_context.own_base)
+    if (made)
         thread_context.drop();
 }
 

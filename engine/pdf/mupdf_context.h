@@ -23,13 +23,17 @@ fz_context* context_if_available() noexcept;
 // its own locks and store, instead of the one all other threads share. MuPDF takes a lock
 // around every allocation and every change of a reference count, so threads that share
 // the locks wait on each other all the time; a worker whose documents and objects never
-// meet another thread's need not. Made on the thread, before its first context().
+// meet another thread's need not. Made on the thread, before its first context(); every
+// document and page made under it is gone before it ends.
 class OwnContext {
   public:
     OwnContext() noexcept;
     ~OwnContext();
     OwnContext(const OwnContext&) = delete;
     OwnContext& operator=(const OwnContext&) = delete;
+
+  private:
+    bool made = false;
 };
 
 // MuPDF's built-in Helvetica face, loaded from a copy of its data so that it can be

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace lumarek;
@@ -605,6 +606,9 @@ class PdfLayerTest : public QObject {
                 for (int i = 0; i < rounds; ++i) {
                     lock.lock();
                     ++count;
+                    // Now and then held long enough that the others go to sleep.
+                    if (i % 1000 == 0)
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
                     lock.unlock();
                 }
             });
