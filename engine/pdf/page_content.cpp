@@ -118,6 +118,17 @@ int settle(fz_context* ctx, pdf_page* page) {
     return balance.depth;
 }
 
+// Appends a page's content, one stream or an array of them, to `array`.
+void push_streams(fz_context* ctx, pdf_obj* array, pdf_obj* contents) {
+    if (pdf_is_array(ctx, contents)) {
+        const int n = pdf_array_len(ctx, contents);
+        for (int i = 0; i < n; ++i)
+            pdf_array_push(ctx, array, pdf_array_get(ctx, contents, i));
+    } else if (contents) {
+        pdf_array_push(ctx, array, contents);
+    }
+}
+
 void fence(fz_context* ctx, pdf_page* page, int* opening_fence, const char* data, size_t size,
            int* label_stream) {
     pdf_document* doc = page->doc;
@@ -138,13 +149,7 @@ void fence(fz_context* ctx, pdf_page* page, int* opening_fence, const char* data
         pdf_obj* item = ref;
         ref = NULL;
         pdf_array_push_drop(ctx, array, item);
-        if (pdf_is_array(ctx, contents)) {
-            int n = pdf_array_len(ctx, contents);
-            for (int i = 0; i < n; ++i)
-                pdf_array_push(ctx, array, pdf_array_get(ctx, contents, i));
-        } else if (contents) {
-            pdf_array_push(ctx, array, contents);
-        }
+        push_streams(ctx, array, contents);
         ref = add_deflated_stream(ctx, doc, data, size);
         *label_stream = pdf_to_num(ctx, ref);
         item = ref;
@@ -177,14 +182,9 @@ void prepend_page_content(fz_context* ctx, pdf_page* page, const char* data, siz
     pdf_obj* contents = NULL;
     fz_var(contents);
     fz_try(ctx) {
-        pdf_obj* old = pdf_dict_get(ctx, page->obj, PDF_NAME(Contents));
         contents = pdf_new_array(ctx, page->doc, 2);
         pdf_array_push(ctx, contents, stream);
-        if (pdf_is_array(ctx, old))
-            for (int i = 0; i < pdf_array_len(ctx, old); ++i)
-                pdf_array_push(ctx, contents, pdf_array_get(ctx, old, i));
-        else if (old)
-            pdf_array_push(ctx, contents, old);
+        push_streams(ctx, contents, pdf_dict_get(ctx, page->obj, PDF_NAME(Contents)));
         pdf_dict_put(ctx, page->obj, PDF_NAME(Contents), contents);
     }
     fz_always(ctx) {
