@@ -183,6 +183,19 @@ class PreviewTest : public QObject {
     QString file(const QString& name) const { return QDir(folder()).filePath(name); }
     void put(const QString& name, const fixture::Document& doc) { write_fixture(file(name), doc); }
 
+    // a.pdf, whose second page has a footer line where the label goes after `above`, and
+    // b.pdf, a page with nothing under its label.
+    QStringList put_set_with_footer(const std::string& above = {}) {
+        fixture::Page footer;
+        footer.content =
+            above + fixture::text_content({"Seite 2 von 2 - Unterschrift Muster"}, 400, 30);
+        fixture::Document doc = pages_of(1);
+        doc.pages.push_back(footer);
+        put("a.pdf", doc);
+        put("b.pdf", pages_of(1));
+        return {"a.pdf", "b.pdf"};
+    }
+
   private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
@@ -445,14 +458,7 @@ class PreviewTest : public QObject {
     // label in red and says so under the page. With shrinking on, the pane shows the page
     // shrunk as the run writes it, says by how much, and marks nothing.
     void covered_labels_are_shown_and_marked() {
-        fixture::Page footer;
-        footer.content = "BT /F1 12 Tf 100 700 Td (Vertrag) Tj ET\n" +
-                         fixture::text_content({"Seite 2 von 2 - Unterschrift Muster"}, 400, 30);
-        fixture::Document doc = pages_of(1);
-        doc.pages.push_back(footer);
-        put("a.pdf", doc);
-        put("b.pdf", pages_of(1));
-        const QStringList files{"a.pdf", "b.pdf"};
+        const QStringList files = put_set_with_footer("BT /F1 12 Tf 100 700 Td (Vertrag) Tj ET\n");
         Settings s = defaults();
         s["prefix"] = "Anlage K";
 
@@ -502,13 +508,7 @@ class PreviewTest : public QObject {
     // Once the pane has surveyed a file, a run over the same files in the same order with
     // the same labels may take that survey; another order or other labels may not.
     void surveys_hold_for_a_run_with_the_same_labels() {
-        fixture::Page footer;
-        footer.content = fixture::text_content({"Seite 2 von 2 - Unterschrift Muster"}, 400, 30);
-        fixture::Document doc = pages_of(1);
-        doc.pages.push_back(footer);
-        put("a.pdf", doc);
-        put("b.pdf", pages_of(1));
-        const QStringList files{"a.pdf", "b.pdf"};
+        const QStringList files = put_set_with_footer();
         Settings s = defaults();
         s["prefix"] = "Anlage K";
 
