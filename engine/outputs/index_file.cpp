@@ -36,6 +36,7 @@ void IndexFile::finish(const RunEnd& end, FinishedOutputs& finished, RunErrors& 
         save_pdf(doc, path.toStdString());
         ++finished.files_to_send;
         finished.bytes_to_send += std::uint64_t(QFileInfo(path).size());
+        finished.written << name;
         // The merged file opens with the index only when the index itself was written.
         finished.index = std::move(index);
     } catch (const std::exception&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/outputs/output_part.h"
+#include "engine/rules/output_names.h"
 
 namespace lumarek {
 
@@ -10,6 +11,10 @@ class IndexFile : public OutputPart {
   public:
     IndexFile(const NumberingOptions& options, QString src, QString out)
         : options(options), src(std::move(src)), out(std::move(out)) {}
+
+    OutputStage stage() const override { return OutputStage::Index; }
+    QStringList file_names() const override { return {QString::fromUtf8(index_file_name)}; }
+    bool lists_every_file() const override { return true; }
 
     void finish(const RunEnd& end, FinishedOutputs& finished, RunErrors& errors) override;
 

@@ -25,9 +25,12 @@ OutlineEntry attachment_bookmark(const NumberingOptions& options, int idx, const
 } // namespace
 
 MergedFile::MergedFile(const NumberingOptions& options, QString out, int files)
-    : options(options), out(std::move(out)), merged(new_pdf()), taken(std::size_t(files)) {}
+    : options(options), out(std::move(out)), taken(std::size_t(files)) {}
 
 void MergedFile::take(const NumberedFile& file, PdfDocument& doc) {
+    // Made with the first file, so that naming the part's file costs nothing.
+    if (!merged.is_open())
+        merged = new_pdf();
     Taken& entry = taken[std::size_t(file.idx)];
     entry.first_page = count_pages(merged);
     std::vector<OutlineEntry> own = moved_outline(read_outline(doc), file.pages, entry.first_page);
@@ -49,6 +52,8 @@ void MergedFile::take_back(int idx) noexcept {
 }
 
 void MergedFile::truncate(int first) noexcept {
+    if (!merged.is_open())
+        return;
     try {
         truncate_pages(merged, first);
     } catch (const std::exception&) {
@@ -61,6 +66,8 @@ void MergedFile::truncate(int first) noexcept {
 void MergedFile::finish(const RunEnd& end, FinishedOutputs& finished, RunErrors& errors) {
     if (!end.stopped)
         finished.merged_bytes = save(end, finished.index, errors);
+    if (finished.merged_bytes > 0)
+        finished.written << file_names();
     close_pdf(merged);
 }
 
@@ -69,7 +76,7 @@ std::uint64_t MergedFile::save(const RunEnd& end, const std::optional<Attachment
     try {
         if (spoiled)
             std::rethrow_exception(spoiled);
-        if (count_pages(merged) == 0)
+        if (!merged.is_open() || count_pages(merged) == 0)
             return 0;
         std::vector<OutlineEntry> bookmarks;
         for (const NumberedFile& file : end.numbered)

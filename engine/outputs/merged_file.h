@@ -3,6 +3,7 @@
 #include "engine/outputs/output_part.h"
 #include "engine/pdf/outline.h"
 #include "engine/pdf/pdf_document.h"
+#include "engine/rules/output_names.h"
 
 #include <exception>
 #include <optional>
@@ -17,6 +18,9 @@ class MergedFile : public OutputPart {
   public:
     MergedFile(const NumberingOptions& options, QString out, int files);
 
+    OutputStage stage() const override { return OutputStage::Merged; }
+    QStringList file_names() const override { return {QString::fromUtf8(merged_file_name)}; }
+    bool lists_every_file() const override { return true; }
     void take(const NumberedFile& file, PdfDocument& doc) override;
     bool takes_in_order() const override { return true; }
     void take_back(int idx) noexcept override;

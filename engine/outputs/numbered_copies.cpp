@@ -14,6 +14,7 @@ void NumberedCopies::keep(const NumberedFile& file, PdfDocument& doc) {
 void NumberedCopies::finish(const RunEnd& end, FinishedOutputs& finished, RunErrors&) {
     for (const NumberedFile& file : end.numbered) {
         ++finished.files_to_send;
+        finished.written << file.copy_name;
         finished.bytes_to_send +=
             std::uint64_t(QFileInfo(QDir(out).filePath(file.copy_name)).size());
     }

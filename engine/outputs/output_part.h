@@ -4,6 +4,7 @@
 #include "engine/rules/attachment_index.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -35,7 +36,12 @@ struct FinishedOutputs {
     std::uint64_t bytes_to_send = 0;
     std::uint64_t merged_bytes = 0;       // 0 without a merged file
     std::optional<AttachmentIndex> index; // as written; none when it was not
+    QStringList written;                  // names in the output folder, as saved by this run
 };
+
+// When a part finishes, in the run's order: the merged file opens with the index, so the
+// index is written first.
+enum class OutputStage { Copies, Index, Merged };
 
 // One output of a run. The run hands every file to each part twice: in list order while
 // the next file waits, then on a thread of its own beside other files. When a file fails
@@ -44,6 +50,13 @@ struct FinishedOutputs {
 class OutputPart {
   public:
     virtual ~OutputPart() = default;
+
+    virtual OutputStage stage() const = 0;
+    // The names of the files the part writes into the output folder.
+    virtual QStringList file_names() const = 0;
+    // Whether its file stands for every numbered file of the set: one left from an earlier
+    // run beside new copies would look current.
+    virtual bool lists_every_file() const { return false; }
 
     // In list order. Saving renumbers a document's objects, so whatever a part copies out
     // of the stamped file it copies here. A failure fails the file.

@@ -4,17 +4,30 @@
 #include "engine/outputs/merged_file.h"
 #include "engine/outputs/numbered_copies.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace lumarek {
 
 RunOutputs::RunOutputs(const NumberingOptions& options, const QString& src, const QString& out,
-                       int files) {
-    parts.push_back(std::make_unique<NumberedCopies>(out));
+                       const QStringList& copy_names)
+    : out(out) {
+    parts.push_back(std::make_unique<NumberedCopies>(out, copy_names));
+    if (options.merge)
+        parts.push_back(std::make_unique<MergedFile>(options, out, int(copy_names.size())));
     if (options.attachment_index)
         parts.push_back(std::make_unique<IndexFile>(options, src, out));
-    if (options.merge)
-        parts.push_back(std::make_unique<MergedFile>(options, out, files));
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const auto& a, const auto& b) { return a->stage() < b->stage(); });
+}
+
+QStringList RunOutputs::file_names() const {
+    QStringList names;
+    for (const auto& part : parts)
+        names << part->file_names();
+    return names;
 }
 
 void RunOutputs::take(const NumberedFile& file, PdfDocument& doc) {
@@ -49,6 +62,23 @@ FinishedOutputs RunOutputs::finish(const RunEnd& end, RunErrors& errors) {
     for (const auto& part : parts)
         part->finish(end, finished, errors);
     return finished;
+}
+
+QStringList RunOutputs::outdated(const RunEnd& end, const FinishedOutputs& finished) const {
+    if (end.numbered.empty())
+        return {}; // no copy is new: the folder is as the earlier run left it
+    QStringList outdated;
+    for (const auto& part : parts) {
+        if (!part->lists_every_file())
+            continue;
+        // Compared as a case-insensitive file system would, so that a new copy is never
+        // taken for an old index.
+        for (const QString& name : part->file_names())
+            if (!finished.written.contains(name, Qt::CaseInsensitive) &&
+                QFileInfo::exists(QDir(out).filePath(name)))
+                outdated << name;
+    }
+    return outdated;
 }
 
 } // namespace lumarek

@@ -84,7 +84,7 @@ class Run {
                 PdfError(Problem::CreateOutputFolder, ErrorFacts::at(out.toStdString())));
             return;
         }
-        outputs.emplace(job.options, job.src, out, int(files.size()));
+        outputs.emplace(job.options, job.src, out, names);
         if (job.options.check_overlap)
             survey_ahead.emplace(job.src, job.files, job.options, counts_pages_across_files(),
                                  callbacks.made_surveys);

@@ -1,5 +1,6 @@
 #include "engine/run/stale_outputs.h"
 
+#include "engine/outputs/run_outputs.h"
 #include "engine/rules/output_names.h"
 #include "engine/rules/pdf_listing.h"
 #include "engine/run/batch_run.h"
@@ -30,12 +31,9 @@ QStringList stale_outputs(const QString& src, const QStringList& files,
     } catch (const std::exception&) {
         return {}; // the run reports an output folder it cannot use
     }
-    const QStringList names = copy_names(options, files);
-    QSet<QString> written(names.cbegin(), names.cend());
-    if (options.merge)
-        written.insert(QString::fromUtf8(merged_file_name));
-    if (options.attachment_index)
-        written.insert(QString::fromUtf8(index_file_name));
+    const QStringList names =
+        RunOutputs(options, src, out, copy_names(options, files)).file_names();
+    const QSet<QString> written(names.cbegin(), names.cend());
     QStringList stale;
     for (const QString& name : present)
         if (!written.contains(name))

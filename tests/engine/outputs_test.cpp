@@ -83,7 +83,7 @@ class OutputsTest : public QObject {
     // are taken again behind the files before it.
     void merged_file_gives_back_a_failed_file_and_those_after_it() {
         const NumberingOptions options = output_options(false);
-        RunOutputs outputs(options, src(), out(), 3);
+        RunOutputs outputs(options, src(), out(), {"a.pdf", "b.pdf", "c.pdf"});
         QVERIFY(outputs.take_in_order());
         const NumberedFile a = hand_over(outputs, 0, "a.pdf", 0);
         hand_over(outputs, 1, "b.pdf", 2, false);
@@ -128,7 +128,7 @@ class OutputsTest : public QObject {
         QFETCH(bool, stopped);
         QFETCH(QString, second_copy);
         const NumberingOptions options = output_options(true);
-        RunOutputs outputs(options, src(), out(), 2);
+        RunOutputs outputs(options, src(), out(), {"a.pdf", second_copy});
         const NumberedFile a = hand_over(outputs, 0, "a.pdf", 0);
         PdfDocument doc = open_pdf(dir.filePath("b.pdf").toStdString());
         const NumberedFile b{1, "b.pdf", second_copy, 1, 2};
