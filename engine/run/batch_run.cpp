@@ -30,6 +30,10 @@ std::string path_in(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name).toStdString();
 }
 
+// A stop came while the file's pages were still being recognised: the file is dropped
+// rather than written with text on some of its pages.
+struct StoppedInRecognition {};
+
 // Files go through the pipeline and are taken by the outputs one at a time in list order,
 // and the outputs keep them (save their copies) on several threads at once. A file counts
 // only once it is kept: when that fails, the files after it were stamped with page numbers
@@ -75,6 +79,7 @@ class Run {
         std::optional<PdfDocument> doc; // stamped and taken, not yet kept
         std::exception_ptr failure;
         bool stamped = false;
+        bool dropped = false; // by a stop: not numbered, and no failure either
     };
 
     void number_files(BatchResult& result) {
@@ -155,7 +160,12 @@ class Run {
     RecognitionLookup recognised_ahead(int idx) {
         if (!recognition_ahead)
             return {};
-        return [this, idx] { return recognition_ahead->take(idx); };
+        return [this, idx] {
+            std::optional<RecognisedPages> pages = recognition_ahead->take(idx);
+            if (!pages)
+                throw StoppedInRecognition();
+            return std::move(*pages);
+        };
     }
 
     void work() noexcept {
@@ -210,6 +220,8 @@ class Run {
             pages_before += opened.pages;
             attempt.doc = std::move(opened.doc);
             attempt.stamped = true;
+        } catch (const StoppedInRecognition&) {
+            attempt.dropped = true; // the pipeline left no working copy behind
         } catch (...) {
             attempt.failure = std::current_exception();
             if (stamped)
@@ -231,6 +243,10 @@ class Run {
         std::unique_lock state(state_mutex);
         --in_flight;
         in_flight_changed.notify_all();
+        if (attempt.dropped) {
+            stopped = true; // it stays unnumbered, like the files after it
+            return;
+        }
         if (files[std::size_t(attempt.idx)].attempt != attempt.attempt)
             return; // set back meanwhile: it is numbered again
         const bool later_files_depend = outputs->take_in_order() || counts_pages_across_files();

@@ -33,7 +33,8 @@ struct BatchCallbacks {
     // With text recognition, after each page read: pages done and pages to read in all.
     // Called on recognition's own threads.
     std::function<void(int done, int total)> recognition_progress;
-    // Once set, no further file is started and no merged file is written.
+    // Once set, no further file is started and no merged file is written; a file whose
+    // pages are still being recognised is dropped, so that no copy is searchable in part.
     const std::atomic_bool* stop = nullptr;
     // Asked before a file is surveyed for labels over content; what it gives is taken as
     // the file's survey. It must hold for the job's files and options (see same_labels).

@@ -88,7 +88,8 @@ RecognisedPage RecognitionAhead::read_page(std::optional<TextRecogniser>& recogn
             read = recogniser->recognise(image, render, &cancel);
         }
     }
-    if (!stopping())
+    // A stop lets the page under way finish; only the end of the run cuts a reading short.
+    if (!cancel)
         cache.store(key, read);
     return read;
 }
@@ -116,7 +117,7 @@ void RecognitionAhead::work() {
             // A page that cannot be read keeps its hint that it has no text.
         } catch (...) {
         }
-        publish(job, stopping() ? std::nullopt : std::move(read));
+        publish(job, cancel ? std::nullopt : std::move(read));
     }
 }
 
@@ -148,11 +149,13 @@ void RecognitionAhead::publish(const Job& job, std::optional<RecognisedPage> pag
     }
 }
 
-RecognisedPages RecognitionAhead::take(int idx) {
+std::optional<RecognisedPages> RecognitionAhead::take(int idx) {
     std::unique_lock lock(mutex);
     Entry& entry = entries[std::size_t(idx)];
-    changed.wait(lock,
-                 [&] { return (entry.planned && entry.to_do == 0) || given_up || stopping(); });
+    const auto read_through = [&] { return entry.planned && entry.to_do == 0; };
+    changed.wait(lock, [&] { return read_through() || given_up || stopping(); });
+    if (!read_through() && !given_up)
+        return std::nullopt;
     return entry.pages;
 }
 

@@ -36,7 +36,9 @@ class RecognitionAhead {
     RecognitionAhead& operator=(const RecognitionAhead&) = delete;
 
     // Waits for the pages of the file at `idx`; those that could not be read are missing.
-    RecognisedPages take(int idx);
+    // None once a stop leaves the file's pages unread: a copy with text on some of its
+    // pages only would look searchable and is not.
+    std::optional<RecognisedPages> take(int idx);
 
     // Why no page could be recognised, where recognition could not start.
     std::optional<std::exception_ptr> failure();

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 
 using namespace lumarek;
 using namespace lumarek::testing;
@@ -287,6 +288,35 @@ class TextRecognitionTest : public QObject {
         QVERIFY(again.errors.isEmpty());
         QCOMPARE(QDir(work("cache")).entryList(QDir::Files), cached);
         QVERIFY(text_on_page(copy("kopf.pdf"), 0).contains(QStringLiteral("Klägerin")));
+    }
+
+    // A stop while a file's pages are being recognised: the file is written with text on
+    // every page or not at all, never searchable in part.
+    void a_stop_during_recognition_leaves_no_copy_searchable_in_part() {
+        const QString folder = work("stop");
+        QDir().mkpath(folder);
+        const QString scan = work("scan.png");
+        QCOMPARE(run_tool("img2pdf", {"-o", QDir(folder).filePath("drei.pdf"), scan, scan, scan})
+                     .exit_code,
+                 0);
+        std::atomic_bool stop{false};
+        BatchCallbacks callbacks;
+        callbacks.stop = &stop;
+        // No cache: every page is read, so the stop comes after the first.
+        callbacks.recognition_progress = [&](int, int) { stop = true; };
+        const BatchResult result =
+            run_batch({folder, {"drei.pdf"}, numbering_options(run_settings(true))}, callbacks);
+        QVERIFY(result.errors.isEmpty());
+        QVERIFY(result.stopped);
+        const QString copy = QDir(folder).filePath("PDF_Ausgabe/drei.pdf");
+        if (QFileInfo::exists(copy))
+            for (int page = 0; page < 3; ++page)
+                QVERIFY2(text_on_page(copy, page).contains(QStringLiteral("Klägerin")),
+                         qPrintable(QString("page %1 of the copy has no text").arg(page + 1)));
+        // Not written: it counts as not numbered, and nothing else is written either.
+        QVERIFY(!QFileInfo::exists(copy));
+        QVERIFY(!QFileInfo::exists(
+            QDir(folder).filePath("PDF_Ausgabe/" + QString::fromUtf8(merged_file_name))));
     }
 
     void legal_text_is_corrected_data() {
