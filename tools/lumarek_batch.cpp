@@ -271,7 +271,8 @@ void clean_output(const QString& folder, const QStringList& stale) {
                        .arg(stale.size()));
 }
 
-// Ctrl+C ends the run after the file at hand, so that no copy is left half-written.
+// Ctrl+C ends the run after the files at hand, so that no copy is left half-written; one
+// whose pages are still being recognised is left unnumbered.
 std::atomic_bool interrupted{false};
 
 extern "C" void on_interrupt(int) {
@@ -373,6 +374,9 @@ int main(int argc, char** argv) {
     const BatchResult result = run_batch({folder, files, numbering, passwords}, callbacks);
     progress.finish();
 
+    // First: whether the merged file and index beside the copies may be filed.
+    if (const QString note = outdated_outputs_note(result.outdated); !note.isEmpty())
+        print(stderr, note);
     for (const QString& line : result.errors)
         print(stderr, QStringLiteral("Fehler: ") + line);
     if (const QString stale = stale_outputs_hint(

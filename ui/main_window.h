@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/rules/settings_object.h"
+#include "engine/run/stale_outputs.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -68,12 +69,13 @@ class Main : public QMainWindow {
     void process();
     // Asks for the password of a file that has one and has the set learn it anew.
     void ask_password(const QString& name);
-    // "Abbrechen": the run finishes the files under way and starts no further one.
+    // "Abbrechen": the run finishes the files under way and starts no further one; a file
+    // still waiting for text recognition is left unnumbered.
     void stop_run();
     void on_progress(int handled, const QString& name);
     void on_recognition_progress(int done, int total);
     void on_done(const QString& out, const QStringList& errors, const QStringList& hints,
-                 bool stopped = false);
+                 bool stopped = false, const OutdatedOutputs& outdated = {});
     // Shows the last run's result box again, until the next run starts.
     void show_last_result();
 
@@ -177,6 +179,7 @@ class Main : public QMainWindow {
         QStringList errors;
         QStringList hints;
         bool stopped = false;
+        OutdatedOutputs outdated;
     };
     RunResult last_result;
     QAction* last_result_action = nullptr;

@@ -191,7 +191,7 @@ void Main::on_recognition_progress(int done, int total) {
 }
 
 void Main::on_done(const QString& out, const QStringList& errors, const QStringList& run_hints,
-                   bool stopped) {
+                   bool stopped, const OutdatedOutputs& outdated) {
     set_run_busy(false);
     stop_button->hide();
     // First, since it decides what may be filed from the output folder.
@@ -200,7 +200,7 @@ void Main::on_done(const QString& out, const QStringList& errors, const QStringL
             stale_outputs(run_folder, run_files, numbering_options(run_settings)));
         !stale.isEmpty())
         hints.prepend(stale);
-    last_result = {out, errors, hints, stopped};
+    last_result = {out, errors, hints, stopped, outdated};
     last_result_action->setEnabled(true);
     if (!stopped && errors.isEmpty())
         status->setText("Fertig.");
@@ -208,11 +208,16 @@ void Main::on_done(const QString& out, const QStringList& errors, const QStringL
 }
 
 void Main::show_last_result() {
-    const auto& [out, errors, hints, stopped] = last_result;
+    const auto& [out, errors, hints, stopped, outdated] = last_result;
+    // First: whether the merged file and index beside the copies may be filed.
+    QString first_line = outdated_outputs_note(outdated);
+    if (!first_line.isEmpty())
+        first_line += "\n\n";
     if (stopped) {
         const RunSummary summary = summarise_run(run_files, errors, run_settings, run_handled);
-        QString text = QStringLiteral("Abgebrochen: Die übrigen Dateien wurden nicht nummeriert, "
-                                      "die zusammengeführte Datei nicht geschrieben.");
+        QString text =
+            first_line + QStringLiteral("Abgebrochen: Die übrigen Dateien wurden nicht nummeriert, "
+                                        "die zusammengeführte Datei nicht geschrieben.");
         if (!errors.isEmpty())
             text +=
                 "\n\nEinige Dateien konnten nicht verarbeitet werden:\n\n" + first_errors(errors);
@@ -223,7 +228,8 @@ void Main::show_last_result() {
     const RunSummary summary = summarise_run(run_files, errors, run_settings);
     if (!errors.isEmpty()) {
         prompts().critical_with_details(this, APP,
-                                        "Einige Dateien konnten nicht verarbeitet werden:\n\n" +
+                                        first_line +
+                                            "Einige Dateien konnten nicht verarbeitet werden:\n\n" +
                                             first_errors(errors) + hint_lines(hints),
                                         summary_text(summary, out), full_lists(errors, hints));
         return;
@@ -232,8 +238,8 @@ void Main::show_last_result() {
     if (!hints.isEmpty())
         details += "\n\nHinweise:\n" + hints.join('\n');
     if (!prompts().question_with_details(this, APP,
-                                         "Fertig!\n\nAusgabe:\n" + out + hint_lines(hints) +
-                                             "\n\nAusgabeordner öffnen?",
+                                         first_line + "Fertig!\n\nAusgabe:\n" + out +
+                                             hint_lines(hints) + "\n\nAusgabeordner öffnen?",
                                          details))
         return;
     // Without a file manager the path is all the user has: it can be selected and copied.

@@ -29,7 +29,7 @@ void Worker::run() {
     callbacks.made_surveys = made_surveys;
     callbacks.text_cache = text_cache_dir();
     const BatchResult result = run_batch(job, callbacks);
-    emit done(result.out, result.errors, result.hints, result.stopped);
+    emit done(result.out, result.errors, result.hints, result.stopped, result.outdated);
 }
 
 } // namespace lumarek

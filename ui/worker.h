@@ -25,7 +25,8 @@ class Worker : public QThread {
     // Waits for a run that is still going, so the thread never outlives its object.
     ~Worker() override;
 
-    // Lets the run finish the files under way and start no further one; any thread.
+    // Lets the run finish the files under way and start no further one; a file still
+    // waiting for text recognition is left unnumbered. Any thread.
     void stop() { stop_requested = true; }
 
   signals:
@@ -33,9 +34,10 @@ class Worker : public QThread {
     // With text recognition, after each page read: pages done and pages to read in all.
     void recognition_progress(int done, int total);
     // `stopped`: the run ended early on stop(); the files after those reported by
-    // `progress` were not numbered, and no merged file or index was written.
-    void done(const QString& out, const QStringList& errors, const QStringList& hints,
-              bool stopped);
+    // `progress` were not numbered, and no merged file or index was written. `outdated`:
+    // what became of the merged file and index of an earlier run that no longer fit.
+    void done(const QString& out, const QStringList& errors, const QStringList& hints, bool stopped,
+              const lumarek::OutdatedOutputs& outdated);
 
   protected:
     void run() override;

@@ -47,7 +47,7 @@ class Run {
           errors(callbacks.report) {}
 
     BatchResult result() {
-        BatchResult result{out, {}, {}, {}, false};
+        BatchResult result{out, {}, {}, {}, false, {}};
         try {
             number_files(result);
         } catch (const std::exception& error) {
@@ -116,6 +116,9 @@ class Run {
         recognition_ahead.reset();
         const RunEnd end{numbered_files(), stopped};
         const FinishedOutputs finished = outputs->finish(end, errors);
+        // A merged file or index from an earlier run beside new copies would be filed as
+        // current; the trash keeps it for whoever still needs it.
+        result.outdated = move_outdated_to_trash(out, outputs->outdated(end, finished));
         for (const NumberedFile& file : end.numbered)
             result.hints << hints_on(file);
         result.hints << message_hints(finished.files_to_send, finished.bytes_to_send,

@@ -5,6 +5,7 @@
 #include "engine/outputs/run_errors.h"
 #include "engine/rules/numbering_options.h"
 #include "engine/rules/output_names.h"
+#include "engine/run/stale_outputs.h"
 
 #include <QHash>
 #include <QString>
@@ -50,6 +51,7 @@ struct BatchResult {
     QList<ErrorKind> error_kinds; // the kind of each line of `errors`, in the same order
     QStringList hints;            // notes on numbered files that are no failures
     bool stopped = false;
+    OutdatedOutputs outdated; // left by an earlier run beside this run's copies
 };
 
 // The names the copies of `files` get, in list order: their own, or the names for filing

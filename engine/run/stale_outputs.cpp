@@ -52,6 +52,49 @@ QStringList move_to_trash(const QString& folder, const QStringList& names) {
     return kept;
 }
 
+OutdatedOutputs move_outdated_to_trash(const QString& out, const QStringList& names) {
+    OutdatedOutputs outdated;
+    if (names.isEmpty())
+        return outdated;
+    outdated.left = move_to_trash(out, names);
+    for (const QString& name : names)
+        if (!outdated.left.contains(name))
+            outdated.moved << name;
+    return outdated;
+}
+
+namespace {
+
+QString listed(const QStringList& names) {
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" und ") +
+           names.last();
+}
+
+} // namespace
+
+QString outdated_outputs_note(const OutdatedOutputs& outdated) {
+    QStringList sentences;
+    if (const QStringList& moved = outdated.moved; !moved.isEmpty())
+        sentences << (moved.size() == 1
+                          ? QStringLiteral("%1 aus einem früheren Lauf passt nicht zu den neuen "
+                                           "Kopien und wurde in den Papierkorb verschoben.")
+                          : QStringLiteral("%1 aus einem früheren Lauf passen nicht zu den neuen "
+                                           "Kopien und wurden in den Papierkorb verschoben."))
+                         .arg(listed(moved));
+    if (const QStringList& left = outdated.left; !left.isEmpty())
+        sentences << (left.size() == 1
+                          ? QStringLiteral("Achtung: %1 im Ausgabeordner ist veraltet (aus einem "
+                                           "früheren Lauf, passt nicht zu den neuen Kopien) und "
+                                           "ließ sich nicht in den Papierkorb verschieben.")
+                          : QStringLiteral("Achtung: %1 im Ausgabeordner sind veraltet (aus einem "
+                                           "früheren Lauf, passen nicht zu den neuen Kopien) und "
+                                           "ließen sich nicht in den Papierkorb verschieben."))
+                         .arg(listed(left));
+    return sentences.join(u' ');
+}
+
 QString stale_outputs_hint(const QStringList& names, const QString& how_to_clean) {
     if (names.isEmpty())
         return {};

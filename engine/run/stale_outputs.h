@@ -17,6 +17,23 @@ QStringList stale_outputs(const QString& src, const QStringList& files,
 // not move (no trash on this system, or the file is held).
 QStringList move_to_trash(const QString& folder, const QStringList& names);
 
+// Files an earlier run left in the output folder that stand for the whole set (the index,
+// the merged file) and that a run stopped or failed before writing them again, although
+// it wrote new copies beside them.
+struct OutdatedOutputs {
+    QStringList moved; // to the trash
+    QStringList left;  // there was no moving them
+
+    bool empty() const { return moved.isEmpty() && left.isEmpty(); }
+};
+
+// Moves the outdated files `names` of the output folder `out` to the trash.
+OutdatedOutputs move_outdated_to_trash(const QString& out, const QStringList& names);
+
+// What became of the outdated files, for the first line of a run's result, the same in
+// the window and on the command line; empty when there were none.
+QString outdated_outputs_note(const OutdatedOutputs& outdated);
+
 // The note on older files left in the output folder, naming the first few; empty when
 // there are none. `how_to_clean` says how they would be moved away next time.
 QString stale_outputs_hint(const QStringList& names, const QString& how_to_clean = {});

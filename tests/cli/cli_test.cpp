@@ -1,10 +1,14 @@
 #include "engine/rules/option_table.h"
+#include "engine/rules/output_names.h"
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
 
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace lumarek::testing;
 
@@ -19,6 +23,20 @@ struct Run {
 Run batch(const QStringList& args) {
     const ToolRun run = run_tool(LUMAREK_BATCH, args);
     return {run.exit_code, QString::fromUtf8(run.out), QString::fromUtf8(run.err)};
+}
+
+// A run that gets Ctrl+C once its first file is numbered.
+Run interrupted_batch(const QStringList& args) {
+    QProcess process;
+    process.start(LUMAREK_BATCH, args);
+    QByteArray out;
+    while (!out.contains("[1/") && process.waitForReadyRead(60000))
+        out += process.readAllStandardOutput();
+    ::kill(pid_t(process.processId()), SIGINT);
+    process.waitForFinished(60000);
+    out += process.readAllStandardOutput();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(out), QString::fromUtf8(process.readAllStandardError())};
 }
 
 } // namespace
@@ -245,6 +263,43 @@ class CliTest : public QObject {
         qputenv("HOME", home);
         qunsetenv("XDG_DATA_HOME");
         QCOMPARE(trashed, first);
+    }
+
+    // Stopped with Ctrl+C over the outputs of an earlier full run: the merged file and the
+    // index of that run would look current beside the new copies, so they go to the trash,
+    // and the first line after the progress says so.
+    void a_stopped_run_clears_the_earlier_merged_file_and_index() {
+        QTemporaryDir folder;
+        const QString in = folder.filePath("in");
+        QDir().mkpath(in);
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", folder.path().toUtf8());
+        qputenv("XDG_DATA_HOME", folder.filePath("data").toUtf8());
+        lumarek::fixture::Document pages;
+        for (int page = 0; page < 20; ++page)
+            pages.pages.push_back(text_page("Seite"));
+        for (int i = 1; i <= 40; ++i)
+            write_fixture(QDir(in).filePath(QString("Anlage %1.pdf").arg(i, 2, 10, QChar('0'))),
+                          pages);
+        const QStringList flags{"--prefix", "Anlage K", "--merge", "--index"};
+        QCOMPARE(batch(QStringList{in} + flags).exit_code, 0);
+        const QDir out(QDir(in).filePath("PDF_Ausgabe"));
+        QCOMPARE(out.entryList(QDir::Files).size(), 42);
+
+        const Run run = interrupted_batch(QStringList{in} + flags);
+        const QStringList trashed =
+            QDir(folder.filePath("data/Trash/files")).entryList(QDir::Files);
+        qputenv("HOME", home);
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(run.exit_code, 1);
+        QVERIFY2(run.err.contains("Abgebrochen: "), qPrintable(run.err));
+        QCOMPARE(run.err.section('\n', 0, 0),
+                 QString("Anlagenverzeichnis.pdf und Alle_Anhänge_nummeriert.pdf aus einem "
+                         "früheren Lauf passen nicht zu den neuen Kopien und wurden in den "
+                         "Papierkorb verschoben."));
+        QVERIFY(!out.exists(QString::fromUtf8(lumarek::merged_file_name)));
+        QVERIFY(!out.exists(QString::fromUtf8(lumarek::index_file_name)));
+        QCOMPARE(trashed, (QStringList{"Alle_Anhänge_nummeriert.pdf", "Anlagenverzeichnis.pdf"}));
     }
 
     // Flags go before the settings file and a template; values go through the form's

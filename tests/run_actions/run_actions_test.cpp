@@ -298,6 +298,51 @@ class RunActionsTest : public QObject {
         QVERIFY(answers->questions.isEmpty());
     }
 
+    // Stopped over the outputs of an earlier full run: the merged file and the index of
+    // that run would look current beside the new copies; they go to the trash, and the
+    // box says so first, as the command line does.
+    void a_stopped_run_clears_the_earlier_merged_file_and_index() {
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", dir->path().toUtf8());
+        qputenv("XDG_DATA_HOME", path("data").toUtf8());
+        // Files of some pages, so that the stop comes while the run is under way.
+        const QString folder = path("src");
+        QDir().mkpath(folder);
+        fixture::Document pages;
+        for (int page = 0; page < 20; ++page)
+            pages.pages.push_back(text_page("Seite"));
+        for (int i = 1; i <= 40; ++i)
+            write_fixture(QDir(folder).filePath(QString("Anlage %1.pdf").arg(i, 2, 10, QChar('0'))),
+                          pages);
+        auto w = window_over(folder, {{"merge", true}, {"attachment_index", true}});
+        run_to_the_end(*w);
+        const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
+        QCOMPARE(out.entryList(QDir::Files).size(), 42);
+
+        auto* stop = child<QPushButton>(*w, "stop_run");
+        auto* progress = child<QProgressBar>(*w, "progress");
+        const auto stopping = connect(progress, &QProgressBar::valueChanged, [&](int handled) {
+            if (handled == 1)
+                QTest::mouseClick(stop, Qt::LeftButton);
+        });
+        answers->questions.clear();
+        run_to_the_end(*w);
+        disconnect(stopping);
+        const QStringList trashed = QDir(path("data/Trash/files")).entryList(QDir::Files);
+        qputenv("HOME", home);
+        qunsetenv("XDG_DATA_HOME");
+
+        QCOMPARE(answers->criticals.size(), 1);
+        QVERIFY2(answers->criticals[0].startsWith(
+                     "Lumarek|Anlagenverzeichnis.pdf und Alle_Anhänge_nummeriert.pdf aus einem "
+                     "früheren Lauf passen nicht zu den neuen Kopien und wurden in den Papierkorb "
+                     "verschoben.\n\nAbgebrochen: "),
+                 qPrintable(answers->criticals[0]));
+        QVERIFY(!out.exists(QString::fromUtf8(merged_file_name)));
+        QVERIFY(!out.exists(QString::fromUtf8(index_file_name)));
+        QCOMPARE(trashed, (QStringList{"Alle_Anhänge_nummeriert.pdf", "Anlagenverzeichnis.pdf"}));
+    }
+
     // PDFs in PDF_Ausgabe that this run does not write, here the copies of a run with
     // the names for the courts: the user decides before the run what becomes of them.
     void older_files_in_the_output_folder_data() {
