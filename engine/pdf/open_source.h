@@ -9,8 +9,8 @@ namespace lumarek {
 
 // A source file of the folder and what opens it.
 struct SourceRef {
-    std::string path;     // UTF-8
-    std::string password; // the one the user gave for the file; empty for any other
+    std::string path;          // UTF-8
+    std::string password = {}; // the one the user gave for the file; empty for any other
 };
 
 // What a source file is opened for. Every use sees the same file: opened with its password,
@@ -35,8 +35,7 @@ struct OpenedSource {
 // opens as a working copy beside it that its save appends to, so that its signature stays
 // verifiable for what was signed; where that cannot be done it opens like any other. Its
 // copy is written without the password. Fails with the kind of the file's failure.
-OpenedSource open_source(const SourceRef& source, SourceUse use,
-                         const std::string& copy_path = {});
+OpenedSource open_source(const SourceRef& source, SourceUse use, const std::string& copy_path = {});
 
 // The open step of the preview: a new document holding only the page at `page_index` of
 // the file, as open_source gives it for Check; the file is only read.
