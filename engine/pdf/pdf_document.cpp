@@ -181,13 +181,22 @@ void save_update(fz_context* ctx, pdf_document* doc, const char* path, bool join
     pdf_save_document(ctx, doc, path, &options);
 }
 
-void discard_bytes(fz_context*, void*, const void*, size_t) {}
+// Counts the bytes instead of keeping them: the writer asks where it is to list offsets.
+void discard_bytes(fz_context*, void* state, const void*, size_t count) {
+    *static_cast<int64_t*>(state) += int64_t(count);
+}
+
+int64_t bytes_so_far(fz_context*, void* state) {
+    return *static_cast<int64_t*>(state);
+}
 
 // Garbage collection as in save_document: the objects a copy holds are those reachable
 // from the trailer, and only they must load. Nothing is compressed, as the bytes are not
 // kept.
 void write_nowhere(fz_context* ctx, pdf_document* doc) {
-    fz_output* out = fz_new_output(ctx, 64 * 1024, nullptr, discard_bytes, nullptr, nullptr);
+    int64_t written = 0;
+    fz_output* out = fz_new_output(ctx, 64 * 1024, &written, discard_bytes, nullptr, nullptr);
+    out->tell = bytes_so_far;
     fz_try(ctx) {
         pdf_write_options options = pdf_default_write_options;
         options.do_garbage = 1;
