@@ -55,8 +55,9 @@ const char* const help_options =
     "                    Programms).\n"
     "  --files NAME…     Nummeriert nur diese PDF-Dateien aus ORDNER, in dieser\n"
     "                    Reihenfolge (Namen ohne Ordner, bis zur nächsten Option).\n"
-    "  --skip-unreadable Nummeriert nur die Dateien, die sich öffnen lassen; die Nummern\n"
-    "                    rücken auf. Ohne die Option behält eine solche Datei ihre Nummer.\n"
+    "  --skip-unreadable Nummeriert nur die Dateien, die sich öffnen und kopieren lassen;\n"
+    "                    die Nummern rücken auf. Ohne die Option behält eine solche Datei\n"
+    "                    ihre Nummer.\n"
     "  --passwords DATEI Kennwörter für Dateien, die eines zum Öffnen brauchen: je Zeile\n"
     "                    „Dateiname<Tabulator>Kennwort“. Die Kopien werden ohne Kennwort\n"
     "                    geschrieben.\n"
@@ -243,14 +244,15 @@ void print_hint(const QString& hint) {
     print(stderr, QStringLiteral("Hinweis: ") + naming_flags(hint));
 }
 
-// Takes the files that do not open out of `files`, each named with why.
+// Takes the files a run cannot number out of `files` (they do not open, or no copy of them
+// can be written), each named with why.
 void skip_unreadable(const QString& folder, QStringList& files,
                      const QHash<QString, QString>& passwords) {
     QStringList opening;
     for (const QString& name : files) {
         const FileFacts facts = file_facts(QDir(folder).filePath(name).toStdString(),
                                            passwords.value(name).toStdString());
-        if (facts.opens)
+        if (facts.numberable())
             opening << name;
         else
             print(stderr, QStringLiteral("Übersprungen: %1: %2")

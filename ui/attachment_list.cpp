@@ -314,7 +314,9 @@ void AttachmentList::mark(QListWidgetItem* item, const QString& name, const QStr
     if (failure != marks.unopenable.cend()) {
         item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
         item->setForeground(QColor(0xb0, 0x00, 0x20));
-        tips << "Kann nicht geöffnet werden: " + failure->message;
+        tips << (failure->opens ? "Kann nicht nummeriert werden: "
+                                : "Kann nicht geöffnet werden: ") +
+                    failure->message;
         if (failure->kind == ErrorKind::NeedsPassword)
             tips << "Doppelklick: Kennwort eingeben";
     } else if (marks.signed_files.contains(name)) {

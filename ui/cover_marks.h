@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/file_surveys.h"
+#include "engine/cover/file_surveys.h"
 
 #include <QList>
 #include <QObject>

@@ -10,9 +10,9 @@ PdfMarks pdf_marks(const SourceSet& sources, const QStringList& names) {
         const FileFacts* facts = sources.facts(name);
         if (!facts)
             continue;
-        if (!facts->opens)
-            marks.unopenable.insert(name,
-                                    {facts->failure_kind, QString::fromStdString(facts->failure)});
+        if (!facts->numberable())
+            marks.unopenable.insert(
+                name, {facts->failure_kind, QString::fromStdString(facts->failure), facts->opens});
         else if (facts->signed_file)
             marks.signed_files.insert(name);
     }

@@ -11,15 +11,17 @@ namespace lumarek {
 
 class SourceSet;
 
-// Why a file cannot be opened.
+// Why a file cannot be opened, or opens but no copy of it can be written.
 struct OpenFailure {
     ErrorKind kind = ErrorKind::General;
     QString message; // as the user reads it
+    bool opens = false;
 };
 
 // What the list shows beside a file before any run.
 struct PdfMarks {
-    // Files that cannot be opened as PDFs (damaged, protected by a password), with why.
+    // Files a run cannot number, with why: they do not open as PDFs (damaged, protected by
+    // a password), or no copy of them can be written.
     QHash<QString, OpenFailure> unopenable;
     // Files that carry a digital signature.
     QSet<QString> signed_files;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/cover/file_surveys.h"
 #include "engine/rules/numbering_options.h"
-#include "ui/file_surveys.h"
 
 #include <QImage>
 #include <QSize>

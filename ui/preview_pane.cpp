@@ -158,7 +158,7 @@ void PreviewPane::show_listing() {
     listing = false;
     list_pages();
     fill_selector();
-    surveys = std::make_shared<FileSurveys>(src, files, options);
+    surveys = std::make_shared<FileSurveys>(src, files, sources->passwords(), options);
     if (options->check_overlap) {
         std::vector<std::pair<long long, long long>> listed;
         for (int place = 0; place < int(pages.size()); ++place)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/cover/file_surveys.h"
 #include "engine/rules/numbering_options.h"
 #include "engine/rules/settings_object.h"
-#include "ui/file_surveys.h"
 #include "ui/page_cache.h"
 
 #include <QList>

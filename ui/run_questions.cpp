@@ -25,23 +25,30 @@ QString named_lines(const QStringList& lines) {
 
 } // namespace
 
-// A file that does not open would still take its attachment number and leave a gap in
-// the copies, the merged file and the index: the user decides before the run.
+// A file that does not open, or of which no copy can be written, would still take its
+// attachment number and leave a gap in the copies, the merged file and the index: the
+// user decides before the run.
 bool Main::leave_out_unopenable(QStringList& files) {
     const PdfMarks marks = pdf_marks(*sources, files);
     QStringList unopenable;
     QStringList lines;
+    bool some_open = false;
     for (const QString& name : files) {
         const auto failure = marks.unopenable.constFind(name);
         if (failure == marks.unopenable.cend())
             continue;
         unopenable << name;
         lines << name + QStringLiteral(": ") + failure->message;
+        some_open = some_open || failure->opens;
     }
     if (unopenable.isEmpty())
         return true;
     const QString heading =
-        unopenable.size() == 1
+        some_open
+            ? (unopenable.size() == 1 ? QStringLiteral("1 Datei kann nicht nummeriert werden:")
+                                      : QStringLiteral("%1 Dateien können nicht nummeriert werden:")
+                                            .arg(unopenable.size()))
+        : unopenable.size() == 1
             ? QStringLiteral("1 Datei kann nicht geöffnet werden:")
             : QStringLiteral("%1 Dateien können nicht geöffnet werden:").arg(unopenable.size());
     const int answer = prompts().choose(

@@ -8,7 +8,7 @@ Worker::Worker(QString src, QStringList files, const Settings& snapshot, ErrorSi
                QHash<QString, QString> passwords, std::shared_ptr<FileSurveys> surveys)
     : job{std::move(src), std::move(files), numbering_options(snapshot), std::move(passwords)},
       report(std::move(report)) {
-    if (surveys && surveys->hold_for(job.src, job.files, job.options))
+    if (surveys && surveys->hold_for(job.src, job.files, job.passwords, job.options))
         made_surveys = [surveys](int idx, long long pages_before) {
             return surveys->made(idx, pages_before);
         };

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/cover/file_surveys.h"
 #include "engine/rules/settings_object.h"
 #include "engine/run/batch_run.h"
-#include "ui/file_surveys.h"
 
 #include <QHash>
 #include <QString>

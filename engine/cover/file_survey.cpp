@@ -1,7 +1,6 @@
 #include "engine/cover/file_survey.h"
 
 #include "engine/pdf/mupdf_context.h"
-#include "engine/pdf/own_labels.h"
 #include "engine/pdf/pdf_document.h"
 #include "engine/stamp/stamping.h"
 
@@ -133,7 +132,7 @@ std::vector<LabelCover> page_label_covers(PdfPage& page, const NumberingOptions&
     return check_labels(page, extents, content_anchor(size, options), steps);
 }
 
-FileSurvey survey_document(PdfDocument& doc, const std::string& path,
+FileSurvey survey_document(PdfDocument& doc, const SourceRef& source,
                            const NumberingOptions& options, long long file_index,
                            long long pages_before, const std::atomic_bool* cancel) {
     const int pages = count_pages(doc);
@@ -144,13 +143,12 @@ FileSurvey survey_document(PdfDocument& doc, const std::string& path,
         // Joined before `share` ends, also when this thread fails.
         std::jthread second;
         if (pages >= pages_for_second_thread)
-            second = std::jthread([&share, path] {
+            second = std::jthread([&share, source] {
                 // Its copy of the file never meets another thread's documents.
                 const mupdf::OwnContext own_context;
                 try {
-                    PdfDocument copy = open_pdf_to_read(path);
-                    remove_own_labels(copy);
-                    check_pages(copy, share);
+                    OpenedSource copy = open_source(source, SourceUse::Read);
+                    check_pages(copy.doc, share);
                 } catch (...) {
                     // This thread's pages are left to the first one.
                 }
@@ -160,12 +158,10 @@ FileSurvey survey_document(PdfDocument& doc, const std::string& path,
     return summary(share.covered, share.steps);
 }
 
-FileSurvey survey_file(const std::string& path, const NumberingOptions& options,
+FileSurvey survey_file(const SourceRef& source, const NumberingOptions& options,
                        long long file_index, long long pages_before) {
-    PdfDocument doc = open_pdf_to_read(path);
-    // The run replaces labels of an earlier run: they are no content to keep clear of.
-    remove_own_labels(doc);
-    return survey_document(doc, path, options, file_index, pages_before);
+    OpenedSource opened = open_source(source, SourceUse::Read);
+    return survey_document(opened.doc, source, options, file_index, pages_before);
 }
 
 } // namespace lumarek

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/cover/label_cover.h"
+#include "engine/pdf/open_source.h"
 #include "engine/rules/content_scale.h"
 #include "engine/rules/numbering_options.h"
 
@@ -12,7 +13,6 @@
 
 namespace lumarek {
 
-class PdfDocument;
 class PdfPage;
 
 // How the labels of one file meet its content, found before it is stamped.
@@ -44,16 +44,16 @@ std::vector<LabelCover> page_label_covers(PdfPage& page, const NumberingOptions&
                                           long long file_index, long long page_offset,
                                           long long pages_before, int steps = 1);
 
-// Checks every page of the file at `path` as the batch run stamps it (the numbers as for
+// Checks every page of the file as the batch run stamps it (the numbers as for
 // add_page_numbering), and with shrinking on finds the scale the run applies. Only reads
 // the file. Fails when the file cannot be opened or the options lack a value.
-FileSurvey survey_file(const std::string& path, const NumberingOptions& options,
+FileSurvey survey_file(const SourceRef& source, const NumberingOptions& options,
                        long long file_index, long long pages_before = 0);
 
-// The same for the open document `doc` of the file at `path`, whose pages are only read.
-// For a longer file a second thread takes part with a copy of its own. Once `cancel` is
-// set, no further page is checked and the result is incomplete.
-FileSurvey survey_document(PdfDocument& doc, const std::string& path,
+// The same for the document `doc` of the file, as open_source gives it; its pages are only
+// read. For a longer file a second thread takes part with a copy of its own. Once `cancel`
+// is set, no further page is checked and the result is incomplete.
+FileSurvey survey_document(PdfDocument& doc, const SourceRef& source,
                            const NumberingOptions& options, long long file_index,
                            long long pages_before, const std::atomic_bool* cancel = nullptr);
 

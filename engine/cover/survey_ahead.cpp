@@ -1,18 +1,17 @@
 #include "engine/cover/survey_ahead.h"
 
 #include "engine/pdf/mupdf_context.h"
-#include "engine/pdf/own_labels.h"
-#include "engine/pdf/pdf_document.h"
 
 #include <QDir>
 
 namespace lumarek {
 
 SurveyAhead::SurveyAhead(const QString& src, const QStringList& files,
-                         const NumberingOptions& options, bool numbers_follow_files,
-                         MadeSurveys made)
-    : src(src), files(files), options(options), numbers_follow_files(numbers_follow_files),
-      made(std::move(made)), entries(std::size_t(files.size())), wanted(int(files.size())),
+                         const QHash<QString, QString>& passwords, const NumberingOptions& options,
+                         bool numbers_follow_files, MadeSurveys made)
+    : src(src), files(files), passwords(passwords), options(options),
+      numbers_follow_files(numbers_follow_files), made(std::move(made)),
+      entries(std::size_t(files.size())), wanted(int(files.size())),
       thread([this] { survey_all(); }) {}
 
 SurveyAhead::~SurveyAhead() {
@@ -70,14 +69,14 @@ void SurveyAhead::survey_all() {
             pages_before += pages;
             continue;
         }
-        const std::string path = QDir(src).filePath(files[idx]).toStdString();
+        const SourceRef source{QDir(src).filePath(files[idx]).toStdString(),
+                               passwords.value(files[idx]).toStdString()};
         try {
-            PdfDocument doc = open_pdf_to_read(path);
-            // The run replaces labels of an earlier run: they are no content to keep clear of.
-            remove_own_labels(doc);
-            const int pages = count_pages(doc);
-            FileSurvey survey = survey_document(
-                doc, path, options, idx, numbers_follow_files ? pages_before : 0, &cancel_current);
+            OpenedSource opened = open_source(source, SourceUse::Read);
+            const int pages = opened.pages;
+            FileSurvey survey =
+                survey_document(opened.doc, source, options, idx,
+                                numbers_follow_files ? pages_before : 0, &cancel_current);
             publish(idx, pages_before,
                     cancel_current ? std::nullopt : std::optional(std::move(survey)));
             pages_before += pages;

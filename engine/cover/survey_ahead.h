@@ -2,6 +2,7 @@
 
 #include "engine/cover/file_survey.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +23,9 @@ namespace lumarek {
 class SurveyAhead {
   public:
     // `numbers_follow_files`: page numbers run on across files, so a survey holds only
-    // for the pages counted before its file.
-    SurveyAhead(const QString& src, const QStringList& files, const NumberingOptions& options,
+    // for the pages counted before its file. `passwords`: for the files that have one, by name.
+    SurveyAhead(const QString& src, const QStringList& files,
+                const QHash<QString, QString>& passwords, const NumberingOptions& options,
                 bool numbers_follow_files, MadeSurveys made = {});
     ~SurveyAhead();
     SurveyAhead(const SurveyAhead&) = delete;
@@ -48,6 +50,7 @@ class SurveyAhead {
 
     const QString src;
     const QStringList files;
+    const QHash<QString, QString> passwords;
     const NumberingOptions& options;
     const bool numbers_follow_files;
     const MadeSurveys made;

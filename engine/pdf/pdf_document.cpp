@@ -181,6 +181,37 @@ void save_update(fz_context* ctx, pdf_document* doc, const char* path, bool join
     pdf_save_document(ctx, doc, path, &options);
 }
 
+// Counts the bytes instead of keeping them: the writer asks where it is to list offsets.
+void discard_bytes(fz_context*, void* state, const void*, size_t count) {
+    *static_cast<int64_t*>(state) += int64_t(count);
+}
+
+int64_t bytes_so_far(fz_context*, void* state) {
+    return *static_cast<int64_t*>(state);
+}
+
+// Garbage collection as in save_document: the objects a copy holds are those reachable
+// from the trailer, and only they must load. Nothing is compressed, as the bytes are not
+// kept.
+void write_nowhere(fz_context* ctx, pdf_document* doc) {
+    int64_t written = 0;
+    fz_output* out = fz_new_output(ctx, 64 * 1024, &written, discard_bytes, nullptr, nullptr);
+    out->tell = bytes_so_far;
+    fz_try(ctx) {
+        pdf_write_options options = pdf_default_write_options;
+        options.do_garbage = 1;
+        options.do_encrypt = PDF_ENCRYPT_NONE;
+        pdf_write_document(ctx, doc, out, &options);
+        fz_close_output(ctx, out);
+    }
+    fz_always(ctx) {
+        fz_drop_output(ctx, out);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
 fz_buffer* render_as_png(fz_context* ctx, pdf_page* page) {
     fz_pixmap* pixmap = nullptr;
     fz_buffer* png = nullptr;
@@ -365,11 +396,11 @@ PdfDocument open_pdf(const std::string& path, const std::string& password) {
     return doc;
 }
 
-PdfDocument open_pdf_to_read(const std::string& path) {
+PdfDocument open_pdf_to_read(const std::string& path, const std::string& password) {
     fz_context* ctx = mupdf::context();
     PdfDocument doc(open_document(ctx, path));
     pdf_document* opened = raw(doc);
-    refuse_if_locked(ctx, opened);
+    refuse_if_locked(ctx, opened, password);
     doc.state()->pages_in_nodes =
         guarded(ctx, mupdf::Task(ErrorKind::Damaged, Problem::ReadPages),
                 [&] { return mupdf::split_flat_page_tree(ctx, opened) != 0; });
@@ -485,6 +516,16 @@ void save_pdf(PdfDocument& doc, const std::string& path) {
         throw PdfError(ErrorKind::NotWritable, Problem::SaveFile,
                        ErrorFacts::because(error.message()));
     }
+}
+
+void check_copy_writable(PdfDocument& doc) {
+    refuse_if_saved(*doc.state());
+    doc.state()->saved = true;
+    fz_context* ctx = mupdf::context();
+    pdf_document* d = raw(doc);
+    // Only the file's own objects can make a save to nowhere fail: it is damaged.
+    guarded(ctx, mupdf::Task(ErrorKind::Damaged, Problem::SaveFile),
+            [&] { write_nowhere(ctx, d); });
 }
 
 void close_pdf(PdfDocument& doc) {

@@ -53,7 +53,7 @@ class PdfDocument {
     std::shared_ptr<DocumentState> state_;
 
     friend PdfDocument open_pdf(const std::string&, const std::string&);
-    friend PdfDocument open_pdf_to_read(const std::string&);
+    friend PdfDocument open_pdf_to_read(const std::string&, const std::string&);
     friend PdfDocument new_pdf();
     friend void* document_handle(const PdfDocument&);
 };
@@ -92,9 +92,9 @@ void refuse_if_saved(const DocumentState& state);
 // NeedsPassword, saying so. The password is used for this document only.
 PdfDocument open_pdf(const std::string& path, const std::string& password = {});
 // Opens a file only to look at its pages, without what open_pdf does before a file is
-// changed (reading every object, finding damage). Fails for a file that does not open or
-// needs a password.
-PdfDocument open_pdf_to_read(const std::string& path);
+// changed (reading every object, finding damage). Fails for a file that does not open, or
+// needs a password other than `password`.
+PdfDocument open_pdf_to_read(const std::string& path, const std::string& password = {});
 PdfDocument new_pdf();
 // Copies the file at `path` beside `target` and opens that working copy so that its save
 // appends the changes to the original bytes as a new revision: a signature over the
@@ -115,6 +115,10 @@ void truncate_pages(PdfDocument& doc, int first);
 // update of its working copy, without renumbering or merging objects, and the working
 // copy becomes the target.
 void save_pdf(PdfDocument& doc, const std::string& path);
+// Writes the document nowhere, the way save_pdf writes a copy, and fails (as Damaged) where
+// that save would fail on the document's own objects (one that cannot be read, say).
+// The document counts as saved afterwards.
+void check_copy_writable(PdfDocument& doc);
 void close_pdf(PdfDocument& doc);
 FontMetrics helvetica_metrics();
 // The first character of `text` (UTF-8) that the label font lacks; none when it has all.

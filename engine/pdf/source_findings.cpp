@@ -139,6 +139,18 @@ void inspect(fz_context* ctx, pdf_document* doc, int pages, Found* found) {
 
 } // namespace
 
+bool signature_can_stay(PdfDocument& doc) {
+    fz_context* ctx = mupdf::context();
+    pdf_document* d = raw(doc);
+    return mupdf::guarded(ctx, Problem::ReadFile, [&] {
+        pdf_obj* trailer = pdf_trailer(ctx, d);
+        if (pdf_dict_get(ctx, trailer, PDF_NAME(Encrypt)))
+            return false;
+        pdf_obj* catalog = pdf_dict_get(ctx, trailer, PDF_NAME(Root));
+        return signed_field_in(ctx, pdf_dict_getp(ctx, catalog, "AcroForm/Fields"), 0);
+    });
+}
+
 SourceFindings inspect_source(PdfDocument& doc) {
     fz_context* ctx = mupdf::context();
     pdf_document* d = raw(doc);

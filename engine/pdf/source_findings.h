@@ -22,4 +22,9 @@ struct SourceFindings {
 
 SourceFindings inspect_source(PdfDocument& doc);
 
+// Whether the file carries a signature and no encryption: only then can its copy keep
+// the signature, and the signature covers any labels of an earlier run. Reads only the
+// document's catalog and form fields.
+bool signature_can_stay(PdfDocument& doc);
+
 } // namespace lumarek

@@ -30,6 +30,10 @@ std::string path_in(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name).toStdString();
 }
 
+SourceRef source_in(const BatchJob& job, const QString& name) {
+    return {path_in(job.src, name), job.passwords.value(name).toStdString()};
+}
+
 // A stop came while the file's pages were still being recognised: the file is dropped
 // rather than written with text on some of its pages.
 struct StoppedInRecognition {};
@@ -91,10 +95,10 @@ class Run {
         }
         outputs.emplace(job.options, job.src, out, names);
         if (job.options.check_overlap)
-            survey_ahead.emplace(job.src, job.files, job.options, counts_pages_across_files(),
-                                 callbacks.made_surveys);
+            survey_ahead.emplace(job.src, job.files, job.passwords, job.options,
+                                 counts_pages_across_files(), callbacks.made_surveys);
         if (job.options.recognize_text)
-            recognition_ahead.emplace(job.src, job.files, callbacks.text_cache,
+            recognition_ahead.emplace(job.src, job.files, job.passwords, callbacks.text_cache,
                                       callbacks.recognition_progress, callbacks.stop,
                                       std::max(1u, std::thread::hardware_concurrency()));
 
@@ -145,7 +149,7 @@ class Run {
         if (job.options.check_overlap)
             cover = file.survey ? *file.survey
                                 : survey_for_hints(made_ahead(numbered.idx, file.pages_before),
-                                                   path_in(job.src, numbered.name), job.options,
+                                                   source_in(job, numbered.name), job.options,
                                                    numbered.idx, file.pages_before);
         return numbered_file_hints(job.options, numbered.name, numbered.copy_name,
                                    after_recognition(file.findings, file.recognition),
@@ -207,10 +211,9 @@ class Run {
         std::optional<StampedSource> stamped;
         try {
             stamped = number_source(
-                path_in(job.src, job.files[attempt.idx]), path_in(out, names[attempt.idx]),
+                source_in(job, job.files[attempt.idx]), path_in(out, names[attempt.idx]),
                 {job.options, attempt.idx, file.pages_before},
-                made_ahead(attempt.idx, file.pages_before), recognised_ahead(attempt.idx),
-                job.passwords.value(job.files[attempt.idx]).toStdString());
+                made_ahead(attempt.idx, file.pages_before), recognised_ahead(attempt.idx));
             OpenedSource& opened = stamped->opened;
             attempt.numbered = numbered_file(attempt.idx, opened.pages, file.pages_before);
             outputs->take(attempt.numbered, opened.doc);

@@ -1,7 +1,6 @@
 #include "engine/run/file_facts.h"
 
-#include "engine/pdf/pdf_document.h"
-#include "engine/pdf/source_findings.h"
+#include "engine/pdf/open_source.h"
 
 #include <exception>
 
@@ -11,17 +10,20 @@ namespace lumarek {
 FileFacts file_facts(const std::string& path, const std::string& password) {
     FileFacts facts;
     try {
-        PdfDocument doc = open_pdf(path, password);
-        const int count = count_pages(doc);
-        facts.page_sizes.reserve(size_t(count));
-        for (int index = 0; index < count; ++index)
-            facts.page_sizes.push_back(page_size(page_at(doc, index)));
-        SourceFindings findings = inspect_source(doc);
-        facts.signed_file = findings.signed_field;
-        facts.pages_without_text = std::move(findings.pages_without_text);
+        OpenedSource opened = open_source({path, password}, SourceUse::Check);
+        facts.page_sizes.reserve(size_t(opened.pages));
+        for (int index = 0; index < opened.pages; ++index)
+            facts.page_sizes.push_back(page_size(page_at(opened.doc, index)));
+        facts.signed_file = opened.findings.signed_field;
+        facts.pages_without_text = std::move(opened.findings.pages_without_text);
         facts.opens = true;
+        // The copy of a signed file is an update that writes only what changed.
+        if (!signature_can_stay(opened.doc))
+            check_copy_writable(opened.doc);
+        facts.copy_writable = true;
     } catch (const std::exception& error) {
-        facts = FileFacts{};
+        if (!facts.opens)
+            facts = FileFacts{};
         facts.failure = user_message(error);
         facts.failure_kind = error_kind(error);
     }

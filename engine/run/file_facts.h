@@ -12,7 +12,10 @@ namespace lumarek {
 // would.
 struct FileFacts {
     bool opens = false;
-    // Why the file does not open, as the user reads it; empty when it opens.
+    // A copy of it can be written: a file that opens may still fail when it is saved.
+    bool copy_writable = false;
+    // Why the file does not open, or no copy of it can be written, as the user reads it;
+    // empty when it can be numbered.
     std::string failure;
     ErrorKind failure_kind = ErrorKind::General;
     bool signed_file = false; // it carries a digital signature
@@ -21,6 +24,8 @@ struct FileFacts {
     std::vector<PageSize> page_sizes;
 
     int page_count() const { return int(page_sizes.size()); }
+    // A run can number it; one that cannot would leave its number out.
+    bool numberable() const { return opens && copy_writable; }
     bool operator==(const FileFacts&) const = default;
 };
 

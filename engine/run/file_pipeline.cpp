@@ -14,11 +14,11 @@ void number_page(PdfPage& page, const FileNumbering& numbering, int page_offset,
                        numbering.pages_before);
 }
 
-StampedSource number_source(const std::string& source, const std::string& copy_path,
+StampedSource number_source(const SourceRef& source, const std::string& copy_path,
                             const FileNumbering& numbering, const SurveyLookup& made_ahead,
-                            const RecognitionLookup& recognised, const std::string& password) {
+                            const RecognitionLookup& recognised) {
     StampedSource stamped;
-    stamped.opened = open_source(source, copy_path, password);
+    stamped.opened = open_source(source, SourceUse::Number, copy_path);
     PdfDocument& doc = stamped.opened.doc;
     try {
         stamped.survey = survey_to_make_room(numbering.options, [&] {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/run/open_source.h"
+#include "engine/pdf/open_source.h"
 #include "engine/run/recognise_step.h"
 #include "engine/run/survey_step.h"
 
@@ -35,13 +35,12 @@ struct StampedSource {
     RecognitionOutcome recognition;
 };
 
-// Runs every step over the file at `source`, whose copy goes to `copy_path`. Without a
+// Runs every step over the file `source`, whose copy goes to `copy_path`. Without a
 // survey made ahead (`made_ahead`) the survey step surveys the open file. The pages
 // without text get the text `recognised` holds for them. A failure leaves no working copy
-// behind. `password` opens a file that has one.
-StampedSource number_source(const std::string& source, const std::string& copy_path,
+// behind.
+StampedSource number_source(const SourceRef& source, const std::string& copy_path,
                             const FileNumbering& numbering, const SurveyLookup& made_ahead,
-                            const RecognitionLookup& recognised = {},
-                            const std::string& password = {});
+                            const RecognitionLookup& recognised = {});
 
 } // namespace lumarek

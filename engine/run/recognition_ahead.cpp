@@ -1,5 +1,6 @@
 #include "engine/run/recognition_ahead.h"
 
+#include "engine/pdf/open_source.h"
 #include "engine/pdf/scan_render.h"
 #include "engine/recognition/text_recogniser.h"
 
@@ -7,11 +8,20 @@
 
 namespace lumarek {
 
+namespace {
+
+// Files opened ahead of the pages being read, each holding its file open: enough that the
+// threads never wait for the next file to be planned.
+constexpr int files_open_ahead = 4;
+
+} // namespace
+
 RecognitionAhead::RecognitionAhead(const QString& src, const QStringList& files,
+                                   const QHash<QString, QString>& passwords,
                                    const QString& cache_folder, RecognitionProgress progress,
                                    const std::atomic_bool* stop, unsigned threads)
-    : src(src), files(files), cache(cache_folder), progress(std::move(progress)), stop(stop),
-      entries(std::size_t(files.size())) {
+    : src(src), files(files), passwords(passwords), cache(cache_folder),
+      progress(std::move(progress)), stop(stop), entries(std::size_t(files.size())) {
     this->threads.emplace_back([this] {
         plan_all();
         work();
@@ -35,21 +45,39 @@ bool RecognitionAhead::stopping() const {
 }
 
 // Finding a file's pages without text reads only its objects: quick next to recognising
-// one page, and it tells the progress how many pages there are in all.
+// one page, and it tells the progress how many pages there are in all. The file is opened
+// as the run opens it, so that a numbered copy's earlier labels count as no text.
 void RecognitionAhead::plan_all() {
     for (int idx = 0; idx < int(files.size()) && !stopping(); ++idx) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock,
+                         [&] { return files_open < files_open_ahead || given_up || stopping(); });
+            if (given_up)
+                break;
+        }
         std::vector<int> pages;
+        auto open = std::make_shared<OpenFile>();
         try {
-            PdfDocument doc = open_pdf_to_read(QDir(src).filePath(files[idx]).toStdString());
-            pages = inspect_source(doc).pages_without_text;
+            const QString& name = files[idx];
+            OpenedSource opened = open_source(
+                {QDir(src).filePath(name).toStdString(), passwords.value(name).toStdString()},
+                SourceUse::Read);
+            pages = std::move(opened.findings.pages_without_text);
+            open->doc = std::move(opened.doc);
         } catch (...) {
             // The run finds out why the file does not open.
         }
         std::lock_guard lock(mutex);
-        entries[std::size_t(idx)].planned = true;
-        entries[std::size_t(idx)].to_do = int(pages.size());
+        Entry& entry = entries[std::size_t(idx)];
+        entry.planned = true;
+        entry.to_do = int(pages.size());
+        if (!pages.empty()) {
+            entry.open = open;
+            ++files_open;
+        }
         for (int page : pages)
-            jobs.push_back({idx, page});
+            jobs.push_back({idx, page, open});
         total += int(pages.size());
         changed.notify_all();
     }
@@ -68,23 +96,35 @@ bool RecognitionAhead::next_job(Job& job) {
     return true;
 }
 
+// The document is held only while a page is rendered; recognising it, by far the longer
+// part, leaves it to the other threads.
 RecognisedPage RecognitionAhead::read_page(std::optional<TextRecogniser>& recogniser,
-                                           PdfDocument& doc, int index) {
-    PdfPage page = page_at(doc, index);
-    const std::string key = page_content_key(page);
-    if (std::optional<RecognisedPage> known = cache.find(key))
-        return *known;
+                                           OpenFile& open, int index) {
+    std::string key;
+    PageRender render;
+    GreyImage image;
+    {
+        std::lock_guard lock(open.mutex);
+        PdfPage page = page_at(open.doc, index);
+        key = page_content_key(page);
+        if (std::optional<RecognisedPage> known = cache.find(key))
+            return *known;
+        render = {recognition_dpi(scan_resolution(page)), 0};
+        image = render_grey(page, render);
+    }
     if (!recogniser)
         recogniser.emplace();
-    PageRender render{recognition_dpi(scan_resolution(page)), 0};
-    GreyImage image = render_grey(page, render);
     RecognisedPage read = recogniser->recognise(image, render, &cancel);
     // Most scans stand upright: the orientation model, which costs about as much as
     // reading the page, is asked only where the upright reading is poor.
     if (read.unsure || read.words.empty()) {
         render.quarter_turns = recogniser->upright_turns(image, render.dpi);
         if (render.quarter_turns != 0) {
-            image = render_grey(page, render);
+            {
+                std::lock_guard lock(open.mutex);
+                PdfPage page = page_at(open.doc, index);
+                image = render_grey(page, render);
+            }
             read = recogniser->recognise(image, render, &cancel);
         }
     }
@@ -97,18 +137,11 @@ RecognisedPage RecognitionAhead::read_page(std::optional<TextRecogniser>& recogn
 void RecognitionAhead::work() {
     // Made at the first page the cache does not know: loading the models takes a while.
     std::optional<TextRecogniser> recogniser;
-    int open_file = -1;
-    PdfDocument doc;
     Job job;
     while (next_job(job)) {
         std::optional<RecognisedPage> read;
         try {
-            if (job.file != open_file) {
-                doc = PdfDocument();
-                doc = open_pdf_to_read(QDir(src).filePath(files[job.file]).toStdString());
-                open_file = job.file;
-            }
-            read = read_page(recogniser, doc, job.page);
+            read = read_page(recogniser, *job.open, job.page);
         } catch (const PdfError& error) {
             if (error.problem() == Problem::StartRecognition) {
                 give_up(std::current_exception());
@@ -118,6 +151,8 @@ void RecognitionAhead::work() {
         } catch (...) {
         }
         publish(job, cancel ? std::nullopt : std::move(read));
+        // The file closes with its last page's job, on the thread that read it.
+        job = Job();
     }
 }
 
@@ -136,7 +171,10 @@ void RecognitionAhead::publish(const Job& job, std::optional<RecognisedPage> pag
         Entry& entry = entries[std::size_t(job.file)];
         if (page)
             entry.pages.emplace(job.page, std::move(*page));
-        --entry.to_do;
+        if (--entry.to_do == 0 && entry.open) {
+            entry.open.reset();
+            --files_open;
+        }
         pages_done = ++done;
         pages_total = total;
         changed.notify_all();

@@ -3,6 +3,7 @@
 #include "engine/recognition/page_text_cache.h"
 #include "engine/run/recognise_step.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -26,10 +28,13 @@ using RecognitionProgress = std::function<void(int done, int total)>;
 // Recognises the pages without text of all files of a batch run ahead of their stamping,
 // pages of every file in list order on one thread per core, each with its own recogniser:
 // recognition is by far the slowest step, so it keeps every core busy while the run
-// stamps and saves the files already read.
+// stamps and saves the files already read. Each file is opened once: the pages to read are
+// found and read in the same document, which the threads take turns to render from.
 class RecognitionAhead {
   public:
-    RecognitionAhead(const QString& src, const QStringList& files, const QString& cache_folder,
+    // `passwords`: for the files that have one, by name.
+    RecognitionAhead(const QString& src, const QStringList& files,
+                     const QHash<QString, QString>& passwords, const QString& cache_folder,
                      RecognitionProgress progress, const std::atomic_bool* stop, unsigned threads);
     ~RecognitionAhead();
     RecognitionAhead(const RecognitionAhead&) = delete;
@@ -44,26 +49,34 @@ class RecognitionAhead {
     std::optional<std::exception_ptr> failure();
 
   private:
+    // A file's document, rendered from by one thread at a time.
+    struct OpenFile {
+        std::mutex mutex;
+        PdfDocument doc;
+    };
     struct Entry {
         bool planned = false;
         int to_do = 0;
+        std::shared_ptr<OpenFile> open; // while pages are left to read
         RecognisedPages pages;
     };
     struct Job {
         int file = 0;
         int page = 0;
+        std::shared_ptr<OpenFile> open;
     };
 
     void work();
     void plan_all();
     bool next_job(Job& job);
-    RecognisedPage read_page(std::optional<TextRecogniser>& recogniser, PdfDocument& doc, int page);
+    RecognisedPage read_page(std::optional<TextRecogniser>& recogniser, OpenFile& open, int page);
     void give_up(std::exception_ptr failure);
     void publish(const Job& job, std::optional<RecognisedPage> page);
     bool stopping() const;
 
     const QString src;
     const QStringList files;
+    const QHash<QString, QString> passwords;
     const PageTextCache cache;
     const RecognitionProgress progress;
     const std::atomic_bool* stop;
@@ -77,6 +90,7 @@ class RecognitionAhead {
     std::exception_ptr start_failure;
     int done = 0;
     int total = 0;
+    int files_open = 0; // planned files with pages left to read
     std::atomic_bool cancel{false};
     std::vector<std::jthread> threads; // last, so that they start once everything is ready
 };

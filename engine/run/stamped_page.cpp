@@ -41,7 +41,7 @@ PixelRect pixels_of(const PdfRect& extent, double zoom) {
 
 std::variant<PageImage, std::string> render_stamped_page(const StampedPageRequest& request) {
     try {
-        PdfDocument copy = open_source_page(request.path, request.page_index, request.password);
+        PdfDocument copy = open_source_page({request.path, request.password}, request.page_index);
         PdfPage page = page_at(copy, 0);
         const NumberingOptions& options = *request.options;
         std::vector<LabelCover> covers;

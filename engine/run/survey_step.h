@@ -20,8 +20,8 @@ std::optional<FileSurvey> survey_to_make_room(const NumberingOptions& options,
 double content_scale_of(const std::optional<FileSurvey>& survey);
 
 // The survey of a file stamped without one, for its hints at the end of a run: made ahead,
-// else made now from the file at `path`; empty when the file cannot be surveyed.
-FileSurvey survey_for_hints(const SurveyLookup& made_ahead, const std::string& path,
+// else made now from the file; empty when the file cannot be surveyed.
+FileSurvey survey_for_hints(const SurveyLookup& made_ahead, const SourceRef& source,
                             const NumberingOptions& options, long long file_index,
                             long long pages_before);
 

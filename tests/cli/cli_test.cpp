@@ -203,6 +203,24 @@ class CliTest : public QObject {
         }
     }
 
+    // A file that opens but of which no copy can be written is left out by
+    // --skip-unreadable like one that does not open: the numbers close up.
+    void files_whose_copy_fails_are_skipped() {
+        QTemporaryDir folder;
+        const QString in = folder.filePath("in");
+        QDir().mkpath(in);
+        for (const char* name : {"a", "c"})
+            write_fixture(QDir(in).filePath(QString(name) + ".pdf"), one_page(text_page(name)));
+        if (!write_unsaveable_pdf(QDir(in).filePath("b.pdf"), folder.path()))
+            QSKIP("groff and qpdf are needed for a file whose copy fails");
+        const Run run = batch({in, "--prefix", "Anlage K", "--skip-unreadable"});
+        QCOMPARE(run.exit_code, 0);
+        QVERIFY2(run.err.contains("Übersprungen: b.pdf: "), qPrintable(run.err));
+        const QString out = QDir(in).filePath("PDF_Ausgabe");
+        QVERIFY(!QFileInfo::exists(QDir(out).filePath("b.pdf")));
+        QCOMPARE(text_on_page(QDir(out).filePath("c.pdf"), 0), QString("c Anlage K 2"));
+    }
+
     // Numbered copies numbered again: the earlier label, marked as Lumarek's own, is
     // replaced instead of stacked, and it is not taken for content under the new one.
     void earlier_labels_are_replaced() {

@@ -76,7 +76,8 @@ class FilePipelineTest : public QObject {
         const SurveyLookup none = [] { return std::optional<FileSurvey>(); };
 
         const OpenedSource opened =
-            open_source(file("vertrag.pdf").toStdString(), file("out/vertrag.pdf").toStdString());
+            open_source({file("vertrag.pdf").toStdString()}, SourceUse::Number,
+                        file("out/vertrag.pdf").toStdString());
         QVERIFY(opened.signature_kept);
         QVERIFY(opened.findings.signed_field);
         QCOMPARE(QDir(file("out")).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -84,7 +85,7 @@ class FilePipelineTest : public QObject {
         QVERIFY(QDir(file("out")).isEmpty(QDir::Files | QDir::Hidden));
 
         QVERIFY_THROWS_EXCEPTION(std::exception,
-                                 number_source(file("vertrag.pdf").toStdString(),
+                                 number_source({file("vertrag.pdf").toStdString()},
                                                file("out/vertrag.pdf").toStdString(),
                                                {options, 0, 0}, none));
         QVERIFY(QDir(file("out")).isEmpty(QDir::Files | QDir::Hidden));

@@ -1,4 +1,5 @@
 #include "engine/cover/file_survey.h"
+#include "engine/cover/file_surveys.h"
 #include "engine/pdf/pdf_document.h"
 #include "engine/rules/content_scale.h"
 #include "engine/run/batch_run.h"
@@ -219,7 +220,7 @@ class LabelCoverTest : public QObject {
         long long pages_before = 0;
         for (int idx = 0; idx < set.size(); ++idx) {
             const FileSurvey survey =
-                survey_file(in(set[idx]).toStdString(), options, idx, pages_before);
+                survey_file({in(set[idx]).toStdString()}, options, idx, pages_before);
             const std::vector<int> pages = set[idx] == "mehrseitig.pdf" ? std::vector<int>{1, 2, 4}
                                            : covered_in_set.contains(set[idx]) ? std::vector<int>{0}
                                                                                : std::vector<int>{};
@@ -397,7 +398,7 @@ class LabelCoverTest : public QObject {
         args << "--" << in("lang.pdf");
         QCOMPARE(run_tool("qpdf", args).exit_code, 0);
         const FileSurvey survey =
-            survey_file(in("lang.pdf").toStdString(), numbering_options(label_settings()), 0, 0);
+            survey_file({in("lang.pdf").toStdString()}, numbering_options(label_settings()), 0, 0);
         QCOMPARE(survey.covered_pages, expected);
     }
 
@@ -427,7 +428,7 @@ class LabelCoverTest : public QObject {
 
         const NumberingOptions shrink =
             numbering_options(label_settings({{"shrink_content", true}}));
-        const FileSurvey survey = survey_file(footer, shrink, 0, 0);
+        const FileSurvey survey = survey_file({footer}, shrink, 0, 0);
         QCOMPARE(survey.covered_pages, std::vector<int>{0});
         QVERIFY(survey.content_scale < 1);
         StampedPageRequest request{footer, &shrink, 0, 0, 0};
@@ -452,6 +453,38 @@ class LabelCoverTest : public QObject {
         const std::string clean = in("sauber.pdf").toStdString();
         rendered_page = render_stamped_page({clean, &check, 0, 0, 0});
         QVERIFY(std::get<PageImage>(rendered_page).covering_labels.empty());
+    }
+
+    // A numbered copy numbered again with shrinking on: the preview's surveys, which the
+    // window's run takes over, see it without its earlier label as the run does, so they
+    // find no covered page, and the window's run writes the copy the run alone writes.
+    void earlier_labels_are_no_content_to_the_preview() {
+        const NumberingOptions shrink =
+            numbering_options(label_settings({{"shrink_content", true}}));
+        const QString again = work("wieder");
+        QDir().mkpath(again);
+        run_batch({src(), {"sauber.pdf"}, shrink});
+        QVERIFY(QFile::copy(copy("sauber.pdf"), QDir(again).filePath("sauber.pdf")));
+        const auto surveys = std::make_shared<FileSurveys>(
+            again, QStringList{"sauber.pdf"}, QHash<QString, QString>(),
+            std::make_shared<const NumberingOptions>(shrink));
+        const std::optional<FileSurvey> previewed = surveys->of(0, 0);
+        QVERIFY(previewed);
+        QCOMPARE(previewed->covered_pages, std::vector<int>{});
+        QCOMPARE(previewed->content_scale, 1.0);
+
+        const QString out = QDir(again).filePath("PDF_Ausgabe/sauber.pdf");
+        QVERIFY(run_batch({again, {"sauber.pdf"}, shrink}).errors.isEmpty());
+        const QList<Word> alone = words_on_page(out, 0);
+        BatchCallbacks reusing;
+        reusing.made_surveys = [surveys](int idx, long long pages_before) {
+            return surveys->made(idx, pages_before);
+        };
+        QVERIFY(run_batch({again, {"sauber.pdf"}, shrink}, reusing).errors.isEmpty());
+        const QList<Word> window = words_on_page(out, 0);
+        QVERIFY(!alone.isEmpty());
+        QCOMPARE(window.size(), alone.size());
+        QCOMPARE(window[0].box, alone[0].box);
     }
 
     // Scales are whole percent from 100 down to 80; an area lands in a label's box for the

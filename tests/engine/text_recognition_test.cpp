@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -171,8 +171,8 @@ class TextRecognitionTest : public QObject {
                                    in("gemischt.pdf")})
                      .exit_code,
                  0);
-        files = {"sauber.pdf", "quer.pdf", "kopf.pdf", "gemischt.pdf", "schwarzweiss.pdf",
-                 "schief.pdf"};
+        files = {"sauber.pdf",   "quer.pdf",         "kopf.pdf",
+                 "gemischt.pdf", "schwarzweiss.pdf", "schief.pdf"};
         nss = sign_pdf(in("sauber.pdf"), in("signiert.pdf"), work("signing"));
         if (!nss.isEmpty())
             files << "signiert.pdf";
@@ -204,9 +204,10 @@ class TextRecognitionTest : public QObject {
         QFETCH(double, least_share);
         const QList<Word> expected = words_on_page(work("text.pdf"), 0);
         const double width = 595.2, height = 842.16; // the scan's A4 page
-        const QTransform skewed =
-            QTransform().translate(width / 2, height / 2).rotate(skew).translate(-width / 2,
-                                                                                 -height / 2);
+        const QTransform skewed = QTransform()
+                                      .translate(width / 2, height / 2)
+                                      .rotate(skew)
+                                      .translate(-width / 2, -height / 2);
         const auto turn = [&](QPointF p) {
             p = skewed.map(p);
             for (int i = 0; i < quarter_turns; ++i)
@@ -272,8 +273,9 @@ class TextRecognitionTest : public QObject {
         QDir(copy("")).removeRecursively();
         const BatchResult plain = run({"sauber.pdf"}, false);
         QVERIFY(plain.errors.isEmpty());
-        QVERIFY(plain.hints.filter("sauber.pdf: Seite 1 ohne Textebene (nur Bild), also nicht "
-                                   "durchsuchbar.")
+        QVERIFY(plain.hints
+                    .filter("sauber.pdf: Seite 1 ohne Textebene (nur Bild), also nicht "
+                            "durchsuchbar.")
                     .size() == 1);
         const qint64 added = with_text - QFileInfo(copy("sauber.pdf")).size();
         QVERIFY2(added > 0 && added <= 10'000, qPrintable(QString::number(added)));
@@ -317,6 +319,50 @@ class TextRecognitionTest : public QObject {
         QVERIFY(!QFileInfo::exists(copy));
         QVERIFY(!QFileInfo::exists(
             QDir(folder).filePath("PDF_Ausgabe/" + QString::fromUtf8(merged_file_name))));
+    }
+
+    // A scan protected by a password, opened with it, and a numbered copy of a scan numbered
+    // again get their text like any other scan, and the same hints besides.
+    void protected_and_numbered_scans_get_text() {
+        const QString again = work("again");
+        QDir().mkpath(again);
+        QCOMPARE(run_tool("qpdf", {"--encrypt", "geheim", "geheim", "256", "--", in("sauber.pdf"),
+                                   QDir(again).filePath("geschuetzt.pdf")})
+                     .exit_code,
+                 0);
+        QFile::copy(in("sauber.pdf"), QDir(again).filePath("sauber.pdf"));
+        const BatchResult first = run_batch(
+            {again, {"sauber.pdf"}, numbering_options(run_settings(false))}, BatchCallbacks());
+        QVERIFY(first.errors.isEmpty());
+        QVERIFY(QFile::rename(QDir(again).filePath("PDF_Ausgabe/sauber.pdf"),
+                              QDir(again).filePath("nummeriert.pdf")));
+        QDir(QDir(again).filePath("PDF_Ausgabe")).removeRecursively();
+
+        Settings checked = run_settings(true);
+        checked["check_overlap"] = true;
+        BatchCallbacks callbacks;
+        callbacks.text_cache = work("cache");
+        const QStringList names{"sauber.pdf", "geschuetzt.pdf", "nummeriert.pdf"};
+        const BatchResult result = run_batch(
+            {again, names, numbering_options(checked), {{"geschuetzt.pdf", "geheim"}}}, callbacks);
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.join('\n')));
+        const auto hints_on = [&](const QString& name) {
+            QStringList own = result.hints.filter(QRegularExpression("^" + name + ": "));
+            own.replaceInStrings(name, "DATEI");
+            return own.filter(QRegularExpression("^DATEI: (?!Die Datei ist durch ein Kennwort)"));
+        };
+        for (const QString& name : names) {
+            QVERIFY2(text_on_page(QDir(again).filePath("PDF_Ausgabe/" + name), 0)
+                         .contains(QStringLiteral("Klägerin")),
+                     qPrintable(name));
+            QVERIFY2(
+                result.hints.contains(name + ": Text auf Seite 1 durch Texterkennung ergänzt."),
+                qPrintable(result.hints.join('\n')));
+            if (name != "nummeriert.pdf")
+                QCOMPARE(hints_on(name), hints_on("sauber.pdf"));
+        }
+        for (const QString& hint : result.hints)
+            QVERIFY2(!hint.contains("ohne Textebene"), qPrintable(hint));
     }
 
     void legal_text_is_corrected_data() {

@@ -517,14 +517,14 @@ class PreviewTest : public QObject {
         QTRY_VERIFY(selector_items(pane).value(1).endsWith(" · Beschriftung überdeckt Inhalt"));
         const std::shared_ptr<FileSurveys> surveys = pane.file_surveys();
         QVERIFY(surveys);
-        QVERIFY(surveys->hold_for(folder(), files, numbering_options(s)));
-        QVERIFY(!surveys->hold_for(folder(), {"b.pdf", "a.pdf"}, numbering_options(s)));
+        QVERIFY(surveys->hold_for(folder(), files, {}, numbering_options(s)));
+        QVERIFY(!surveys->hold_for(folder(), {"b.pdf", "a.pdf"}, {}, numbering_options(s)));
         Settings bigger = s;
         bigger["font_size"] = 14.0;
-        QVERIFY(!surveys->hold_for(folder(), files, numbering_options(bigger)));
+        QVERIFY(!surveys->hold_for(folder(), files, {}, numbering_options(bigger)));
         Settings merged = s;
         merged["merge"] = true;
-        QVERIFY(surveys->hold_for(folder(), files, numbering_options(merged)));
+        QVERIFY(surveys->hold_for(folder(), files, {}, numbering_options(merged)));
 
         const std::optional<FileSurvey> made = surveys->made(0, 0);
         QVERIFY(made);

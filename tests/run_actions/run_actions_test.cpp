@@ -430,6 +430,37 @@ class RunActionsTest : public QObject {
         QCOMPARE(rows(*w).size(), 3);
     }
 
+    // A file that opens but of which no copy can be written is known before the run: marked
+    // in the list, named in the question, and left out so that the numbers close up.
+    void files_whose_copy_fails_are_asked_about() {
+        const QString folder = make_folder("unsaveable", {"a.pdf", "c.pdf"});
+        if (!write_unsaveable_pdf(QDir(folder).filePath("b.pdf"), path("")))
+            QSKIP("groff and qpdf are needed for a file whose copy fails");
+        const FileFacts facts = file_facts(QDir(folder).filePath("b.pdf").toStdString());
+        QVERIFY(facts.opens);
+        QVERIFY(!facts.copy_writable);
+        QCOMPARE(facts.failure_kind, ErrorKind::Damaged);
+        QCOMPARE(facts.page_count(), 2);
+
+        auto w = window_over(folder, {{"prefix", "Anlage K"}});
+        auto* list = child<QListWidget>(*w, "list");
+        QTRY_VERIFY(list->count() == 3 &&
+                    list->item(1)->toolTip().startsWith("Kann nicht nummeriert werden: "));
+        answers->choice_answers = {"Ohne sie nummerieren"};
+        run_to_the_end(*w);
+        QCOMPARE(answers->choices,
+                 QStringList("Lumarek|1 Datei kann nicht nummeriert werden:\n\nb.pdf: " +
+                             QString::fromStdString(facts.failure) +
+                             "\n\nOhne sie nummerieren? Die folgenden Anlagen rücken dann auf, "
+                             "so dass keine Nummer fehlt.|Ohne sie nummerieren/Trotzdem alle/"
+                             "Abbrechen"));
+        const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
+        QCOMPARE(out.entryList({"*.pdf"}, QDir::Files).filter(QRegularExpression("^[abc]\\.pdf$")),
+                 (QStringList{"a.pdf", "c.pdf"}));
+        QCOMPARE(text_on_page(out.filePath("c.pdf"), 0), QString("c Anlage K 2"));
+        QVERIFY(answers->criticals.isEmpty());
+    }
+
     // "Aus der Liste nehmen" by the Delete key or the row's button; the file stays on disk,
     // the rest close up, and "Neu sortieren" brings it back.
     void taking_files_out_of_the_list() {

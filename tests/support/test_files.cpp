@@ -49,4 +49,19 @@ QString sign_pdf(const QString& in, const QString& out, const QString& work_dir)
     return store;
 }
 
+bool write_unsaveable_pdf(const QString& out, const QString& work_dir) {
+    QByteArray text;
+    for (const char* page : {"Eins", "Zwei", "Drei", "Vier"})
+        text += QByteArray(".pdfhref O 1 \"") + page + "\"\n" + page + "\n.bp\n";
+    const QString source = QDir(work_dir).filePath("gliederung.tr");
+    write_file(source, text);
+    const ToolRun groff = run_tool("groff", {"-Tpdf", "-mpdfmark", source});
+    if (groff.exit_code != 0)
+        return false;
+    const QString four = QDir(work_dir).filePath("vier_seiten.pdf");
+    write_file(four, groff.out);
+    return run_tool("qpdf", {four, "--pages", four, "1-2", "--", "--object-streams=generate", out})
+               .exit_code == 0;
+}
+
 } // namespace lumarek::testing

@@ -1,6 +1,4 @@
-#include "ui/file_surveys.h"
-
-#include "engine/pdf/pdf_document.h"
+#include "engine/cover/file_surveys.h"
 
 #include <QDir>
 
@@ -9,9 +7,10 @@
 
 namespace lumarek {
 
-FileSurveys::FileSurveys(QString src, QStringList files,
+FileSurveys::FileSurveys(QString src, QStringList files, QHash<QString, QString> passwords,
                          std::shared_ptr<const NumberingOptions> options)
-    : src(std::move(src)), files(std::move(files)), options(std::move(options)) {}
+    : src(std::move(src)), files(std::move(files)), passwords(std::move(passwords)),
+      options(std::move(options)) {}
 
 std::optional<FileSurvey> FileSurveys::of(long long file_index, long long pages_before,
                                           const std::atomic_bool* cancel) {
@@ -24,9 +23,11 @@ std::optional<FileSurvey> FileSurveys::of(long long file_index, long long pages_
     // Surveyed outside the lock: two threads may both survey a file, never wait on one.
     std::optional<FileSurvey> survey;
     try {
-        const std::string path = QDir(src).filePath(files[qsizetype(file_index)]).toStdString();
-        PdfDocument doc = open_pdf(path);
-        survey = survey_document(doc, path, *options, file_index, pages_before, cancel);
+        const QString& name = files[qsizetype(file_index)];
+        const SourceRef source{QDir(src).filePath(name).toStdString(),
+                               passwords.value(name).toStdString()};
+        OpenedSource opened = open_source(source, SourceUse::Read);
+        survey = survey_document(opened.doc, source, *options, file_index, pages_before, cancel);
     } catch (const std::exception&) {
     }
     if (cancel && cancel->load())
@@ -36,8 +37,10 @@ std::optional<FileSurvey> FileSurveys::of(long long file_index, long long pages_
 }
 
 bool FileSurveys::hold_for(const QString& run_src, const QStringList& run_files,
+                           const QHash<QString, QString>& run_passwords,
                            const NumberingOptions& run_options) const {
-    return run_src == src && run_files == files && same_labels(run_options, *options);
+    return run_src == src && run_files == files && run_passwords == passwords &&
+           same_labels(run_options, *options);
 }
 
 std::optional<FileSurvey> FileSurveys::made(long long file_index, long long pages_before) {
