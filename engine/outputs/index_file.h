@@ -4,12 +4,12 @@
 
 namespace lumarek {
 
-// The index of the numbered files, Anlagenverzeichnis.pdf; written only for a run that
-// was not stopped and numbered a file.
+// The index of the numbered files, Anlagenverzeichnis.pdf unless a case file is named so;
+// written only for a run that was not stopped and numbered a file.
 class IndexFile : public OutputPart {
   public:
-    IndexFile(const NumberingOptions& options, QString src, QString out)
-        : options(options), src(std::move(src)), out(std::move(out)) {}
+    IndexFile(const NumberingOptions& options, QString src, QString out, QString name)
+        : options(options), src(std::move(src)), out(std::move(out)), name(std::move(name)) {}
 
     void finish(const RunEnd& end, FinishedOutputs& finished, RunErrors& errors) override;
 
@@ -17,6 +17,7 @@ class IndexFile : public OutputPart {
     const NumberingOptions& options;
     const QString src;
     const QString out;
+    const QString name;
 };
 
 } // namespace lumarek

@@ -15,7 +15,7 @@ namespace lumarek {
 // for each attachment above its own, and the index in front when it was written.
 class MergedFile : public OutputPart {
   public:
-    MergedFile(const NumberingOptions& options, QString out, int files);
+    MergedFile(const NumberingOptions& options, QString out, QString name, int files);
 
     void take(const NumberedFile& file, PdfDocument& doc) override;
     bool takes_in_order() const override { return true; }
@@ -39,6 +39,7 @@ class MergedFile : public OutputPart {
 
     const NumberingOptions& options;
     const QString out;
+    const QString name;
     PdfDocument merged;
     std::vector<Taken> taken; // by the files' places in the list
     // Why pages of a failed file could not be taken back out; the document then must not

@@ -9,12 +9,12 @@
 namespace lumarek {
 
 RunOutputs::RunOutputs(const NumberingOptions& options, const QString& src, const QString& out,
-                       int files) {
+                       const OutputNames& names, int files) {
     parts.push_back(std::make_unique<NumberedCopies>(out));
     if (options.attachment_index)
-        parts.push_back(std::make_unique<IndexFile>(options, src, out));
+        parts.push_back(std::make_unique<IndexFile>(options, src, out, names.index));
     if (options.merge)
-        parts.push_back(std::make_unique<MergedFile>(options, out, files));
+        parts.push_back(std::make_unique<MergedFile>(options, out, names.merged, files));
 }
 
 void RunOutputs::take(const NumberedFile& file, PdfDocument& doc) {

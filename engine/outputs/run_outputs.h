@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/outputs/output_part.h"
+#include "engine/rules/output_names.h"
 
 #include <memory>
 #include <vector>
@@ -11,7 +12,8 @@ namespace lumarek {
 // the copies, the index, then the merged file, which opens with the index.
 class RunOutputs {
   public:
-    RunOutputs(const NumberingOptions& options, const QString& src, const QString& out, int files);
+    RunOutputs(const NumberingOptions& options, const QString& src, const QString& out,
+               const OutputNames& names, int files);
 
     // A failure fails the file; the parts that took it before give it back.
     void take(const NumberedFile& file, PdfDocument& doc);

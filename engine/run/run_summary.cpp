@@ -1,21 +1,12 @@
 #include "engine/run/run_summary.h"
 
 #include "engine/rules/numbering.h"
-#include "engine/run/batch_run.h"
 
 #include <QDir>
 
 namespace lumarek {
 
 namespace {
-
-bool failed(const QString& name, const QStringList& errors) {
-    const QString start = name + QStringLiteral(": ");
-    for (const QString& line : errors)
-        if (line.startsWith(start))
-            return true;
-    return false;
-}
 
 // A label set on two lines is named on one; a bare number is named as an attachment.
 QString label_of(const NumberingOptions& options, int file_index) {
@@ -33,20 +24,16 @@ QString joined_german(const QStringList& items) {
 
 } // namespace
 
-RunSummary summarise_run(const QStringList& files, const QStringList& errors,
-                         const Settings& snapshot, qsizetype handled) {
+RunSummary summarise_run(const BatchResult& result, const NumberingOptions& options) {
     RunSummary summary;
-    summary.total = int(files.size());
-    // Without its output folder the run wrote nothing at all.
-    const bool nothing_written =
-        failed(QString::fromUtf8(output_folder_name), errors) && !files.isEmpty();
-    const NumberingOptions options = numbering_options(snapshot);
-    for (int i = 0; i < files.size(); ++i) {
-        const bool reached = handled < 0 || i < handled;
-        if (nothing_written || !reached || failed(files[i], errors))
-            summary.missing_labels << label_of(options, i);
-        else
+    summary.total = int(result.files.size());
+    for (const FileOutcome& file : result.files) {
+        if (file.status == FileOutcome::Written)
             ++summary.numbered;
+        else if (file.place < 0)
+            summary.left_out << QStringLiteral("„%1“").arg(file.name);
+        else
+            summary.missing_labels << label_of(options, file.place);
     }
     return summary;
 }
@@ -63,6 +50,12 @@ QString summary_text(const RunSummary& summary, const QString& out) {
                     .arg(joined_german(summary.missing_labels), summary.missing_labels.size() == 1
                                                                     ? QStringLiteral("fehlt")
                                                                     : QStringLiteral("fehlen"));
+    if (!summary.left_out.isEmpty())
+        text += QStringLiteral("\n%1 %2 ausgelassen; die folgenden Anlagen sind aufgerückt, so "
+                               "dass keine Nummer fehlt.")
+                    .arg(joined_german(summary.left_out), summary.left_out.size() == 1
+                                                              ? QStringLiteral("wurde")
+                                                              : QStringLiteral("wurden"));
     return text;
 }
 

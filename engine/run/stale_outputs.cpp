@@ -32,10 +32,11 @@ QStringList stale_outputs(const QString& src, const QStringList& files,
     }
     const QStringList names = copy_names(options, files);
     QSet<QString> written(names.cbegin(), names.cend());
+    const OutputNames outputs = output_names(names);
     if (options.merge)
-        written.insert(QString::fromUtf8(merged_file_name));
+        written.insert(outputs.merged);
     if (options.attachment_index)
-        written.insert(QString::fromUtf8(index_file_name));
+        written.insert(outputs.index);
     QStringList stale;
     for (const QString& name : present)
         if (!written.contains(name))

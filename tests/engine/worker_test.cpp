@@ -85,7 +85,7 @@ Outcome run_worker(const QString& src, const QStringList& files, const Settings&
     callbacks.stop = stop;
     const BatchResult result = run_batch({src, files, numbering_options(s)}, callbacks);
     outcome.out = result.out;
-    outcome.errors = result.errors;
+    outcome.errors = error_lines(result);
     outcome.hints = result.hints;
     outcome.stopped = result.stopped;
     ++outcome.done_count;
@@ -152,7 +152,7 @@ class WorkerTest : public QObject {
         QCOMPARE(listed, QStringList({"a.pdf", "b.pdf", "c.pdf"}));
         QVERIFY(QFile::remove(file("b.pdf")));
         const BatchResult result = run_batch({src(), listed, numbering_options(run_settings())});
-        QCOMPARE(result.errors,
+        QCOMPARE(error_lines(result),
                  QStringList("b.pdf: Die Datei wurde nicht gefunden (gelöscht oder verschoben?)."));
         QCOMPARE(result.error_kinds, QList<ErrorKind>{ErrorKind::NotFound});
         QCOMPARE(text_on_page(output("c.pdf"), 0), QString("2 c-1 3"));
@@ -170,7 +170,7 @@ class WorkerTest : public QObject {
         write_file(file("cut.pdf"), plain.readAll().left(20));
         const BatchResult result = run_batch(
             {src(), {"locked.pdf", "cut.pdf", "plain.pdf"}, numbering_options(run_settings())});
-        QCOMPARE(result.errors,
+        QCOMPARE(error_lines(result),
                  QStringList({"locked.pdf: Die Datei ist durch ein Kennwort geschützt und kann "
                               "nicht geöffnet werden.",
                               "cut.pdf: Die Datei kann nicht als PDF geöffnet werden."}));
@@ -302,7 +302,7 @@ class WorkerTest : public QObject {
         };
         const BatchResult result =
             run_batch({src(), {"a.pdf", "b.pdf"}, numbering_options(settings)}, callbacks);
-        QVERIFY(result.errors.isEmpty());
+        QVERIFY(error_lines(result).isEmpty());
         QCOMPARE(asked, (QList<QPair<int, long long>>{{0, 0}, {1, 2}}));
         QVERIFY(result.hints.contains(a_covered));
         QVERIFY(result.hints.contains(b_covered));
@@ -507,7 +507,7 @@ class WorkerTest : public QObject {
         callbacks.stop = &stop;
         const BatchResult result = run_batch(
             {src(), names, numbering_options(run_settings({{"merge", true}}))}, callbacks);
-        QVERIFY(result.errors.isEmpty());
+        QVERIFY(error_lines(result).isEmpty());
         // Files are started in list order, so the copies are the list's first files.
         int copies = 0;
         while (copies < names.size() && QFile::exists(output(names[copies])))
@@ -527,12 +527,14 @@ class WorkerTest : public QObject {
         auto* worker = new Worker(src(), {"0.pdf", "1.pdf", "2.pdf", "3.pdf"}, run_settings());
         QSignalSpy progress(worker, &Worker::progress);
         QSignalSpy done(worker, &Worker::done);
+        BatchResult result;
+        QObject::connect(worker, &Worker::done, [&] { result = worker->result(); });
         worker->start();
         delete worker;
         QCOMPARE(progress.size(), 4);
         QCOMPARE(done.size(), 1);
-        QCOMPARE(done[0][0].toString(), file("PDF_Ausgabe"));
-        QVERIFY(done[0][1].toStringList().isEmpty());
+        QCOMPARE(result.out, file("PDF_Ausgabe"));
+        QVERIFY(all_written(result));
         QVERIFY(QFile::exists(output("3.pdf")));
     }
 };

@@ -69,6 +69,17 @@ QByteArray label_stream(const QString& pdf, int page) {
     return run_tool("qpdf", {"--show-object=" + stream, "--filtered-stream-data", pdf}).out;
 }
 
+// A run's result in /akte with these failed files ("NAME: message") and hints.
+BatchResult result_of(const QStringList& errors, const QStringList& hints) {
+    BatchResult result{"/akte/PDF_Ausgabe", {}, {}, hints, false, false};
+    for (const QString& line : errors) {
+        const qsizetype colon = line.indexOf(": ");
+        result.files.push_back({line.left(colon), FileOutcome::Failed, ErrorKind::Damaged,
+                                line.mid(colon + 2), int(result.files.size())});
+    }
+    return result;
+}
+
 } // namespace
 
 class RunActionsTest : public QObject {
@@ -718,7 +729,7 @@ class RunActionsTest : public QObject {
         for (int i = 1; i <= hint_count; ++i)
             hints << QString("Hinweis %1").arg(i);
         Main w;
-        w.on_done("/akte/PDF_Ausgabe", errors, hints);
+        w.on_done(result_of(errors, hints));
         QCOMPARE(answers->criticals, critical.isEmpty() ? QStringList() : QStringList(critical));
         QCOMPARE(answers->questions, question.isEmpty() ? QStringList() : QStringList(question));
         const QString details = critical.isEmpty() ? answers->question_details.value(0)
@@ -751,7 +762,7 @@ class RunActionsTest : public QObject {
         QCOMPARE(entries[2], hints[14]);
 
         Main w;
-        w.on_done("/akte/PDF_Ausgabe", {}, hints);
+        w.on_done(result_of({}, hints));
         QCOMPARE(answers->questions.size(), 1);
         QVERIFY(answers->questions[0].contains(entries[0]));
         QCOMPARE(answers->question_details[0].count("E-Mail Müller"), 12);
