@@ -185,6 +185,52 @@ class CliTest : public QObject {
         }
     }
 
+    // A file that opens but fails when its copy is saved is found only in the run: with
+    // --skip-unreadable it still gives up its number, in the copies and the index, and the
+    // summary says so.
+    void skip_unreadable_closes_up_for_a_file_failing_in_the_run() {
+        QTemporaryDir folder;
+        const QString in = folder.filePath("in");
+        QDir().mkpath(in);
+        for (const char* name : {"a", "c", "d"})
+            write_fixture(QDir(in).filePath(QString(name) + ".pdf"), one_page(text_page(name)));
+        if (!write_pdf_failing_on_save(QDir(in).filePath("b.pdf")))
+            QSKIP("groff and qpdf are needed for a file that fails when saved");
+
+        const Run run = batch({in, "--prefix", "K", "--index", "--merge", "--skip-unreadable"});
+        QCOMPARE(run.exit_code, 1);
+        const QDir out(QDir(in).filePath("PDF_Ausgabe"));
+        QVERIFY2(run.err.contains("Fehler: b.pdf: "), qPrintable(run.err));
+        QVERIFY(!out.exists("b.pdf"));
+        QCOMPARE(text_on_page(out.filePath("c.pdf"), 0), QString("c K 2"));
+        QCOMPARE(text_on_page(out.filePath("d.pdf"), 0), QString("d K 3"));
+        const QString index = text_on_page(out.filePath("Anlagenverzeichnis.pdf"), 0);
+        QVERIFY2(index.contains("K 3") && !index.contains("K 4"), qPrintable(index));
+        QVERIFY2(run.out.contains("3 von 4 Dateien wurden nummeriert und in „" + out.path() +
+                                  "“ gespeichert.\n„b.pdf“ wurde ausgelassen; die folgenden "
+                                  "Anlagen sind aufgerückt, so dass keine Nummer fehlt."),
+                 qPrintable(run.out));
+    }
+
+    // A case file named like the index is numbered like any other: the index is written
+    // under another name, said in a hint, and the run counts every file as numbered.
+    void case_file_named_like_the_index() {
+        QTemporaryDir folder;
+        for (const char* name : {"a", "Anlagenverzeichnis"})
+            write_fixture(folder.filePath(QString(name) + ".pdf"), one_page(text_page(name)));
+        const Run run = batch({folder.path(), "--prefix", "K", "--index"});
+        QCOMPARE(run.exit_code, 0);
+        const QDir out(folder.filePath("PDF_Ausgabe"));
+        QVERIFY2(run.out.contains("2 von 2 Dateien wurden nummeriert"), qPrintable(run.out));
+        QVERIFY(!run.out.contains("fehlt"));
+        QCOMPARE(text_on_page(out.filePath("Anlagenverzeichnis.pdf"), 0),
+                 QString("Anlagenverzeichnis K 2"));
+        QVERIFY(text_on_page(out.filePath("Anlagenverzeichnis_1.pdf"), 0).contains("K 2"));
+        QVERIFY2(run.err.contains("Hinweis: Anlagenverzeichnis.pdf heißt wie das Verzeichnis; das "
+                                  "Verzeichnis wird als Anlagenverzeichnis_1.pdf geschrieben."),
+                 qPrintable(run.err));
+    }
+
     // Numbered copies numbered again: the earlier label, marked as Lumarek's own, is
     // replaced instead of stacked, and it is not taken for content under the new one.
     void earlier_labels_are_replaced() {

@@ -1,6 +1,7 @@
 #include "engine/pdf/pdf_document.h"
 #include "engine/rules/pdf_listing.h"
 #include "engine/run/batch_run.h"
+#include "engine/run/run_summary.h"
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
 #include "ui/worker.h"
@@ -142,6 +143,51 @@ class WorkerTest : public QObject {
         QCOMPARE(qpdf_problems(merged), QString());
     }
 
+    // A file that opens but fails only when its copy is saved, after the files behind it
+    // were stamped. With the promise that no number goes missing it gives up its number:
+    // the files after it move up in the copies, the index and the merged file, and the
+    // summary says so. Without it, its number is missing and the summary names it.
+    void file_failing_on_save_keeps_or_gives_up_its_number_data() {
+        QTest::addColumn<bool>("close_up");
+        QTest::addColumn<QStringList>("labels"); // of c.pdf and d.pdf
+        QTest::addColumn<QString>("summary_end");
+        QTest::newRow("promised") << true << QStringList{"K 2", "K 3"}
+                                  << "„b.pdf“ wurde ausgelassen; die folgenden Anlagen sind "
+                                     "aufgerückt, so dass keine Nummer fehlt.";
+        QTest::newRow("not promised") << false << QStringList{"K 3", "K 4"} << "K 2 fehlt.";
+    }
+    void file_failing_on_save_keeps_or_gives_up_its_number() {
+        QFETCH(bool, close_up);
+        QFETCH(QStringList, labels);
+        write_fixture(file("a.pdf"), pages("a", 1));
+        if (!write_pdf_failing_on_save(file("b.pdf")))
+            QSKIP("groff and qpdf are needed for a file that fails when saved");
+        write_fixture(file("c.pdf"), pages("c", 1));
+        write_fixture(file("d.pdf"), pages("d", 1));
+        const NumberingOptions options = numbering_options(
+            run_settings({{"prefix", "K"}, {"page_numbering", false}, {"merge", true},
+                          {"attachment_index", true}}));
+        const BatchResult result =
+            run_batch({src(), {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}, options, {}, close_up});
+
+        QCOMPARE(error_lines(result).size(), 1);
+        QVERIFY2(error_lines(result)[0].startsWith("b.pdf: "), qPrintable(error_lines(result)[0]));
+        QCOMPARE(result.files[1].status, FileOutcome::Failed);
+        QVERIFY(!QFile::exists(output("b.pdf")));
+        QCOMPARE(text_on_page(output("a.pdf"), 0), QString("a-1 K 1"));
+        QCOMPARE(text_on_page(output("c.pdf"), 0), "c-1 " + labels[0]);
+        QCOMPARE(text_on_page(output("d.pdf"), 0), "d-1 " + labels[1]);
+        const QString index = text_on_page(output(index_file_name), 0);
+        QVERIFY2(index.contains(labels[1]) && !index.contains("K 4") == close_up,
+                 qPrintable(index));
+        const QString merged = output(merged_file_name);
+        QCOMPARE(poppler_page_count(merged), 4);
+        QCOMPARE(text_on_page(merged, 3), "d-1 " + labels[1]);
+        QTEST(summary_text(summarise_run(result, options), "/out").section('\n', 1),
+              "summary_end");
+        QVERIFY(summary_text(summarise_run(result, options), "/out").startsWith("3 von 4"));
+    }
+
     // A file deleted or moved between listing and the run is named as gone, not as a file
     // MuPDF cannot open.
     void vanished_file_is_named_as_gone() {
@@ -154,7 +200,8 @@ class WorkerTest : public QObject {
         const BatchResult result = run_batch({src(), listed, numbering_options(run_settings())});
         QCOMPARE(error_lines(result),
                  QStringList("b.pdf: Die Datei wurde nicht gefunden (gelöscht oder verschoben?)."));
-        QCOMPARE(result.error_kinds, QList<ErrorKind>{ErrorKind::NotFound});
+        QCOMPARE(result.files[1].status, FileOutcome::Failed);
+        QCOMPARE(result.files[1].kind, ErrorKind::NotFound);
         QCOMPARE(text_on_page(output("c.pdf"), 0), QString("2 c-1 3"));
     }
 

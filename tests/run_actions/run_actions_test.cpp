@@ -396,6 +396,60 @@ class RunActionsTest : public QObject {
         QCOMPARE(rows(*w).size(), 3);
     }
 
+    // "Ohne sie nummerieren" promised that no number goes missing: a file that opens but
+    // fails only when its copy is saved gives up its number as well, the box says so, and
+    // its row carries a mark afterwards.
+    void a_file_failing_in_the_run_keeps_the_promise() {
+        const QString folder = make_folder("src", {"a.pdf", "b.pdf", "d.pdf"}, {"b.pdf"});
+        if (!write_pdf_failing_on_save(QDir(folder).filePath("c.pdf")))
+            QSKIP("groff and qpdf are needed for a file that fails when saved");
+        auto w = window_over(folder, {{"prefix", "K"}, {"attachment_index", true}});
+        answers->choice_answers = {"Ohne sie nummerieren"};
+        run_to_the_end(*w);
+        const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
+        QCOMPARE(text_on_page(out.filePath("d.pdf"), 0), QString("d K 2"));
+        const QString index = text_on_page(out.filePath("Anlagenverzeichnis.pdf"), 0);
+        QVERIFY2(index.contains("K 2") && !index.contains("K 3"), qPrintable(index));
+        QCOMPARE(answers->criticals.size(), 1);
+        QVERIFY(answers->criticals[0].contains("c.pdf: "));
+        QCOMPARE(answers->critical_summaries,
+                 QStringList("2 von 3 Dateien wurden nummeriert und in „" + out.path() +
+                             "“ gespeichert.\n„c.pdf“ wurde ausgelassen; die folgenden Anlagen "
+                             "sind aufgerückt, so dass keine Nummer fehlt."));
+        const QListWidgetItem* row = child<QListWidget>(*w, "list")->item(2);
+        QVERIFY(row->text().endsWith("c.pdf"));
+        QVERIFY(!row->icon().isNull());
+        QVERIFY2(row->toolTip().startsWith("Beim letzten Lauf nicht nummeriert: "),
+                 qPrintable(row->toolTip()));
+    }
+
+    // A case folder with a file named like the index is no output folder, and its run
+    // numbers every file, the index under another name.
+    void a_case_file_named_like_the_index() {
+        const QString folder = make_folder("akte", {"a.pdf", "Anlagenverzeichnis.pdf"});
+        Main w;
+        when_dialog_opens([folder](FolderDialog* dialog) {
+            dialog->set_path(folder);
+            dialog->accept_folder();
+        });
+        w.choose();
+        QVERIFY(answers->choices.isEmpty());
+        QCOMPARE(child<QLineEdit>(w, "folder")->text(), folder);
+        child<QCheckBox>(w, "attachment_index")->setChecked(true);
+        run_to_the_end(w);
+        QVERIFY(answers->criticals.isEmpty());
+        QCOMPARE(answers->questions.size(), 1);
+        QVERIFY2(answers->questions[0].contains("Anlagenverzeichnis.pdf heißt wie das "
+                                                "Verzeichnis; das Verzeichnis wird als "
+                                                "Anlagenverzeichnis_1.pdf geschrieben."),
+                 qPrintable(answers->questions[0]));
+        QVERIFY(answers->question_details[0].startsWith("2 von 2 Dateien wurden nummeriert"));
+        const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
+        QVERIFY(out.exists("Anlagenverzeichnis_1.pdf"));
+        QVERIFY(text_on_page(out.filePath("Anlagenverzeichnis.pdf"), 0)
+                    .startsWith("Anlagenverzeichnis "));
+    }
+
     // "Aus der Liste nehmen" by the Delete key or the row's button; the file stays on disk,
     // the rest close up, and "Neu sortieren" brings it back.
     void taking_files_out_of_the_list() {

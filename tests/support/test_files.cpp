@@ -49,4 +49,25 @@ QString sign_pdf(const QString& in, const QString& out, const QString& work_dir)
     return store;
 }
 
+bool write_pdf_failing_on_save(const QString& path) {
+    const QString source = path + ".ms";
+    const QString whole = path + ".whole.pdf";
+    QByteArray text;
+    for (int page = 1; page <= 4; ++page)
+        text += QStringLiteral("%1.pdfbookmark 1 Teil%2\n.LP\nTeil %2\n")
+                    .arg(page > 1 ? ".bp\n" : "")
+                    .arg(page)
+                    .toUtf8();
+    write_file(source, text);
+    const ToolRun groff = run_tool("groff", {"-ms", "-mpdfmark", "-Tpdf", source});
+    QFile::remove(source);
+    if (groff.exit_code != 0)
+        return false;
+    write_file(whole, groff.out);
+    const ToolRun cut = run_tool("qpdf", {whole, "--pages", whole, "1-2", "--",
+                                          "--object-streams=generate", path});
+    QFile::remove(whole);
+    return cut.exit_code == 0;
+}
+
 } // namespace lumarek::testing
