@@ -131,8 +131,8 @@ void Main::on_sources_changed() {
 }
 
 void Main::start_run(RunRequest request, bool ask) {
-    if (ask && (!leave_out_unopenable(request.files, request.close_up) ||
-                !clear_stale_outputs(request))) {
+    if (ask &&
+        (!leave_out_unopenable(request.files, request.close_up) || !clear_stale_outputs(request))) {
         set_run_busy(false);
         stop_button->hide();
         status->setText("Kein Lauf gestartet.");
@@ -155,9 +155,9 @@ void Main::start_run(RunRequest request, bool ask) {
     run_settings = request.snapshot;
     // What the preview found out about labels over content holds for the run when it shows
     // the same files with the same labels; the worker checks that.
-    worker = std::make_unique<Worker>(run_folder, run_files, run_settings, reporting_to(reporter),
-                                      request.passwords, preview_dock->file_surveys(),
-                                      request.close_up);
+    worker =
+        std::make_unique<Worker>(run_folder, run_files, run_settings, reporting_to(reporter),
+                                 request.passwords, preview_dock->file_surveys(), request.close_up);
     connect(worker.get(), &Worker::progress, this, &Main::on_progress);
     connect(worker.get(), &Worker::recognition_progress, this, &Main::on_recognition_progress);
     run_clock.start();

@@ -106,8 +106,7 @@ void MergedFile::open_with_index(const RunEnd& end, const AttachmentIndex& index
                            inserted.pages + taken[std::size_t(end.numbered[row].idx)].first_page);
         }
     } catch (const std::exception&) {
-        errors.add(name, "Anlagenverzeichnis",
-                   std::current_exception());
+        errors.add(name, "Anlagenverzeichnis", std::current_exception());
     }
 }
 

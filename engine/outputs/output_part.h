@@ -15,8 +15,8 @@ class PdfDocument;
 
 // A stamped file as the outputs see it.
 struct NumberedFile {
-    int idx = 0;  // its place in the list
-    QString name; // of the source
+    int idx = 0;   // its place in the list
+    QString name;  // of the source
     int place = 0; // the attachment number's place: its place in the list less the files
                    // left out before it
     QString copy_name;

@@ -3,14 +3,12 @@
 namespace lumarek {
 
 void RunErrors::add(const QString& name, const char* context, const std::exception_ptr& failure) {
-    failures_.push_back(
-        {name, error_kind(failure), QString::fromStdString(user_message(failure))});
+    failures_.push_back({name, error_kind(failure), QString::fromStdString(user_message(failure))});
     report(context, failure);
 }
 
 void RunErrors::add_unreported(const QString& name, const std::exception& failure) {
-    failures_.push_back(
-        {name, error_kind(failure), QString::fromStdString(user_message(failure))});
+    failures_.push_back({name, error_kind(failure), QString::fromStdString(user_message(failure))});
 }
 
 // A reporter that fails must not cut the run short.

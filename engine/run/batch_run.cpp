@@ -157,11 +157,11 @@ class Run {
         const FileState& file = files[std::size_t(numbered.idx)];
         std::optional<FileSurvey> cover;
         if (job.options.check_overlap)
-            cover = file.survey ? *file.survey
-                                : survey_for_hints(made_ahead(numbered.idx, file.place,
-                                                              file.pages_before),
-                                                   path_in(job.src, numbered.name), job.options,
-                                                   file.place, file.pages_before);
+            cover = file.survey
+                        ? *file.survey
+                        : survey_for_hints(made_ahead(numbered.idx, file.place, file.pages_before),
+                                           path_in(job.src, numbered.name), job.options, file.place,
+                                           file.pages_before);
         return numbered_file_hints(job.options, numbered.name, numbered.copy_name,
                                    after_recognition(file.findings, file.recognition),
                                    file.signature_kept, cover ? &*cover : nullptr)
@@ -223,15 +223,15 @@ class Run {
         FileState& file = files[std::size_t(attempt.idx)];
         std::optional<StampedSource> stamped;
         try {
-            stamped = number_source(
-                path_in(job.src, job.files[attempt.idx]), path_in(out, file.copy_name),
-                {job.options, file.place, file.pages_before},
-                made_ahead(attempt.idx, file.place, file.pages_before),
-                recognised_ahead(attempt.idx),
-                job.passwords.value(job.files[attempt.idx]).toStdString());
+            stamped = number_source(path_in(job.src, job.files[attempt.idx]),
+                                    path_in(out, file.copy_name),
+                                    {job.options, file.place, file.pages_before},
+                                    made_ahead(attempt.idx, file.place, file.pages_before),
+                                    recognised_ahead(attempt.idx),
+                                    job.passwords.value(job.files[attempt.idx]).toStdString());
             OpenedSource& opened = stamped->opened;
-            attempt.numbered = {attempt.idx,  job.files[attempt.idx], file.place, file.copy_name,
-                                opened.pages, file.pages_before};
+            attempt.numbered = {attempt.idx,    job.files[attempt.idx], file.place,
+                                file.copy_name, opened.pages,           file.pages_before};
             outputs->take(attempt.numbered, opened.doc);
             std::lock_guard state(state_mutex);
             file.pages = opened.pages;
@@ -400,9 +400,8 @@ QStringList copy_names(const NumberingOptions& options, const QStringList& files
 
 bool all_written(const BatchResult& result) {
     return result.failed.empty() &&
-           std::all_of(result.files.begin(), result.files.end(), [](const FileOutcome& file) {
-               return file.status == FileOutcome::Written;
-           });
+           std::all_of(result.files.begin(), result.files.end(),
+                       [](const FileOutcome& file) { return file.status == FileOutcome::Written; });
 }
 
 QStringList error_lines(const BatchResult& result) {

@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -170,14 +170,15 @@ class TextRecognitionTest : public QObject {
                                    in("gemischt.pdf")})
                      .exit_code,
                  0);
-        files = {"sauber.pdf", "quer.pdf", "kopf.pdf", "gemischt.pdf", "schwarzweiss.pdf",
-                 "schief.pdf"};
+        files = {"sauber.pdf",   "quer.pdf",         "kopf.pdf",
+                 "gemischt.pdf", "schwarzweiss.pdf", "schief.pdf"};
         nss = sign_pdf(in("sauber.pdf"), in("signiert.pdf"), work("signing"));
         if (!nss.isEmpty())
             files << "signiert.pdf";
 
         recognised_run = run(files, true);
-        QVERIFY2(error_lines(recognised_run).isEmpty(), qPrintable(error_lines(recognised_run).join('\n')));
+        QVERIFY2(error_lines(recognised_run).isEmpty(),
+                 qPrintable(error_lines(recognised_run).join('\n')));
         for (const QString& hint : recognised_run.hints)
             if (hint.contains("Texterkennung kann nicht gestartet"))
                 QSKIP("Tesseract's German and orientation models are needed");
@@ -203,9 +204,10 @@ class TextRecognitionTest : public QObject {
         QFETCH(double, least_share);
         const QList<Word> expected = words_on_page(work("text.pdf"), 0);
         const double width = 595.2, height = 842.16; // the scan's A4 page
-        const QTransform skewed =
-            QTransform().translate(width / 2, height / 2).rotate(skew).translate(-width / 2,
-                                                                                 -height / 2);
+        const QTransform skewed = QTransform()
+                                      .translate(width / 2, height / 2)
+                                      .rotate(skew)
+                                      .translate(-width / 2, -height / 2);
         const auto turn = [&](QPointF p) {
             p = skewed.map(p);
             for (int i = 0; i < quarter_turns; ++i)
@@ -271,8 +273,9 @@ class TextRecognitionTest : public QObject {
         QDir(copy("")).removeRecursively();
         const BatchResult plain = run({"sauber.pdf"}, false);
         QVERIFY(error_lines(plain).isEmpty());
-        QVERIFY(plain.hints.filter("sauber.pdf: Seite 1 ohne Textebene (nur Bild), also nicht "
-                                   "durchsuchbar.")
+        QVERIFY(plain.hints
+                    .filter("sauber.pdf: Seite 1 ohne Textebene (nur Bild), also nicht "
+                            "durchsuchbar.")
                     .size() == 1);
         const qint64 added = with_text - QFileInfo(copy("sauber.pdf")).size();
         QVERIFY2(added > 0 && added <= 10'000, qPrintable(QString::number(added)));

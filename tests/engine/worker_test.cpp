@@ -164,9 +164,11 @@ class WorkerTest : public QObject {
             QSKIP("groff and qpdf are needed for a file that fails when saved");
         write_fixture(file("c.pdf"), pages("c", 1));
         write_fixture(file("d.pdf"), pages("d", 1));
-        const NumberingOptions options = numbering_options(
-            run_settings({{"prefix", "K"}, {"page_numbering", false}, {"merge", true},
-                          {"attachment_index", true}}));
+        const NumberingOptions options =
+            numbering_options(run_settings({{"prefix", "K"},
+                                            {"page_numbering", false},
+                                            {"merge", true},
+                                            {"attachment_index", true}}));
         const BatchResult result =
             run_batch({src(), {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}, options, {}, close_up});
 
@@ -183,8 +185,7 @@ class WorkerTest : public QObject {
         const QString merged = output(merged_file_name);
         QCOMPARE(poppler_page_count(merged), 4);
         QCOMPARE(text_on_page(merged, 3), "d-1 " + labels[1]);
-        QTEST(summary_text(summarise_run(result, options), "/out").section('\n', 1),
-              "summary_end");
+        QTEST(summary_text(summarise_run(result, options), "/out").section('\n', 1), "summary_end");
         QVERIFY(summary_text(summarise_run(result, options), "/out").startsWith("3 von 4"));
     }
 

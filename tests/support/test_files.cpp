@@ -64,8 +64,8 @@ bool write_pdf_failing_on_save(const QString& path) {
     if (groff.exit_code != 0)
         return false;
     write_file(whole, groff.out);
-    const ToolRun cut = run_tool("qpdf", {whole, "--pages", whole, "1-2", "--",
-                                          "--object-streams=generate", path});
+    const ToolRun cut =
+        run_tool("qpdf", {whole, "--pages", whole, "1-2", "--", "--object-streams=generate", path});
     QFile::remove(whole);
     return cut.exit_code == 0;
 }
