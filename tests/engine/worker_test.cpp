@@ -222,8 +222,9 @@ class WorkerTest : public QObject {
                  QStringList({"locked.pdf: Die Datei ist durch ein Kennwort geschützt und kann "
                               "nicht geöffnet werden.",
                               "cut.pdf: Die Datei kann nicht als PDF geöffnet werden."}));
-        QCOMPARE(result.error_kinds,
-                 (QList<ErrorKind>{ErrorKind::NeedsPassword, ErrorKind::Damaged}));
+        QCOMPARE(result.files[0].kind, ErrorKind::NeedsPassword);
+        QCOMPARE(result.files[1].kind, ErrorKind::Damaged);
+        QCOMPARE(result.files[2].status, FileOutcome::Written);
     }
 
     // MuPDF's message tells the vendor where the file broke and the user nothing: the
