@@ -222,7 +222,7 @@ class AttachmentIndexTest : public QObject {
         QCOMPARE(error_lines(result), QStringList());
         QVERIFY(all_written(result));
         QCOMPARE(text_on_page(output("Anlagenverzeichnis.pdf"), 0),
-                 QString("1 eigenes-1 Anlage K 2"));
+                 QString("2 eigenes-1 Anlage K 2"));
         QCOMPARE(poppler_page_count(output("Anlagenverzeichnis_1.pdf")), 1);
         QCOMPARE(poppler_page_count(output("Alle_Anhänge_nummeriert_1.pdf")), 4);
         QVERIFY(result.hints.contains("Anlagenverzeichnis.pdf heißt wie das Verzeichnis; das "
