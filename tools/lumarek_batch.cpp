@@ -56,8 +56,8 @@ const char* const help_options =
     "  --files NAME…     Nummeriert nur diese PDF-Dateien aus ORDNER, in dieser\n"
     "                    Reihenfolge (Namen ohne Ordner, bis zur nächsten Option).\n"
     "  --skip-unreadable Nummeriert nur die Dateien, die sich öffnen und kopieren lassen;\n"
-    "                    die Nummern rücken auf. Ohne die Option behält eine solche Datei\n"
-    "                    ihre Nummer.\n"
+    "                    die Nummern rücken auf, auch für eine Datei, die erst im Lauf\n"
+    "                    fehlschlägt. Ohne die Option behält eine solche Datei ihre Nummer.\n"
     "  --passwords DATEI Kennwörter für Dateien, die eines zum Öffnen brauchen: je Zeile\n"
     "                    „Dateiname<Tabulator>Kennwort“. Die Kopien werden ohne Kennwort\n"
     "                    geschrieben.\n"
@@ -213,7 +213,6 @@ class ProgressOutput {
                 .arg(last_failed ? QStringLiteral("Fehler") : QStringLiteral("Bearbeitet"))
                 .arg(name);
         last_failed = false;
-        handled_files = handled;
         if (!terminal) {
             print(stdout, line);
             return;
@@ -230,14 +229,11 @@ class ProgressOutput {
         line_open = false;
     }
 
-    int handled() const { return handled_files; }
-
   private:
     int total;
     bool terminal;
     bool line_open = false;
     bool last_failed = false;
-    int handled_files = 0;
 };
 
 void print_hint(const QString& hint) {
@@ -373,13 +369,14 @@ int main(int argc, char** argv) {
     callbacks.text_cache = text_cache_dir();
     std::signal(SIGINT, on_interrupt);
     std::signal(SIGTERM, on_interrupt);
-    const BatchResult result = run_batch({folder, files, numbering, passwords}, callbacks);
+    const BatchResult result =
+        run_batch({folder, files, numbering, passwords, args.skip_unreadable}, callbacks);
     progress.finish();
 
     // First: whether the merged file and index beside the copies may be filed.
     if (const QString note = outdated_outputs_note(result.outdated); !note.isEmpty())
         print(stderr, note);
-    for (const QString& line : result.errors)
+    for (const QString& line : error_lines(result))
         print(stderr, QStringLiteral("Fehler: ") + line);
     if (const QString stale = stale_outputs_hint(
             stale_outputs(folder, files, numbering),
@@ -391,8 +388,6 @@ int main(int argc, char** argv) {
     if (result.stopped)
         print(stderr, QStringLiteral("Abgebrochen: Die übrigen Dateien wurden nicht nummeriert, "
                                      "die zusammengeführte Datei nicht geschrieben."));
-    const RunSummary summary =
-        summarise_run(files, result.errors, snapshot, result.stopped ? progress.handled() : -1);
-    print(stdout, summary_text(summary, result.out));
-    return result.errors.isEmpty() && !result.stopped ? exit_all_numbered : exit_some_failed;
+    print(stdout, summary_text(summarise_run(result, numbering), result.out));
+    return all_written(result) && !result.stopped ? exit_all_numbered : exit_some_failed;
 }

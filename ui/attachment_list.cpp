@@ -121,11 +121,17 @@ void AttachmentList::load_folder(const QString& chosen) {
     sources->take(folder, names);
     marks = pdf_marks(*sources, names);
     file_order = std::move(names);
+    failed_in_run.clear();
     left_out_files.clear();
     // The steps of the previous order cannot be taken back into another listing.
     order_history->clear();
     fill_rows();
     show_left_out();
+}
+
+void AttachmentList::mark_failed_in_run(const QHash<QString, OpenFailure>& failed) {
+    failed_in_run = failed;
+    mark_rows();
 }
 
 void AttachmentList::number_from(int start_no) {
@@ -319,6 +325,11 @@ void AttachmentList::mark(QListWidgetItem* item, const QString& name, const QStr
                     failure->message;
         if (failure->kind == ErrorKind::NeedsPassword)
             tips << "Doppelklick: Kennwort eingeben";
+    } else if (const auto run_failure = failed_in_run.constFind(name);
+               run_failure != failed_in_run.cend()) {
+        item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        item->setForeground(QColor(0xb0, 0x00, 0x20));
+        tips << "Beim letzten Lauf nicht nummeriert: " + run_failure->message;
     } else if (marks.signed_files.contains(name)) {
         item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
         item->setData(Qt::ForegroundRole, {});

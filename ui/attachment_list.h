@@ -55,6 +55,9 @@ class AttachmentList : public QWidget {
     // Shows the names the copies will get under these options: the court names when they
     // ask for them, with the file's own name as the row's tool tip.
     void name_copies_as(const NumberingOptions& options);
+    // Marks the files the last run could not number, with why, until the folder is listed
+    // again or the next run's outcome arrives.
+    void mark_failed_in_run(const QHash<QString, OpenFailure>& failed);
 
   signals:
     // The user clicked the file's row.
@@ -89,6 +92,7 @@ class AttachmentList : public QWidget {
     // Files that came into the folder after it was listed, appended to the order.
     QSet<QString> arrived;
     PdfMarks marks;
+    QHash<QString, OpenFailure> failed_in_run;
     std::optional<NumberingOptions> court_naming;
     int first_number;
     OrderList* list = nullptr;

@@ -18,12 +18,10 @@ namespace lumarek {
 
 namespace {
 
-// A folder a run wrote: its PDFs are numbered copies, the merged file and the index.
+// A folder a run wrote. Known by its name alone: a case file may well be called like
+// the index or the merged file.
 bool is_output_folder(const QString& folder) {
-    const QDir dir(folder);
-    return dir.dirName() == QString::fromUtf8(output_folder_name) ||
-           dir.exists(QString::fromUtf8(merged_file_name)) ||
-           dir.exists(QString::fromUtf8(index_file_name));
+    return QDir(folder).dirName() == QString::fromUtf8(output_folder_name);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/rules/settings_object.h"
-#include "engine/run/stale_outputs.h"
+#include "engine/run/batch_run.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -74,8 +74,7 @@ class Main : public QMainWindow {
     void stop_run();
     void on_progress(int handled, const QString& name);
     void on_recognition_progress(int done, int total);
-    void on_done(const QString& out, const QStringList& errors, const QStringList& hints,
-                 bool stopped = false, const OutdatedOutputs& outdated = {});
+    void on_done(const BatchResult& result);
     // Shows the last run's result box again, until the next run starts.
     void show_last_result();
 
@@ -102,13 +101,16 @@ class Main : public QMainWindow {
         QStringList files;
         Settings snapshot;
         QHash<QString, QString> passwords;
+        // "Ohne sie nummerieren" promised that no number goes missing.
+        bool close_up = false;
     };
     // Without `ask`, nothing is asked: files that do not open and older files stay.
     void start_run(RunRequest request, bool ask = true);
     // A run that waits for the facts of a folder the window leaves starts at once.
     void start_waiting_run();
     // False when the user cancels; otherwise `files` holds those the run numbers.
-    bool leave_out_unopenable(QStringList& files);
+    // `close_up` is set when the user was promised that no number goes missing.
+    bool leave_out_unopenable(QStringList& files, bool& close_up);
     // False when the user cancels.
     bool clear_stale_outputs(const RunRequest& request);
     void on_sources_changed();
@@ -165,23 +167,15 @@ class Main : public QMainWindow {
     QString run_folder;
     QStringList run_files;
     Settings run_settings;
-    // How many files of the run's order are handled, from its progress.
-    int run_handled = 0;
     // The update check and the manual report under way, made on first use. The window's
     // end gives up their requests and drops what they would deliver.
     BackgroundJob* update_check = nullptr;
     BackgroundJob* report_send = nullptr;
     // Since the run started, for the time text recognition has left.
     QElapsedTimer run_clock;
-    // What the last run delivered at its end.
-    struct RunResult {
-        QString out;
-        QStringList errors;
-        QStringList hints;
-        bool stopped = false;
-        OutdatedOutputs outdated;
-    };
-    RunResult last_result;
+    // What the last run delivered at its end, older files left in its output folder among
+    // its hints.
+    BatchResult last_result;
     QAction* last_result_action = nullptr;
     QAction* run_action = nullptr;
     QAction* automatic_reports_action = nullptr;

@@ -131,7 +131,8 @@ void Main::on_sources_changed() {
 }
 
 void Main::start_run(RunRequest request, bool ask) {
-    if (ask && (!leave_out_unopenable(request.files) || !clear_stale_outputs(request))) {
+    if (ask &&
+        (!leave_out_unopenable(request.files, request.close_up) || !clear_stale_outputs(request))) {
         set_run_busy(false);
         stop_button->hide();
         status->setText("Kein Lauf gestartet.");
@@ -144,7 +145,6 @@ void Main::start_run(RunRequest request, bool ask) {
     last_result_action->setEnabled(false);
     stop_button->setEnabled(true);
     stop_button->show();
-    run_handled = 0;
     progress->setRange(0, int(request.files.size()));
     progress->setValue(0);
 
@@ -155,12 +155,13 @@ void Main::start_run(RunRequest request, bool ask) {
     run_settings = request.snapshot;
     // What the preview found out about labels over content holds for the run when it shows
     // the same files with the same labels; the worker checks that.
-    worker = std::make_unique<Worker>(run_folder, run_files, run_settings, reporting_to(reporter),
-                                      request.passwords, preview_dock->file_surveys());
+    worker =
+        std::make_unique<Worker>(run_folder, run_files, run_settings, reporting_to(reporter),
+                                 request.passwords, preview_dock->file_surveys(), request.close_up);
     connect(worker.get(), &Worker::progress, this, &Main::on_progress);
     connect(worker.get(), &Worker::recognition_progress, this, &Main::on_recognition_progress);
     run_clock.start();
-    connect(worker.get(), &Worker::done, this, &Main::on_done);
+    connect(worker.get(), &Worker::done, this, [this] { on_done(worker->result()); });
     worker->start();
 }
 
@@ -179,7 +180,6 @@ void Main::stop_run() {
 }
 
 void Main::on_progress(int handled, const QString& name) {
-    run_handled = handled;
     progress->setValue(handled);
     status->setText("Bearbeitet: " + name);
 }
@@ -190,31 +190,37 @@ void Main::on_recognition_progress(int done, int total) {
     status->setText(recognition_status(done, total, run_clock.elapsed()));
 }
 
-void Main::on_done(const QString& out, const QStringList& errors, const QStringList& run_hints,
-                   bool stopped, const OutdatedOutputs& outdated) {
+void Main::on_done(const BatchResult& result) {
     set_run_busy(false);
     stop_button->hide();
+    last_result = result;
     // First, since it decides what may be filed from the output folder.
-    QStringList hints = run_hints;
     if (const QString stale = stale_outputs_hint(
             stale_outputs(run_folder, run_files, numbering_options(run_settings)));
         !stale.isEmpty())
-        hints.prepend(stale);
-    last_result = {out, errors, hints, stopped, outdated};
+        last_result.hints.prepend(stale);
     last_result_action->setEnabled(true);
-    if (!stopped && errors.isEmpty())
+    QHash<QString, OpenFailure> failed;
+    for (const FileOutcome& file : result.files)
+        if (file.status == FileOutcome::Failed)
+            failed.insert(file.name, {file.kind, file.message});
+    attachments->mark_failed_in_run(failed);
+    if (all_written(result))
         status->setText("Fertig.");
     show_last_result();
 }
 
 void Main::show_last_result() {
-    const auto& [out, errors, hints, stopped, outdated] = last_result;
+    const BatchResult& result = last_result;
+    const QString& out = result.out;
+    const QStringList errors = error_lines(result);
+    const QStringList& hints = result.hints;
+    const RunSummary summary = summarise_run(result, numbering_options(run_settings));
     // First: whether the merged file and index beside the copies may be filed.
-    QString first_line = outdated_outputs_note(outdated);
+    QString first_line = outdated_outputs_note(result.outdated);
     if (!first_line.isEmpty())
         first_line += "\n\n";
-    if (stopped) {
-        const RunSummary summary = summarise_run(run_files, errors, run_settings, run_handled);
+    if (result.stopped) {
         QString text =
             first_line + QStringLiteral("Abgebrochen: Die übrigen Dateien wurden nicht nummeriert, "
                                         "die zusammengeführte Datei nicht geschrieben.");
@@ -225,7 +231,6 @@ void Main::show_last_result() {
                                         summary_text(summary, out), full_lists(errors, hints));
         return;
     }
-    const RunSummary summary = summarise_run(run_files, errors, run_settings);
     if (!errors.isEmpty()) {
         prompts().critical_with_details(this, APP,
                                         first_line +

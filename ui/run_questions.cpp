@@ -28,7 +28,7 @@ QString named_lines(const QStringList& lines) {
 // A file that does not open, or of which no copy can be written, would still take its
 // attachment number and leave a gap in the copies, the merged file and the index: the
 // user decides before the run.
-bool Main::leave_out_unopenable(QStringList& files) {
+bool Main::leave_out_unopenable(QStringList& files, bool& close_up) {
     const PdfMarks marks = pdf_marks(*sources, files);
     QStringList unopenable;
     QStringList lines;
@@ -61,6 +61,7 @@ bool Main::leave_out_unopenable(QStringList& files) {
         return true;
     if (answer != 0)
         return false;
+    close_up = true;
     for (const QString& name : unopenable)
         files.removeAll(name);
     if (files.isEmpty()) {

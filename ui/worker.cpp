@@ -5,8 +5,10 @@
 namespace lumarek {
 
 Worker::Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report,
-               QHash<QString, QString> passwords, std::shared_ptr<FileSurveys> surveys)
-    : job{std::move(src), std::move(files), numbering_options(snapshot), std::move(passwords)},
+               QHash<QString, QString> passwords, std::shared_ptr<FileSurveys> surveys,
+               bool close_up)
+    : job{std::move(src), std::move(files), numbering_options(snapshot), std::move(passwords),
+          close_up},
       report(std::move(report)) {
     if (surveys && surveys->hold_for(job.src, job.files, job.passwords, job.options))
         made_surveys = [surveys](int idx, long long pages_before) {
@@ -28,8 +30,8 @@ void Worker::run() {
     callbacks.stop = &stop_requested;
     callbacks.made_surveys = made_surveys;
     callbacks.text_cache = text_cache_dir();
-    const BatchResult result = run_batch(job, callbacks);
-    emit done(result.out, result.errors, result.hints, result.stopped, result.outdated);
+    result_ = run_batch(job, callbacks);
+    emit done();
 }
 
 } // namespace lumarek

@@ -21,7 +21,8 @@ class Worker : public QThread {
     // `passwords`: for the files that have one, by name. `surveys`: the preview's, taken
     // where they hold for this run.
     Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report = {},
-           QHash<QString, QString> passwords = {}, std::shared_ptr<FileSurveys> surveys = {});
+           QHash<QString, QString> passwords = {}, std::shared_ptr<FileSurveys> surveys = {},
+           bool close_up = false);
     // Waits for a run that is still going, so the thread never outlives its object.
     ~Worker() override;
 
@@ -29,15 +30,15 @@ class Worker : public QThread {
     // waiting for text recognition is left unnumbered. Any thread.
     void stop() { stop_requested = true; }
 
+    // Once `done` is sent.
+    const BatchResult& result() const { return result_; }
+
   signals:
     void progress(int handled, const QString& name);
     // With text recognition, after each page read: pages done and pages to read in all.
     void recognition_progress(int done, int total);
-    // `stopped`: the run ended early on stop(); the files after those reported by
-    // `progress` were not numbered, and no merged file or index was written. `outdated`:
-    // what became of the merged file and index of an earlier run that no longer fit.
-    void done(const QString& out, const QStringList& errors, const QStringList& hints, bool stopped,
-              const lumarek::OutdatedOutputs& outdated);
+    // The run is over; result() tells what became of each file.
+    void done();
 
   protected:
     void run() override;
@@ -47,6 +48,7 @@ class Worker : public QThread {
     const ErrorSink report;
     MadeSurveys made_surveys;
     std::atomic_bool stop_requested = false;
+    BatchResult result_;
 };
 
 } // namespace lumarek

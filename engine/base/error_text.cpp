@@ -119,8 +119,6 @@ std::string error_text(Problem problem, const ErrorFacts& facts) {
                ") ist in der Schrift Helvetica nicht enthalten.";
     case Problem::LabelDoesNotFit:
         return "Text passt mit diesen Einstellungen nicht auf die Seite.";
-    case Problem::IndexNameTaken:
-        return "Eine nummerierte Kopie heißt schon so; das Verzeichnis wurde nicht geschrieben.";
     case Problem::StartRecognition:
         return "Die Texterkennung kann nicht gestartet werden: Die Pakete tesseract-ocr-deu "
                "und tesseract-ocr-osd fehlen.";

@@ -61,7 +61,6 @@ enum class Problem {
     NotUpdatable,
     CharacterMissing, // facts: character
     LabelDoesNotFit,
-    IndexNameTaken,
     StartRecognition,
     Unknown,
 };

@@ -15,7 +15,7 @@ AttachmentIndex index_of(const NumberingOptions& options, const QString& src,
     AttachmentIndex index = empty_index(options, src);
     for (const NumberedFile& file : numbered)
         index.rows.push_back(
-            index_row(options, file.idx, file.name, file.pages, file.pages_before));
+            index_row(options, file.place, file.name, file.pages, file.pages_before));
     return index;
 }
 
@@ -25,11 +25,7 @@ void IndexFile::finish(const RunEnd& end, FinishedOutputs& finished, RunErrors& 
     if (end.stopped || end.numbered.empty())
         return;
     AttachmentIndex index = index_of(options, src, end.numbered);
-    const QString name = QString::fromUtf8(index_file_name);
     try {
-        for (const NumberedFile& file : end.numbered)
-            if (file.copy_name.compare(name, Qt::CaseInsensitive) == 0)
-                throw PdfError(Problem::IndexNameTaken);
         PdfDocument doc = new_pdf();
         insert_index_pages(doc, 0, index);
         const QString path = QDir(out).filePath(name);

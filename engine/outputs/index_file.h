@@ -5,15 +5,15 @@
 
 namespace lumarek {
 
-// The index of the numbered files, Anlagenverzeichnis.pdf; written only for a run that
-// was not stopped and numbered a file.
+// The index of the numbered files, Anlagenverzeichnis.pdf unless a case file is named so;
+// written only for a run that was not stopped and numbered a file.
 class IndexFile : public OutputPart {
   public:
-    IndexFile(const NumberingOptions& options, QString src, QString out)
-        : options(options), src(std::move(src)), out(std::move(out)) {}
+    IndexFile(const NumberingOptions& options, QString src, QString out, QString name)
+        : options(options), src(std::move(src)), out(std::move(out)), name(std::move(name)) {}
 
     OutputStage stage() const override { return OutputStage::Index; }
-    QStringList file_names() const override { return {QString::fromUtf8(index_file_name)}; }
+    QStringList file_names() const override { return {name}; }
     bool lists_every_file() const override { return true; }
 
     void finish(const RunEnd& end, FinishedOutputs& finished, RunErrors& errors) override;
@@ -22,6 +22,7 @@ class IndexFile : public OutputPart {
     const NumberingOptions& options;
     const QString src;
     const QString out;
+    const QString name;
 };
 
 } // namespace lumarek

@@ -24,8 +24,8 @@ OutlineEntry attachment_bookmark(const NumberingOptions& options, int idx, const
 
 } // namespace
 
-MergedFile::MergedFile(const NumberingOptions& options, QString out, int files)
-    : options(options), out(std::move(out)), taken(std::size_t(files)) {}
+MergedFile::MergedFile(const NumberingOptions& options, QString out, QString name, int files)
+    : options(options), out(std::move(out)), name(std::move(name)), taken(std::size_t(files)) {}
 
 void MergedFile::take(const NumberedFile& file, PdfDocument& doc) {
     // Made with the first file, so that naming the part's file costs nothing.
@@ -35,7 +35,7 @@ void MergedFile::take(const NumberedFile& file, PdfDocument& doc) {
     entry.first_page = count_pages(merged);
     std::vector<OutlineEntry> own = moved_outline(read_outline(doc), file.pages, entry.first_page);
     OutlineEntry bookmark =
-        attachment_bookmark(options, file.idx, file.name, entry.first_page, std::move(own));
+        attachment_bookmark(options, file.place, file.name, entry.first_page, std::move(own));
     try {
         append_pages(merged, doc);
     } catch (const std::exception&) {
@@ -85,7 +85,7 @@ std::uint64_t MergedFile::save(const RunEnd& end, const std::optional<Attachment
         if (index)
             open_with_index(end, *index, bookmarks, errors);
         write_outline(merged, bookmarks);
-        const QString path = QDir(out).filePath(QString::fromUtf8(merged_file_name));
+        const QString path = QDir(out).filePath(name);
         save_pdf(merged, path.toStdString());
         return std::uint64_t(QFileInfo(path).size());
     } catch (const std::exception&) {
@@ -112,8 +112,7 @@ void MergedFile::open_with_index(const RunEnd& end, const AttachmentIndex& index
                            inserted.pages + taken[std::size_t(end.numbered[row].idx)].first_page);
         }
     } catch (const std::exception&) {
-        errors.add(QString::fromUtf8(merged_file_name), "Anlagenverzeichnis",
-                   std::current_exception());
+        errors.add(name, "Anlagenverzeichnis", std::current_exception());
     }
 }
 

@@ -16,10 +16,10 @@ namespace lumarek {
 // for each attachment above its own, and the index in front when it was written.
 class MergedFile : public OutputPart {
   public:
-    MergedFile(const NumberingOptions& options, QString out, int files);
+    MergedFile(const NumberingOptions& options, QString out, QString name, int files);
 
     OutputStage stage() const override { return OutputStage::Merged; }
-    QStringList file_names() const override { return {QString::fromUtf8(merged_file_name)}; }
+    QStringList file_names() const override { return {name}; }
     bool lists_every_file() const override { return true; }
     void take(const NumberedFile& file, PdfDocument& doc) override;
     bool takes_in_order() const override { return true; }
@@ -43,6 +43,7 @@ class MergedFile : public OutputPart {
 
     const NumberingOptions& options;
     const QString out;
+    const QString name;
     PdfDocument merged;
     std::vector<Taken> taken; // by the files' places in the list
     // Why pages of a failed file could not be taken back out; the document then must not

@@ -16,8 +16,10 @@ class PdfDocument;
 
 // A stamped file as the outputs see it.
 struct NumberedFile {
-    int idx = 0;  // its place in the list
-    QString name; // of the source
+    int idx = 0;   // its place in the list
+    QString name;  // of the source
+    int place = 0; // the attachment number's place: its place in the list less the files
+                   // left out before it
     QString copy_name;
     int pages = 0;
     long long pages_before = 0; // what its page numbers were counted from

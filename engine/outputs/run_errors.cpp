@@ -3,16 +3,15 @@
 namespace lumarek {
 
 void RunErrors::add(const QString& name, const char* context, const std::exception_ptr& failure) {
-    lines_.push_back(name + ": " + QString::fromUtf8(user_message(failure)));
-    kinds_.push_back(error_kind(failure));
+    failures_.push_back({name, error_kind(failure), QString::fromStdString(user_message(failure))});
     report(context, failure);
 }
 
 void RunErrors::add_unreported(const QString& name, const std::exception& failure) {
-    lines_.push_back(name + ": " + QString::fromUtf8(user_message(failure)));
-    kinds_.push_back(error_kind(failure));
+    failures_.push_back({name, error_kind(failure), QString::fromStdString(user_message(failure))});
 }
 
+// A reporter that fails must not cut the run short.
 void RunErrors::report(const char* context, const std::exception_ptr& failure) const noexcept {
     if (!sink)
         return;

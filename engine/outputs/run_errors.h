@@ -2,41 +2,43 @@
 
 #include "engine/base/pdf_error.h"
 
-#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <exception>
 #include <functional>
+#include <vector>
 
 namespace lumarek {
 
 // Hears about errors that the vendor should learn of; called from the run's threads.
 using ErrorSink = std::function<void(const char* context, const std::exception& error)>;
 
-// A run's error lines, "NAME: message", one for each file that was not written, and what
-// the vendor hears of them.
+// Something a run writes besides the copies (the index, the merged file, the output
+// folder itself) that it could not write.
+struct OutputFailure {
+    QString name; // of the output
+    ErrorKind kind = ErrorKind::General;
+    QString message; // the sentence the user reads
+};
+
+// What a run could not write besides the copies, and what the vendor hears of its errors.
 class RunErrors {
   public:
     explicit RunErrors(ErrorSink sink) : sink(std::move(sink)) {}
 
-    // The line for `failure` under `name` with the sentence the user reads, reported under
-    // `context` with its technical detail.
+    // The output `name` was not written for `failure`, reported under `context` with its
+    // technical detail.
     void add(const QString& name, const char* context, const std::exception_ptr& failure);
-    // A line the user reads without a report: the run could not start.
+    // Not written, without a report: the run could not start.
     void add_unreported(const QString& name, const std::exception& failure);
-
-    const QStringList& lines() const { return lines_; }
-    // The kind of each line, in the same order.
-    const QList<ErrorKind>& kinds() const { return kinds_; }
-
-  private:
-    // A reporter that fails must not cut the run short.
+    // Tells the vendor of a failure the run records elsewhere.
     void report(const char* context, const std::exception_ptr& failure) const noexcept;
 
+    const std::vector<OutputFailure>& failures() const { return failures_; }
+
+  private:
     const ErrorSink sink;
-    QStringList lines_;
-    QList<ErrorKind> kinds_;
+    std::vector<OutputFailure> failures_;
 };
 
 } // namespace lumarek

@@ -14,11 +14,13 @@ namespace lumarek {
 RunOutputs::RunOutputs(const NumberingOptions& options, const QString& src, const QString& out,
                        const QStringList& copy_names)
     : out(out) {
+    const OutputNames names = output_names(copy_names);
     parts.push_back(std::make_unique<NumberedCopies>(out, copy_names));
     if (options.merge)
-        parts.push_back(std::make_unique<MergedFile>(options, out, int(copy_names.size())));
+        parts.push_back(
+            std::make_unique<MergedFile>(options, out, names.merged, int(copy_names.size())));
     if (options.attachment_index)
-        parts.push_back(std::make_unique<IndexFile>(options, src, out));
+        parts.push_back(std::make_unique<IndexFile>(options, src, out, names.index));
     std::stable_sort(parts.begin(), parts.end(),
                      [](const auto& a, const auto& b) { return a->stage() < b->stage(); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/outputs/output_part.h"
+#include "engine/rules/output_names.h"
 
 #include <memory>
 #include <vector>

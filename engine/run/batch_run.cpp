@@ -48,17 +48,17 @@ class Run {
         : job(job), callbacks(callbacks),
           out(QDir(job.src).filePath(QString::fromUtf8(output_folder_name))),
           names(copy_names(job.options, job.files)), files(std::size_t(job.files.size())),
-          errors(callbacks.report) {}
+          given_up(files.size(), false), errors(callbacks.report) {}
 
     BatchResult result() {
-        BatchResult result{out, {}, {}, {}, false, {}};
+        BatchResult result{out, {}, {}, {}, false, job.close_up};
         try {
             number_files(result);
         } catch (const std::exception& error) {
             errors.add_unreported(QString::fromUtf8(output_folder_name), error);
         }
-        result.errors = errors.lines();
-        result.error_kinds = errors.kinds();
+        result.files = outcomes();
+        result.failed = errors.failures();
         return result;
     }
 
@@ -67,6 +67,8 @@ class Run {
         int attempt = 0; // counts the times the file was set back to be numbered again
         bool final = false;
         std::exception_ptr failure;
+        int place = 0; // of its attachment number, once claimed
+        QString copy_name;
         long long pages_before = 0; // what its page numbers were counted from
         int pages = 0;
         SourceFindings findings;
@@ -126,31 +128,51 @@ class Run {
         for (const NumberedFile& file : end.numbered)
             result.hints << hints_on(file);
         result.hints << message_hints(finished.files_to_send, finished.bytes_to_send,
-                                      finished.merged_bytes);
-    }
-
-    NumberedFile numbered_file(int idx, int pages, long long pages_before) const {
-        return {idx, job.files[idx], names[idx], pages, pages_before};
+                                      finished.merged_bytes)
+                     << output_name_hints(job.options, lumarek::output_names(names));
     }
 
     // The files whose copies are kept, in list order.
     std::vector<NumberedFile> numbered_files() const {
         std::vector<NumberedFile> numbered;
         for (std::size_t idx = 0; idx < files.size(); ++idx)
-            if (files[idx].final && !files[idx].failure)
-                numbered.push_back(
-                    numbered_file(int(idx), files[idx].pages, files[idx].pages_before));
+            if (const FileState& file = files[idx]; file.final && !file.failure)
+                numbered.push_back({int(idx), job.files[int(idx)], file.place, file.copy_name,
+                                    file.pages, file.pages_before});
         return numbered;
+    }
+
+    // What became of each file. A file not reached gets the place it would have had.
+    std::vector<FileOutcome> outcomes() const {
+        std::vector<FileOutcome> outcomes;
+        int place = 0;
+        for (std::size_t idx = 0; idx < files.size(); ++idx) {
+            const FileState& file = files[idx];
+            FileOutcome outcome;
+            outcome.name = job.files[int(idx)];
+            if (file.final && file.failure) {
+                outcome.status = FileOutcome::Failed;
+                outcome.kind = error_kind(file.failure);
+                outcome.message = QString::fromStdString(user_message(file.failure));
+            } else if (file.final) {
+                outcome.status = FileOutcome::Written;
+                place = file.place;
+            }
+            outcome.place = outcome.status == FileOutcome::Failed && job.close_up ? -1 : place++;
+            outcomes.push_back(std::move(outcome));
+        }
+        return outcomes;
     }
 
     QStringList hints_on(const NumberedFile& numbered) {
         const FileState& file = files[std::size_t(numbered.idx)];
         std::optional<FileSurvey> cover;
         if (job.options.check_overlap)
-            cover = file.survey ? *file.survey
-                                : survey_for_hints(made_ahead(numbered.idx, file.pages_before),
-                                                   source_in(job, numbered.name), job.options,
-                                                   numbered.idx, file.pages_before);
+            cover = file.survey
+                        ? *file.survey
+                        : survey_for_hints(made_ahead(numbered.idx, file.place, file.pages_before),
+                                           source_in(job, numbered.name), job.options, file.place,
+                                           file.pages_before);
         return numbered_file_hints(job.options, numbered.name, numbered.copy_name,
                                    after_recognition(file.findings, file.recognition),
                                    file.signature_kept, cover ? &*cover : nullptr)
@@ -158,9 +180,14 @@ class Run {
                << recognition_hints(numbered.name, file.recognition);
     }
 
-    // The survey ahead of the file at `idx`, where it was made for the same page numbers.
-    SurveyLookup made_ahead(int idx, long long pages_before) {
-        return [this, idx, pages_before] { return survey_ahead->take(idx, pages_before); };
+    // The survey ahead of the file at `idx`, where it was made for the same numbers: ahead,
+    // every file has the attachment number of its place in the list.
+    SurveyLookup made_ahead(int idx, int place, long long pages_before) {
+        return [this, idx, place, pages_before]() -> std::optional<FileSurvey> {
+            if (place != idx)
+                return std::nullopt;
+            return survey_ahead->take(idx, pages_before);
+        };
     }
 
     // The recognised pages of the file at `idx`, where text recognition is wanted.
@@ -201,6 +228,8 @@ class Run {
         FileState& file = files[std::size_t(attempt.idx)];
         attempt.attempt = file.attempt;
         file.pages_before = pages_before;
+        file.place = next_place;
+        file.copy_name = names[attempt.idx];
         ++in_flight;
         return true;
     }
@@ -210,12 +239,14 @@ class Run {
         FileState& file = files[std::size_t(attempt.idx)];
         std::optional<StampedSource> stamped;
         try {
-            stamped = number_source(
-                source_in(job, job.files[attempt.idx]), path_in(out, names[attempt.idx]),
-                {job.options, attempt.idx, file.pages_before},
-                made_ahead(attempt.idx, file.pages_before), recognised_ahead(attempt.idx));
+            stamped = number_source(source_in(job, job.files[attempt.idx]),
+                                    path_in(out, file.copy_name),
+                                    {job.options, file.place, file.pages_before},
+                                    made_ahead(attempt.idx, file.place, file.pages_before),
+                                    recognised_ahead(attempt.idx));
             OpenedSource& opened = stamped->opened;
-            attempt.numbered = numbered_file(attempt.idx, opened.pages, file.pages_before);
+            attempt.numbered = {attempt.idx,    job.files[attempt.idx], file.place,
+                                file.copy_name, opened.pages,           file.pages_before};
             outputs->take(attempt.numbered, opened.doc);
             std::lock_guard state(state_mutex);
             file.pages = opened.pages;
@@ -224,6 +255,7 @@ class Run {
             file.survey = std::move(stamped->survey);
             file.recognition = std::move(stamped->recognition);
             pages_before += opened.pages;
+            ++next_place;
             attempt.doc = std::move(opened.doc);
             attempt.stamped = true;
         } catch (const StoppedInRecognition&) {
@@ -232,7 +264,28 @@ class Run {
             attempt.failure = std::current_exception();
             if (stamped)
                 discard_working_copy(stamped->opened.doc);
+            std::lock_guard state(state_mutex);
+            if (job.close_up)
+                give_up_number(attempt.idx);
+            else
+                ++next_place;
         }
+    }
+
+    // Under both locks: the file at `idx` fails and gives up its number to the files after
+    // it, which are not yet stamped. Names for the courts carry the number.
+    void give_up_number(int idx) {
+        given_up[std::size_t(idx)] = true;
+        if (!job.options.court_file_names)
+            return;
+        QStringList kept;
+        for (qsizetype i = 0; i < job.files.size(); ++i)
+            if (!given_up[std::size_t(i)])
+                kept << job.files[i];
+        const QStringList kept_names = copy_names(job.options, kept);
+        for (qsizetype i = 0, k = 0; i < job.files.size(); ++i)
+            if (!given_up[std::size_t(i)])
+                names[i] = kept_names[k++];
     }
 
     void keep(Attempt& attempt) noexcept {
@@ -256,7 +309,7 @@ class Run {
         if (files[std::size_t(attempt.idx)].attempt != attempt.attempt)
             return; // set back meanwhile: it is numbered again
         const bool later_files_depend = outputs->take_in_order() || counts_pages_across_files();
-        if (attempt.stamped && attempt.failure && later_files_depend) {
+        if (attempt.stamped && attempt.failure && (later_files_depend || job.close_up)) {
             // Lock order: the order lock before the state lock.
             state.unlock();
             std::lock_guard order(order_mutex);
@@ -279,13 +332,19 @@ class Run {
     // Under both locks: the file at `idx` failed after it was stamped and taken.
     void number_again_after(int idx, std::unique_lock<std::mutex>& state) {
         pages_before = files[std::size_t(idx)].pages_before;
+        next_place = files[std::size_t(idx)].place;
         outputs->take_back(idx);
         for (std::size_t later = std::size_t(idx) + 1; later < files.size(); ++later) {
             FileState& file = files[later];
             const int attempt = file.attempt + 1;
             file = FileState();
             file.attempt = attempt;
+            given_up[later] = false;
         }
+        if (job.close_up)
+            give_up_number(idx);
+        else
+            ++next_place;
         next = idx + 1;
         // A copy of a later file still being saved must not land after its new one.
         in_flight_changed.wait(state, [this] { return in_flight == 0; });
@@ -297,7 +356,7 @@ class Run {
             const FileState& file = files[std::size_t(committed)];
             const QString& name = job.files[committed];
             if (file.failure)
-                errors.add(name, "PDF-Verarbeitung", file.failure);
+                errors.report("PDF-Verarbeitung", file.failure);
             ++committed;
             if (file.failure && callbacks.failed) {
                 try {
@@ -317,7 +376,9 @@ class Run {
     const BatchJob& job;
     const BatchCallbacks& callbacks;
     const QString out;
-    const QStringList names; // of the copies
+    // Of the copies; with names for the courts they change when a file gives up its number.
+    // Guarded by the order lock.
+    QStringList names;
 
     // Made once the output folder is there.
     std::optional<RunOutputs> outputs;
@@ -332,7 +393,10 @@ class Run {
     std::mutex state_mutex;
     std::condition_variable in_flight_changed;
     std::vector<FileState> files;
+    // Files that failed and gave up their numbers; guarded like `names`.
+    std::vector<bool> given_up;
     int next = 0;
+    int next_place = 0;
     int in_flight = 0;
     int committed = 0;
     long long pages_before = 0;
@@ -353,6 +417,22 @@ QStringList copy_names(const NumberingOptions& options, const QStringList& files
         return files; // every file fails for the missing start number anyway
     }
     return court_file_names(QString::fromStdString(options.prefix), numbers, files);
+}
+
+bool all_written(const BatchResult& result) {
+    return result.failed.empty() &&
+           std::all_of(result.files.begin(), result.files.end(),
+                       [](const FileOutcome& file) { return file.status == FileOutcome::Written; });
+}
+
+QStringList error_lines(const BatchResult& result) {
+    QStringList lines;
+    for (const FileOutcome& file : result.files)
+        if (file.status == FileOutcome::Failed)
+            lines << file.name + QStringLiteral(": ") + file.message;
+    for (const OutputFailure& output : result.failed)
+        lines << output.name + QStringLiteral(": ") + output.message;
+    return lines;
 }
 
 BatchResult run_batch(const BatchJob& job, const BatchCallbacks& callbacks) {

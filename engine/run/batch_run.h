@@ -23,6 +23,10 @@ struct BatchJob {
     NumberingOptions options;
     // Passwords the user gave for files that have one, by name; kept in memory only.
     QHash<QString, QString> passwords = {};
+    // The user was promised that no number goes missing ("Ohne sie nummerieren",
+    // --skip-unreadable): a file that fails gives up its number and the files after it
+    // move up. Otherwise it keeps its number, which then is missing from the set.
+    bool close_up = false;
 };
 
 struct BatchCallbacks {
@@ -45,14 +49,37 @@ struct BatchCallbacks {
     QString text_cache;
 };
 
+// What became of one file of a run.
+struct FileOutcome {
+    enum Status {
+        Written,    // its copy is in the output folder
+        Failed,     // it was not numbered, for `kind`
+        NotReached, // the run stopped, or could not start, before it
+    };
+    QString name; // of the source
+    Status status = NotReached;
+    ErrorKind kind = ErrorKind::General; // of a failure
+    QString message;                     // a failure's sentence
+    // The attachment number's place its copy has, or would have had; -1 for a file that
+    // gave up its number.
+    int place = -1;
+};
+
 struct BatchResult {
-    QString out;                  // the output folder
-    QStringList errors;           // "NAME: message", one for each file that was not numbered
-    QList<ErrorKind> error_kinds; // the kind of each line of `errors`, in the same order
-    QStringList hints;            // notes on numbered files that are no failures
+    QString out;                       // the output folder
+    std::vector<FileOutcome> files;    // one for each file of the job, in list order
+    std::vector<OutputFailure> failed; // outputs besides the copies that were not written
+    QStringList hints;                 // notes on numbered files that are no failures
     bool stopped = false;
+    bool closed_up = false; // failed files gave up their numbers (BatchJob::close_up)
     OutdatedOutputs outdated; // left by an earlier run beside this run's copies
 };
+
+// Whether every file's copy and every other output was written.
+bool all_written(const BatchResult& result);
+
+// The failures as the user reads them, "NAME: message": files in list order, then outputs.
+QStringList error_lines(const BatchResult& result);
 
 // The names the copies of `files` get, in list order: their own, or the names for filing
 // with the courts when the options ask for them.

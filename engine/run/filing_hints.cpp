@@ -127,6 +127,21 @@ QStringList password_hints(const QString& name, bool opened_with_password) {
                                   "verschlüsselten Dateien an.")};
 }
 
+QStringList output_name_hints(const NumberingOptions& options, const OutputNames& names) {
+    QStringList hints;
+    if (const QString usual = QString::fromUtf8(index_file_name);
+        options.attachment_index && names.index != usual)
+        hints << QStringLiteral("%1 heißt wie das Verzeichnis; das Verzeichnis wird als %2 "
+                                "geschrieben.")
+                     .arg(usual, names.index);
+    if (const QString usual = QString::fromUtf8(merged_file_name);
+        options.merge && names.merged != usual)
+        hints << QStringLiteral("%1 heißt wie die zusammengeführte Datei; sie wird als %2 "
+                                "geschrieben.")
+                     .arg(usual, names.merged);
+    return hints;
+}
+
 QStringList message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_bytes) {
     QStringList hints;
     if (files > message_file_limit)

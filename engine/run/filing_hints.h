@@ -2,6 +2,7 @@
 
 #include "engine/cover/file_survey.h"
 #include "engine/pdf/source_findings.h"
+#include "engine/rules/output_names.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,9 @@ QStringList numbered_file_hints(const NumberingOptions& options, const QString& 
 // A note that the copy of a file opened with its password is written without one;
 // empty when `opened_with_password` is false.
 QStringList password_hints(const QString& name, bool opened_with_password);
+
+// Notes on the index and the merged file when a case file took their names.
+QStringList output_name_hints(const NumberingOptions& options, const OutputNames& names);
 
 // Notes on the set as a whole: the copies (and the index) and the merged file against
 // what one message may carry. `merged_bytes` is 0 without a merged file.

@@ -1,7 +1,6 @@
 #include "engine/run/run_summary.h"
 
 #include "engine/rules/numbering.h"
-#include "engine/run/batch_run.h"
 
 #include <QDir>
 
@@ -9,19 +8,20 @@ namespace lumarek {
 
 namespace {
 
-bool failed(const QString& name, const QStringList& errors) {
-    const QString start = name + QStringLiteral(": ");
-    for (const QString& line : errors)
-        if (line.startsWith(start))
-            return true;
-    return false;
-}
-
 // A label set on two lines is named on one; a bare number is named as an attachment.
 QString label_of(const NumberingOptions& options, int file_index) {
     const std::string label = number_label(options, attachment_number(options, file_index));
     const QString text = QString::fromStdString(label).replace(u'\n', u' ').trimmed();
     return options.prefix.empty() ? QStringLiteral("Anhang ") + text : text;
+}
+
+// Without a start number no file has a label: it is named by its file instead.
+QString missing_label(const NumberingOptions& options, const FileOutcome& file) {
+    try {
+        return label_of(options, file.place);
+    } catch (const SettingsError&) {
+        return QStringLiteral("„%1“").arg(file.name);
+    }
 }
 
 QString joined_german(const QStringList& items) {
@@ -33,20 +33,16 @@ QString joined_german(const QStringList& items) {
 
 } // namespace
 
-RunSummary summarise_run(const QStringList& files, const QStringList& errors,
-                         const Settings& snapshot, qsizetype handled) {
+RunSummary summarise_run(const BatchResult& result, const NumberingOptions& options) {
     RunSummary summary;
-    summary.total = int(files.size());
-    // Without its output folder the run wrote nothing at all.
-    const bool nothing_written =
-        failed(QString::fromUtf8(output_folder_name), errors) && !files.isEmpty();
-    const NumberingOptions options = numbering_options(snapshot);
-    for (int i = 0; i < files.size(); ++i) {
-        const bool reached = handled < 0 || i < handled;
-        if (nothing_written || !reached || failed(files[i], errors))
-            summary.missing_labels << label_of(options, i);
-        else
+    summary.total = int(result.files.size());
+    for (const FileOutcome& file : result.files) {
+        if (file.status == FileOutcome::Written)
             ++summary.numbered;
+        else if (file.place < 0)
+            summary.left_out << QStringLiteral("„%1“").arg(file.name);
+        else
+            summary.missing_labels << missing_label(options, file);
     }
     return summary;
 }
@@ -63,6 +59,12 @@ QString summary_text(const RunSummary& summary, const QString& out) {
                     .arg(joined_german(summary.missing_labels), summary.missing_labels.size() == 1
                                                                     ? QStringLiteral("fehlt")
                                                                     : QStringLiteral("fehlen"));
+    if (!summary.left_out.isEmpty())
+        text += QStringLiteral("\n%1 %2 ausgelassen; die folgenden Anlagen sind aufgerückt, so "
+                               "dass keine Nummer fehlt.")
+                    .arg(joined_german(summary.left_out), summary.left_out.size() == 1
+                                                              ? QStringLiteral("wurde")
+                                                              : QStringLiteral("wurden"));
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/rules/settings_object.h"
+#include "engine/rules/numbering_options.h"
+#include "engine/run/batch_run.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,18 +9,17 @@
 namespace lumarek {
 
 // What a run with failures still achieved, in the words a legal assistant checks a
-// filing with: how many copies were written where, and which attachment labels are
-// missing from the set.
+// filing with: how many copies were written where, which attachment labels are missing
+// from the set, and which files gave up their numbers to the files after them.
 struct RunSummary {
     int numbered = 0;
     int total = 0;
     QStringList missing_labels; // in list order, e.g. "Anlage K 2"
+    QStringList left_out;       // files, in list order
 };
 
-// `files` and `snapshot` are those the run was started with, `errors` its error lines;
-// a stopped run numbered none of the files from `handled` on.
-RunSummary summarise_run(const QStringList& files, const QStringList& errors,
-                         const Settings& snapshot, qsizetype handled = -1);
+// From the outcomes of a run with `options`.
+RunSummary summarise_run(const BatchResult& result, const NumberingOptions& options);
 
 // E.g. "2 von 3 Dateien wurden nummeriert und in „…“ gespeichert.\nAnlage K 2 fehlt."
 QString summary_text(const RunSummary& summary, const QString& out);

@@ -203,22 +203,46 @@ class CliTest : public QObject {
         }
     }
 
-    // A file that opens but of which no copy can be written is left out by
-    // --skip-unreadable like one that does not open: the numbers close up.
-    void files_whose_copy_fails_are_skipped() {
+    // A file that opens but of which no copy can be written is found before the run and left
+    // out by --skip-unreadable like one that does not open: the numbers close up, in the
+    // copies and the index.
+    void skip_unreadable_closes_up_for_a_file_whose_copy_fails() {
         QTemporaryDir folder;
         const QString in = folder.filePath("in");
         QDir().mkpath(in);
-        for (const char* name : {"a", "c"})
+        for (const char* name : {"a", "c", "d"})
             write_fixture(QDir(in).filePath(QString(name) + ".pdf"), one_page(text_page(name)));
-        if (!write_unsaveable_pdf(QDir(in).filePath("b.pdf"), folder.path()))
-            QSKIP("groff and qpdf are needed for a file whose copy fails");
-        const Run run = batch({in, "--prefix", "Anlage K", "--skip-unreadable"});
+        if (!write_pdf_failing_on_save(QDir(in).filePath("b.pdf")))
+            QSKIP("groff and qpdf are needed for a file that fails when saved");
+
+        const Run run = batch({in, "--prefix", "K", "--index", "--merge", "--skip-unreadable"});
         QCOMPARE(run.exit_code, 0);
+        const QDir out(QDir(in).filePath("PDF_Ausgabe"));
         QVERIFY2(run.err.contains("Übersprungen: b.pdf: "), qPrintable(run.err));
-        const QString out = QDir(in).filePath("PDF_Ausgabe");
-        QVERIFY(!QFileInfo::exists(QDir(out).filePath("b.pdf")));
-        QCOMPARE(text_on_page(QDir(out).filePath("c.pdf"), 0), QString("c Anlage K 2"));
+        QVERIFY(!out.exists("b.pdf"));
+        QCOMPARE(text_on_page(out.filePath("c.pdf"), 0), QString("c K 2"));
+        QCOMPARE(text_on_page(out.filePath("d.pdf"), 0), QString("d K 3"));
+        const QString index = text_on_page(out.filePath("Anlagenverzeichnis.pdf"), 0);
+        QVERIFY2(index.contains("K 3") && !index.contains("K 4"), qPrintable(index));
+    }
+
+    // A case file named like the index is numbered like any other: the index is written
+    // under another name, said in a hint, and the run counts every file as numbered.
+    void case_file_named_like_the_index() {
+        QTemporaryDir folder;
+        for (const char* name : {"a", "Anlagenverzeichnis"})
+            write_fixture(folder.filePath(QString(name) + ".pdf"), one_page(text_page(name)));
+        const Run run = batch({folder.path(), "--prefix", "K", "--index"});
+        QCOMPARE(run.exit_code, 0);
+        const QDir out(folder.filePath("PDF_Ausgabe"));
+        QVERIFY2(run.out.contains("2 von 2 Dateien wurden nummeriert"), qPrintable(run.out));
+        QVERIFY(!run.out.contains("fehlt"));
+        QCOMPARE(text_on_page(out.filePath("Anlagenverzeichnis.pdf"), 0),
+                 QString("Anlagenverzeichnis K 2"));
+        QVERIFY(text_on_page(out.filePath("Anlagenverzeichnis_1.pdf"), 0).contains("K 2"));
+        QVERIFY2(run.err.contains("Hinweis: Anlagenverzeichnis.pdf heißt wie das Verzeichnis; das "
+                                  "Verzeichnis wird als Anlagenverzeichnis_1.pdf geschrieben."),
+                 qPrintable(run.err));
     }
 
     // Numbered copies numbered again: the earlier label, marked as Lumarek's own, is

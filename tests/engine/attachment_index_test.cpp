@@ -106,7 +106,7 @@ class AttachmentIndexTest : public QObject {
         write_fixture(file("Anlage (Vertrag).PDF"), pages("v", 1));
         const BatchResult result = run(src, {"Klage.pdf", "kaputt.pdf", "Anlage (Vertrag).PDF"},
                                        index_settings(Settings::parse(extra.toStdString())));
-        QCOMPARE(result.errors.size(), 1);
+        QCOMPARE(error_lines(result).size(), 1);
 
         const QString index = output(index_file_name);
         QCOMPARE(poppler_page_count(index), 1);
@@ -133,7 +133,7 @@ class AttachmentIndexTest : public QObject {
         write_fixture(file("b.pdf"), pages("b", 3));
 
         const BatchResult result = run(src, {"a.pdf", "b.pdf"}, index_settings());
-        QCOMPARE(result.errors, QStringList());
+        QCOMPARE(error_lines(result), QStringList());
         const QString merged = output(merged_file_name);
         QCOMPARE(poppler_page_count(merged), 1 + 2 + 3);
         QCOMPARE(text_on_page(merged, 0), text_on_page(output(index_file_name), 0));
@@ -167,7 +167,7 @@ class AttachmentIndexTest : public QObject {
         write_fixture(file(files[3]), pages("x", 1));
         const BatchResult result =
             run(src, files, index_settings({{"merge", false}, {"page_numbering", false}}));
-        QCOMPARE(result.errors, QStringList());
+        QCOMPARE(error_lines(result), QStringList());
 
         const QString index = output(index_file_name);
         const int index_pages = poppler_page_count(index);
@@ -199,12 +199,13 @@ class AttachmentIndexTest : public QObject {
     }
 
     // An index that cannot be written is an error of its own: the copies and the merged
-    // file are written without it, and a copy that bears its name is kept.
+    // file are written without it. A case file named like the index or the merged file is a
+    // case file: its copy keeps the name, the outputs take another one and say so.
     void index_that_cannot_be_written_costs_nothing_else() {
         write_fixture(file("Zeuge 証言.pdf"), pages("z", 1));
         write_fixture(file("b.pdf"), pages("b", 1));
         BatchResult result = run(src, {"Zeuge 証言.pdf", "b.pdf"}, index_settings());
-        QCOMPARE(result.errors,
+        QCOMPARE(error_lines(result),
                  QStringList({"Anlagenverzeichnis.pdf: Das Zeichen „証“ (U+8A3C) ist in der "
                               "Schrift Helvetica nicht enthalten."}));
         QVERIFY(!QFile::exists(output(index_file_name)));
@@ -213,12 +214,23 @@ class AttachmentIndexTest : public QObject {
 
         QDir(src).removeRecursively();
         QDir().mkpath(src);
+        write_fixture(file("a.pdf"), pages("a", 1));
         write_fixture(file("Anlagenverzeichnis.pdf"), pages("eigenes", 1));
-        result = run(src, {"Anlagenverzeichnis.pdf"}, index_settings({{"merge", false}}));
-        QCOMPARE(result.errors.size(), 1);
-        QVERIFY(result.errors[0].startsWith("Anlagenverzeichnis.pdf: Eine nummerierte Kopie"));
+        write_fixture(file("alle_anhänge_nummeriert.pdf"), pages("alle", 1));
+        result = run(src, {"a.pdf", "Anlagenverzeichnis.pdf", "alle_anhänge_nummeriert.pdf"},
+                     index_settings());
+        QCOMPARE(error_lines(result), QStringList());
+        QVERIFY(all_written(result));
         QCOMPARE(text_on_page(output("Anlagenverzeichnis.pdf"), 0),
-                 QString("1 eigenes-1 Anlage K 1"));
+                 QString("2 eigenes-1 Anlage K 2"));
+        QCOMPARE(poppler_page_count(output("Anlagenverzeichnis_1.pdf")), 1);
+        QCOMPARE(poppler_page_count(output("Alle_Anhänge_nummeriert_1.pdf")), 4);
+        QVERIFY(result.hints.contains("Anlagenverzeichnis.pdf heißt wie das Verzeichnis; das "
+                                      "Verzeichnis wird als Anlagenverzeichnis_1.pdf "
+                                      "geschrieben."));
+        QVERIFY(result.hints.contains("Alle_Anhänge_nummeriert.pdf heißt wie die "
+                                      "zusammengeführte Datei; sie wird als "
+                                      "Alle_Anhänge_nummeriert_1.pdf geschrieben."));
     }
 
     // For pasting into a brief: tab-separated lines and an HTML table with the same cells.

@@ -210,7 +210,7 @@ class LabelCoverTest : public QObject {
     void finds_content_under_labels() {
         const NumberingOptions options = numbering_options(label_settings());
         BatchResult result = run_batch({src(), set, options});
-        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.join('\n')));
+        QVERIFY2(error_lines(result).isEmpty(), qPrintable(error_lines(result).join('\n')));
         QStringList expected;
         for (const QString& name : covered_in_set)
             expected << name + ": Die Beschriftung überdeckt Inhalt auf Seite 1.";
@@ -243,7 +243,7 @@ class LabelCoverTest : public QObject {
         QVERIFY(QDir().rename(QDir(src()).filePath("PDF_Ausgabe"), work("unshrunk")));
         result = run_batch(
             {src(), files, numbering_options(label_settings({{"shrink_content", true}}))});
-        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.join('\n')));
+        QVERIFY2(error_lines(result).isEmpty(), qPrintable(error_lines(result).join('\n')));
         const QStringList hints = cover_hints_of(result.hints);
         QCOMPARE(hints.size(), covered_in_set.size()); // none for the clean page
         for (int i = 0; i < covered_in_set.size(); ++i) {

@@ -59,7 +59,7 @@ class OutputsTest : public QObject {
     NumberedFile hand_over(RunOutputs& outputs, int idx, const QString& name,
                            long long pages_before, bool keep = true) {
         PdfDocument doc = open_pdf(dir.filePath(name).toStdString());
-        const NumberedFile file{idx, name, name, count_pages(doc), pages_before};
+        const NumberedFile file{idx, name, idx, name, count_pages(doc), pages_before};
         outputs.take(file, doc);
         if (keep)
             outputs.keep(file, doc);
@@ -93,7 +93,7 @@ class OutputsTest : public QObject {
 
         RunErrors errors({});
         const FinishedOutputs finished = outputs.finish({{a, c}, false}, errors);
-        QCOMPARE(errors.lines(), QStringList());
+        QCOMPARE(errors.failures().size(), std::size_t(0));
         const QString merged = output(merged_file_name);
         QCOMPARE(poppler_page_count(merged), 3);
         QCOMPARE(text_on_page(merged, 1), QString("a-2"));
@@ -111,18 +111,20 @@ class OutputsTest : public QObject {
     void index_and_merged_file_by_the_run_end_data() {
         QTest::addColumn<bool>("stopped");
         QTest::addColumn<QString>("second_copy");
-        QTest::addColumn<QStringList>("errors");
         QTest::addColumn<int>("files_to_send");
         QTest::addColumn<QStringList>("bookmarks");
-        QTest::newRow("written") << false << "b.pdf" << QStringList() << 3
+        QTest::addColumn<QString>("index_name");
+        QTest::newRow("written") << false << "b.pdf" << 3
                                  << QStringList{"Anlagenverzeichnis → 1", "Anlage 1 – a → 2",
-                                                "Anlage 2 – b → 4"};
+                                                "Anlage 2 – b → 4"}
+                                 << "Anlagenverzeichnis.pdf";
+        // A case file named like the index is a case file: the index takes another name.
         QTest::newRow("a copy takes the index's name")
-            << false << "ANLAGENVERZEICHNIS.pdf"
-            << QStringList{"Anlagenverzeichnis.pdf: Eine nummerierte Kopie heißt schon so; das "
-                           "Verzeichnis wurde nicht geschrieben."}
-            << 2 << QStringList{"Anlage 1 – a → 1", "Anlage 2 – b → 3"};
-        QTest::newRow("stopped") << true << "b.pdf" << QStringList() << 2 << QStringList();
+            << false << "ANLAGENVERZEICHNIS.pdf" << 3
+            << QStringList{"Anlagenverzeichnis → 1", "Anlage 1 – a → 2", "Anlage 2 – b → 4"}
+            << "Anlagenverzeichnis_1.pdf";
+        QTest::newRow("stopped") << true << "b.pdf" << 2 << QStringList()
+                                 << "Anlagenverzeichnis.pdf";
     }
     void index_and_merged_file_by_the_run_end() {
         QFETCH(bool, stopped);
@@ -131,15 +133,17 @@ class OutputsTest : public QObject {
         RunOutputs outputs(options, src(), out(), {"a.pdf", second_copy});
         const NumberedFile a = hand_over(outputs, 0, "a.pdf", 0);
         PdfDocument doc = open_pdf(dir.filePath("b.pdf").toStdString());
-        const NumberedFile b{1, "b.pdf", second_copy, 1, 2};
+        const NumberedFile b{1, "b.pdf", 1, second_copy, 1, 2};
         outputs.take(b, doc);
         outputs.keep(b, doc);
 
         RunErrors errors({});
         const FinishedOutputs finished = outputs.finish({{a, b}, stopped}, errors);
-        QTEST(errors.lines(), "errors");
+        QCOMPARE(errors.failures().size(), std::size_t(0));
         QTEST(finished.files_to_send, "files_to_send");
-        QCOMPARE(finished.index.has_value(), QFile::exists(output(index_file_name)));
+        QFETCH(QString, index_name);
+        QCOMPARE(finished.index.has_value(), QFile::exists(output(index_name)));
+        QCOMPARE(finished.index.has_value(), !stopped);
         const QString merged = output(merged_file_name);
         QCOMPARE(QFile::exists(merged), !stopped);
         if (!stopped)
@@ -157,10 +161,12 @@ class OutputsTest : public QObject {
         errors.add("a.pdf", "PDF-Verarbeitung",
                    std::make_exception_ptr(PdfError(Problem::OpenFile, {}, "no objects found")));
         errors.add("b.pdf", "PDF-Verarbeitung", std::make_exception_ptr(42));
-        QCOMPARE(errors.lines(),
-                 (QStringList{"a.pdf: Die Datei kann nicht als PDF geöffnet werden.",
-                              "b.pdf: Unbekannter Fehler."}));
-        QCOMPARE(errors.kinds(), (QList<ErrorKind>{ErrorKind::Damaged, ErrorKind::General}));
+        QCOMPARE(errors.failures().size(), std::size_t(2));
+        QCOMPARE(errors.failures()[0].message,
+                 QString("Die Datei kann nicht als PDF geöffnet werden."));
+        QCOMPARE(errors.failures()[0].kind, ErrorKind::Damaged);
+        QCOMPARE(errors.failures()[1].message, QString("Unbekannter Fehler."));
+        QCOMPARE(errors.failures()[1].kind, ErrorKind::General);
         QCOMPARE(reported, QStringList{"PDF-Verarbeitung: Die Datei kann nicht als PDF geöffnet "
                                        "werden. [no objects found]"});
     }

@@ -178,7 +178,8 @@ class TextRecognitionTest : public QObject {
             files << "signiert.pdf";
 
         recognised_run = run(files, true);
-        QVERIFY2(recognised_run.errors.isEmpty(), qPrintable(recognised_run.errors.join('\n')));
+        QVERIFY2(error_lines(recognised_run).isEmpty(),
+                 qPrintable(error_lines(recognised_run).join('\n')));
         for (const QString& hint : recognised_run.hints)
             if (hint.contains("Texterkennung kann nicht gestartet"))
                 QSKIP("Tesseract's German and orientation models are needed");
@@ -272,7 +273,7 @@ class TextRecognitionTest : public QObject {
         const qint64 with_text = QFileInfo(copy("sauber.pdf")).size();
         QDir(copy("")).removeRecursively();
         const BatchResult plain = run({"sauber.pdf"}, false);
-        QVERIFY(plain.errors.isEmpty());
+        QVERIFY(error_lines(plain).isEmpty());
         QVERIFY(plain.hints
                     .filter("sauber.pdf: Seite 1 ohne Textebene (nur Bild), also nicht "
                             "durchsuchbar.")
@@ -287,7 +288,7 @@ class TextRecognitionTest : public QObject {
         QVERIFY(!cached.isEmpty());
         QDir(copy("")).removeRecursively();
         const BatchResult again = run({"kopf.pdf", "sauber.pdf"}, true);
-        QVERIFY(again.errors.isEmpty());
+        QVERIFY(error_lines(again).isEmpty());
         QCOMPARE(QDir(work("cache")).entryList(QDir::Files), cached);
         QVERIFY(text_on_page(copy("kopf.pdf"), 0).contains(QStringLiteral("Klägerin")));
     }

@@ -1,6 +1,7 @@
 #include "engine/pdf/pdf_document.h"
 #include "engine/rules/pdf_listing.h"
 #include "engine/run/batch_run.h"
+#include "engine/run/run_summary.h"
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
 #include "ui/worker.h"
@@ -85,7 +86,7 @@ Outcome run_worker(const QString& src, const QStringList& files, const Settings&
     callbacks.stop = stop;
     const BatchResult result = run_batch({src, files, numbering_options(s)}, callbacks);
     outcome.out = result.out;
-    outcome.errors = result.errors;
+    outcome.errors = error_lines(result);
     outcome.hints = result.hints;
     outcome.stopped = result.stopped;
     ++outcome.done_count;
@@ -142,6 +143,52 @@ class WorkerTest : public QObject {
         QCOMPARE(qpdf_problems(merged), QString());
     }
 
+    // A file that opens but fails only when its copy is saved, after the files behind it
+    // were stamped. With the promise that no number goes missing it gives up its number:
+    // the files after it move up in the copies, the index and the merged file, and the
+    // summary says so. Without it, its number is missing and the summary names it.
+    void file_failing_on_save_keeps_or_gives_up_its_number_data() {
+        QTest::addColumn<bool>("close_up");
+        QTest::addColumn<QStringList>("labels"); // of c.pdf and d.pdf
+        QTest::addColumn<QString>("summary_end");
+        QTest::newRow("promised") << true << QStringList{"K 2", "K 3"}
+                                  << "„b.pdf“ wurde ausgelassen; die folgenden Anlagen sind "
+                                     "aufgerückt, so dass keine Nummer fehlt.";
+        QTest::newRow("not promised") << false << QStringList{"K 3", "K 4"} << "K 2 fehlt.";
+    }
+    void file_failing_on_save_keeps_or_gives_up_its_number() {
+        QFETCH(bool, close_up);
+        QFETCH(QStringList, labels);
+        write_fixture(file("a.pdf"), pages("a", 1));
+        if (!write_pdf_failing_on_save(file("b.pdf")))
+            QSKIP("groff and qpdf are needed for a file that fails when saved");
+        write_fixture(file("c.pdf"), pages("c", 1));
+        write_fixture(file("d.pdf"), pages("d", 1));
+        const NumberingOptions options =
+            numbering_options(run_settings({{"prefix", "K"},
+                                            {"page_numbering", false},
+                                            {"merge", true},
+                                            {"attachment_index", true}}));
+        const BatchResult result =
+            run_batch({src(), {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}, options, {}, close_up});
+
+        QCOMPARE(error_lines(result).size(), 1);
+        QVERIFY2(error_lines(result)[0].startsWith("b.pdf: "), qPrintable(error_lines(result)[0]));
+        QCOMPARE(result.files[1].status, FileOutcome::Failed);
+        QVERIFY(!QFile::exists(output("b.pdf")));
+        QCOMPARE(text_on_page(output("a.pdf"), 0), QString("a-1 K 1"));
+        QCOMPARE(text_on_page(output("c.pdf"), 0), "c-1 " + labels[0]);
+        QCOMPARE(text_on_page(output("d.pdf"), 0), "d-1 " + labels[1]);
+        const QString index = text_on_page(output(index_file_name), 0);
+        QVERIFY2(index.contains(labels[1]) && !index.contains("K 4") == close_up,
+                 qPrintable(index));
+        const QString merged = output(merged_file_name);
+        QCOMPARE(poppler_page_count(merged), 4);
+        QCOMPARE(text_on_page(merged, 3), "d-1 " + labels[1]);
+        QTEST(summary_text(summarise_run(result, options), "/out").section('\n', 1), "summary_end");
+        QVERIFY(summary_text(summarise_run(result, options), "/out").startsWith("3 von 4"));
+    }
+
     // A file deleted or moved between listing and the run is named as gone, not as a file
     // MuPDF cannot open.
     void vanished_file_is_named_as_gone() {
@@ -152,9 +199,10 @@ class WorkerTest : public QObject {
         QCOMPARE(listed, QStringList({"a.pdf", "b.pdf", "c.pdf"}));
         QVERIFY(QFile::remove(file("b.pdf")));
         const BatchResult result = run_batch({src(), listed, numbering_options(run_settings())});
-        QCOMPARE(result.errors,
+        QCOMPARE(error_lines(result),
                  QStringList("b.pdf: Die Datei wurde nicht gefunden (gelöscht oder verschoben?)."));
-        QCOMPARE(result.error_kinds, QList<ErrorKind>{ErrorKind::NotFound});
+        QCOMPARE(result.files[1].status, FileOutcome::Failed);
+        QCOMPARE(result.files[1].kind, ErrorKind::NotFound);
         QCOMPARE(text_on_page(output("c.pdf"), 0), QString("2 c-1 3"));
     }
 
@@ -170,12 +218,13 @@ class WorkerTest : public QObject {
         write_file(file("cut.pdf"), plain.readAll().left(20));
         const BatchResult result = run_batch(
             {src(), {"locked.pdf", "cut.pdf", "plain.pdf"}, numbering_options(run_settings())});
-        QCOMPARE(result.errors,
+        QCOMPARE(error_lines(result),
                  QStringList({"locked.pdf: Die Datei ist durch ein Kennwort geschützt und kann "
                               "nicht geöffnet werden.",
                               "cut.pdf: Die Datei kann nicht als PDF geöffnet werden."}));
-        QCOMPARE(result.error_kinds,
-                 (QList<ErrorKind>{ErrorKind::NeedsPassword, ErrorKind::Damaged}));
+        QCOMPARE(result.files[0].kind, ErrorKind::NeedsPassword);
+        QCOMPARE(result.files[1].kind, ErrorKind::Damaged);
+        QCOMPARE(result.files[2].status, FileOutcome::Written);
     }
 
     // MuPDF's message tells the vendor where the file broke and the user nothing: the
@@ -302,7 +351,7 @@ class WorkerTest : public QObject {
         };
         const BatchResult result =
             run_batch({src(), {"a.pdf", "b.pdf"}, numbering_options(settings)}, callbacks);
-        QVERIFY(result.errors.isEmpty());
+        QVERIFY(error_lines(result).isEmpty());
         QCOMPARE(asked, (QList<QPair<int, long long>>{{0, 0}, {1, 2}}));
         QVERIFY(result.hints.contains(a_covered));
         QVERIFY(result.hints.contains(b_covered));
@@ -507,7 +556,7 @@ class WorkerTest : public QObject {
         callbacks.stop = &stop;
         const BatchResult result = run_batch(
             {src(), names, numbering_options(run_settings({{"merge", true}}))}, callbacks);
-        QVERIFY(result.errors.isEmpty());
+        QVERIFY(error_lines(result).isEmpty());
         // Files are started in list order, so the copies are the list's first files.
         int copies = 0;
         while (copies < names.size() && QFile::exists(output(names[copies])))
@@ -527,12 +576,14 @@ class WorkerTest : public QObject {
         auto* worker = new Worker(src(), {"0.pdf", "1.pdf", "2.pdf", "3.pdf"}, run_settings());
         QSignalSpy progress(worker, &Worker::progress);
         QSignalSpy done(worker, &Worker::done);
+        BatchResult result;
+        QObject::connect(worker, &Worker::done, [&] { result = worker->result(); });
         worker->start();
         delete worker;
         QCOMPARE(progress.size(), 4);
         QCOMPARE(done.size(), 1);
-        QCOMPARE(done[0][0].toString(), file("PDF_Ausgabe"));
-        QVERIFY(done[0][1].toStringList().isEmpty());
+        QCOMPARE(result.out, file("PDF_Ausgabe"));
+        QVERIFY(all_written(result));
         QVERIFY(QFile::exists(output("3.pdf")));
     }
 };

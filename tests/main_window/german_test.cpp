@@ -71,8 +71,11 @@ class GermanTest : public QObject {
         QStringList warning, question, input;
         with_next_dialog([&] { button(w, "PDFs erstellen")->click(); },
                          [&](QWidget* d) { warning = button_texts(d); });
-        with_next_dialog([&] { w.on_done(dir.path(), {}, {}); },
-                         [&](QWidget* d) { question = button_texts(d); });
+        with_next_dialog(
+            [&] {
+                w.on_done({dir.path(), {}, {}, {}, false, false});
+            },
+            [&](QWidget* d) { question = button_texts(d); });
         with_next_dialog([&] { button(w, "Speichern…")->click(); },
                          [&](QWidget* d) { input = button_texts(d); });
         QCOMPARE(warning, QStringList({"OK"}));

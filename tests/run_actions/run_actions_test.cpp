@@ -69,6 +69,17 @@ QByteArray label_stream(const QString& pdf, int page) {
     return run_tool("qpdf", {"--show-object=" + stream, "--filtered-stream-data", pdf}).out;
 }
 
+// A run's result in /akte with these failed files ("NAME: message") and hints.
+BatchResult result_of(const QStringList& errors, const QStringList& hints) {
+    BatchResult result{"/akte/PDF_Ausgabe", {}, {}, hints, false, false};
+    for (const QString& line : errors) {
+        const qsizetype colon = line.indexOf(": ");
+        result.files.push_back({line.left(colon), FileOutcome::Failed, ErrorKind::Damaged,
+                                line.mid(colon + 2), int(result.files.size())});
+    }
+    return result;
+}
+
 } // namespace
 
 class RunActionsTest : public QObject {
@@ -434,7 +445,7 @@ class RunActionsTest : public QObject {
     // in the list, named in the question, and left out so that the numbers close up.
     void files_whose_copy_fails_are_asked_about() {
         const QString folder = make_folder("unsaveable", {"a.pdf", "c.pdf"});
-        if (!write_unsaveable_pdf(QDir(folder).filePath("b.pdf"), path("")))
+        if (!write_pdf_failing_on_save(QDir(folder).filePath("b.pdf")))
             QSKIP("groff and qpdf are needed for a file whose copy fails");
         const FileFacts facts = file_facts(QDir(folder).filePath("b.pdf").toStdString());
         QVERIFY(facts.opens);
@@ -459,6 +470,53 @@ class RunActionsTest : public QObject {
                  (QStringList{"a.pdf", "c.pdf"}));
         QCOMPARE(text_on_page(out.filePath("c.pdf"), 0), QString("c Anlage K 2"));
         QVERIFY(answers->criticals.isEmpty());
+    }
+
+    // "Trotzdem alle" numbers a file whose copy fails too: it fails in the run, keeps its
+    // number, and its row carries a mark afterwards.
+    void a_file_failing_in_the_run_is_marked_afterwards() {
+        const QString folder = make_folder("src", {"a.pdf", "b.pdf", "d.pdf"});
+        if (!write_pdf_failing_on_save(QDir(folder).filePath("c.pdf")))
+            QSKIP("groff and qpdf are needed for a file that fails when saved");
+        auto w = window_over(folder, {{"prefix", "K"}});
+        answers->choice_answers = {"Trotzdem alle"};
+        run_to_the_end(*w);
+        const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
+        QCOMPARE(text_on_page(out.filePath("d.pdf"), 0), QString("d K 4"));
+        QCOMPARE(answers->criticals.size(), 1);
+        QVERIFY(answers->criticals[0].contains("c.pdf: "));
+        const QListWidgetItem* row = child<QListWidget>(*w, "list")->item(2);
+        QVERIFY(row->text().endsWith("c.pdf"));
+        QVERIFY(!row->icon().isNull());
+        QVERIFY2(row->toolTip().startsWith("Beim letzten Lauf nicht nummeriert: "),
+                 qPrintable(row->toolTip()));
+    }
+
+    // A case folder with a file named like the index is no output folder, and its run
+    // numbers every file, the index under another name.
+    void a_case_file_named_like_the_index() {
+        const QString folder = make_folder("akte", {"a.pdf", "Anlagenverzeichnis.pdf"});
+        Main w;
+        when_dialog_opens([folder](FolderDialog* dialog) {
+            dialog->set_path(folder);
+            dialog->accept_folder();
+        });
+        w.choose();
+        QVERIFY(answers->choices.isEmpty());
+        QCOMPARE(child<QLineEdit>(w, "folder")->text(), folder);
+        child<QCheckBox>(w, "attachment_index")->setChecked(true);
+        run_to_the_end(w);
+        QVERIFY(answers->criticals.isEmpty());
+        QCOMPARE(answers->questions.size(), 1);
+        QVERIFY2(answers->questions[0].contains("Anlagenverzeichnis.pdf heißt wie das "
+                                                "Verzeichnis; das Verzeichnis wird als "
+                                                "Anlagenverzeichnis_1.pdf geschrieben."),
+                 qPrintable(answers->questions[0]));
+        QVERIFY(answers->question_details[0].startsWith("2 von 2 Dateien wurden nummeriert"));
+        const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
+        QVERIFY(out.exists("Anlagenverzeichnis_1.pdf"));
+        QVERIFY(text_on_page(out.filePath("Anlagenverzeichnis.pdf"), 0)
+                    .startsWith("Anlagenverzeichnis "));
     }
 
     // "Aus der Liste nehmen" by the Delete key or the row's button; the file stays on disk,
@@ -794,7 +852,7 @@ class RunActionsTest : public QObject {
         for (int i = 1; i <= hint_count; ++i)
             hints << QString("Hinweis %1").arg(i);
         Main w;
-        w.on_done("/akte/PDF_Ausgabe", errors, hints);
+        w.on_done(result_of(errors, hints));
         QCOMPARE(answers->criticals, critical.isEmpty() ? QStringList() : QStringList(critical));
         QCOMPARE(answers->questions, question.isEmpty() ? QStringList() : QStringList(question));
         const QString details = critical.isEmpty() ? answers->question_details.value(0)
@@ -827,7 +885,7 @@ class RunActionsTest : public QObject {
         QCOMPARE(entries[2], hints[14]);
 
         Main w;
-        w.on_done("/akte/PDF_Ausgabe", {}, hints);
+        w.on_done(result_of({}, hints));
         QCOMPARE(answers->questions.size(), 1);
         QVERIFY(answers->questions[0].contains(entries[0]));
         QCOMPARE(answers->question_details[0].count("E-Mail Müller"), 12);

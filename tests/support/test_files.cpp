@@ -49,19 +49,25 @@ QString sign_pdf(const QString& in, const QString& out, const QString& work_dir)
     return store;
 }
 
-bool write_unsaveable_pdf(const QString& out, const QString& work_dir) {
+bool write_pdf_failing_on_save(const QString& path) {
+    const QString source = path + ".ms";
+    const QString whole = path + ".whole.pdf";
     QByteArray text;
-    for (const char* page : {"Eins", "Zwei", "Drei", "Vier"})
-        text += QByteArray(".pdfhref O 1 \"") + page + "\"\n" + page + "\n.bp\n";
-    const QString source = QDir(work_dir).filePath("gliederung.tr");
+    for (int page = 1; page <= 4; ++page)
+        text += QStringLiteral("%1.pdfbookmark 1 Teil%2\n.LP\nTeil %2\n")
+                    .arg(page > 1 ? ".bp\n" : "")
+                    .arg(page)
+                    .toUtf8();
     write_file(source, text);
-    const ToolRun groff = run_tool("groff", {"-Tpdf", "-mpdfmark", source});
+    const ToolRun groff = run_tool("groff", {"-ms", "-mpdfmark", "-Tpdf", source});
+    QFile::remove(source);
     if (groff.exit_code != 0)
         return false;
-    const QString four = QDir(work_dir).filePath("vier_seiten.pdf");
-    write_file(four, groff.out);
-    return run_tool("qpdf", {four, "--pages", four, "1-2", "--", "--object-streams=generate", out})
-               .exit_code == 0;
+    write_file(whole, groff.out);
+    const ToolRun cut =
+        run_tool("qpdf", {whole, "--pages", whole, "1-2", "--", "--object-streams=generate", path});
+    QFile::remove(whole);
+    return cut.exit_code == 0;
 }
 
 } // namespace lumarek::testing

@@ -27,10 +27,10 @@ ToolRun run_tool(const QString& program, const QStringList& args);
 // openssl, NSS's tools or pdfsig are missing.
 QString sign_pdf(const QString& in, const QString& out, const QString& work_dir);
 
-// Writes a two-page PDF to `out` that opens but whose copy cannot be saved: groff writes
-// four pages with bookmarks, and qpdf keeps the first two, writing the objects the
-// bookmarks of the pages dropped pointed at as null inside an object stream, which MuPDF
-// takes for missing objects. Returns false when groff or qpdf is missing.
-bool write_unsaveable_pdf(const QString& out, const QString& work_dir);
+// Writes to `path` a PDF of two pages that opens and shows but fails when it is saved,
+// as qpdf leaves a file cut out of a longer one: bookmarks to the pages left out point to
+// objects that are null inside an object stream, which MuPDF takes for missing ones.
+// Made with groff and qpdf; false when they are missing.
+bool write_pdf_failing_on_save(const QString& path);
 
 } // namespace lumarek::testing
