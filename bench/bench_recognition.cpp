@@ -19,12 +19,11 @@
 //
 // With --book-page, the second set is B copies (default 12) of a real, densely printed
 // scanned page, each marked "Seite N" by ImageMagick (so that the cache takes no copy for
-// another), kept black and white at 300 dpi and wrapped by img2pdf into one file. Leptonica's
-// scanned book page prog/feyn.tif from Debian's source package leptonlib (`apt-get source
-// leptonlib`) is the one the figures in README.md were measured on. Prints the whole run with
-// --ocr and an empty cache against the command line page after page as above (goals: at most
-// 0.6 of its wall time and 1.1 of its CPU time; two such command lines side by side take
-// about 0.47 of the wall time on 2 cores).
+// another), kept black and white at 300 dpi and wrapped by img2pdf into one file; a real
+// dense page is Leptonica's scanned book page prog/feyn.tif from Debian's source package
+// leptonlib (`apt-get source leptonlib`). Prints the whole run with --ocr and an empty cache
+// against the command line page after page as above (goals: at most 0.6 of its wall time and 1.1 of
+// its CPU time; two such command lines side by side take about 0.47 of the wall time on 2 cores).
 //
 // The cache of each run lies in the work folder (XDG_CACHE_HOME), never the user's.
 
