@@ -1,4 +1,5 @@
 #include "config/constants.h"
+#include "config/openmp_threads.h"
 #include "config/paths.h"
 #include "config/unhandled_error.h"
 #include "services/error_reporter.h"
@@ -63,6 +64,7 @@ int run_application(int argc, char** argv, lumarek::ErrorReporter* reporter) {
 } // namespace
 
 int main(int argc, char** argv) {
+    lumarek::start_with_one_openmp_thread(argv);
     lumarek::publish_build_version();
     lumarek::prepare_transport();
     lumarek::ErrorReporter* const reporter = create_reporter();

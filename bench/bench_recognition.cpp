@@ -1,18 +1,30 @@
-// lumarek-bench-recognition [--files N] [--pages P] [--batch PATH] [--workdir DIR] [--keep]
+// lumarek-bench-recognition [--files N] [--pages P] [--book-page IMAGE] [--book-pages B]
+//                           [--batch PATH] [--workdir DIR] [--keep]
 //
-// Times text recognition on a scanned set against Tesseract's own command-line tool and
-// checks what it reads. The set is made here: German legal pages set by groff, rendered by
-// pdftoppm and wrapped as one full-page image each by img2pdf, in turn as a clean 300 dpi
-// grey scan, a 200 dpi grey scan and a 200 dpi black-and-white copy (default 4 files, 20
-// pages). Prints:
+// Times text recognition on scanned sets against Tesseract's own command-line tool and
+// checks what it reads. Every time is printed as wall, user and system time.
+//
+// The first set is made here: German legal pages set by groff, rendered by pdftoppm and
+// wrapped as one full-page image each by img2pdf, in turn as a clean 300 dpi grey scan, a
+// 200 dpi grey scan and a 200 dpi black-and-white copy (default 4 files, 20 pages). Such
+// sparse, clean pages read quickly. Prints:
 //  - the time recognition adds to a run (a run with --ocr and an empty cache less one
-//    without) against `OMP_THREAD_LIMIT=1 tesseract IMAGE OUT -l deu pdf` run page after
-//    page on the same images (goal: at most 0.6);
+//    without) against `tesseract IMAGE OUT -l deu pdf` with OMP_THREAD_LIMIT=1 run page
+//    after page on the same images (goal: at most 0.6);
 //  - a second run with the cache filled, against the run without recognition (goal: at
 //    most 1.2);
 //  - the bytes the text layer adds per page, and the run's peak memory;
 //  - per kind of page, the share of the page's words and of its "§" found in the text
 //    read back with pdftotext, for our copies and for the command line's PDFs.
+//
+// With --book-page, the second set is B copies (default 12) of a real, densely printed
+// scanned page, each marked "Seite N" by ImageMagick (so that the cache takes no copy for
+// another), kept black and white at 300 dpi and wrapped by img2pdf into one file; a real
+// dense page is Leptonica's scanned book page prog/feyn.tif from Debian's source package
+// leptonlib (`apt-get source leptonlib`). Prints the whole run with --ocr and an empty cache
+// against the command line page after page as above (goals: at most 0.6 of its wall time and 1.1 of
+// its CPU time; two such command lines side by side take about 0.47 of the wall time on 2 cores).
+//
 // The cache of each run lies in the work folder (XDG_CACHE_HOME), never the user's.
 
 #include "bench/child_process.h"
@@ -34,6 +46,8 @@ namespace {
 
 constexpr double kAddedGoal = 0.6;
 constexpr double kSecondRunGoal = 1.2;
+constexpr double kBookWallGoal = 0.6;
+constexpr double kBookCpuGoal = 1.1;
 
 struct Kind {
     const char* name;
@@ -129,11 +143,74 @@ std::uintmax_t folder_bytes(const fs::path& folder) {
     return bytes;
 }
 
+// Times add up over the pages that the command line reads one process at a time.
+struct Times {
+    double wall = 0, cpu = 0, system = 0;
+    void add(const ChildRun& run) {
+        wall += run.seconds;
+        cpu += run.cpu_seconds;
+        system += run.system_seconds;
+    }
+};
+
+void print_times(const std::string& label, const Times& times) {
+    std::printf("%-34s %7.2f s wall %7.2f s user %6.2f s system\n", label.c_str(), times.wall,
+                times.cpu - times.system, times.system);
+}
+
+// Tesseract's command line on each image in turn, its OpenMP kept to one thread. The
+// limit is set for these children alone: our own runs must set it themselves.
+Times tesseract_page_after_page(const std::vector<fs::path>& images, const fs::path& out,
+                                const fs::path& work) {
+    Times times;
+    for (std::size_t i = 0; i < images.size(); ++i)
+        times.add(must_run({"env", "OMP_THREAD_LIMIT=1", "tesseract", images[i].string(),
+                            (out / ("p" + std::to_string(i))).string(), "-l", "deu", "pdf"},
+                           work / "tesseract.log"));
+    return times;
+}
+
+// The real dense set of --book-page: made, numbered with recognition, read by the
+// command line.
+void time_book_pages(const fs::path& page, int count, const std::string& batch,
+                     const fs::path& work) {
+    const fs::path folder = work / "book", images = work / "book-images", cli = work / "book-cli",
+                   cache = work / "book-cache";
+    for (const fs::path& made : {folder, images, cli, cache})
+        fs::create_directories(made);
+    std::vector<fs::path> copies;
+    for (int n = 1; n <= count; ++n) {
+        copies.push_back(images / ("p" + std::to_string(n) + ".png"));
+        must_run({"convert", page.string(), "-font", "DejaVu-Sans", "-pointsize", "42", "-gravity",
+                  "south", "-annotate", "+0+90", "Seite " + std::to_string(n), "-type", "Bilevel",
+                  "-units", "PixelsPerInch", "-density", "300", copies.back().string()},
+                 work / "convert.log");
+    }
+    std::vector<std::string> wrap = {"img2pdf", "-o", (folder / "Buchseiten.pdf").string()};
+    for (const fs::path& copy : copies)
+        wrap.push_back(copy.string());
+    must_run(wrap, work / "img2pdf.log");
+
+    std::printf("\n%d copies of %s, 300 dpi, empty cache:\n", count, page.filename().c_str());
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    Times ours;
+    ours.add(must_run({batch, folder.string(), "--ocr"}, work / "book-run.log"));
+    print_times("run with --ocr", ours);
+    const Times theirs = tesseract_page_after_page(copies, cli, work);
+    print_times("tesseract page after page", theirs);
+    std::printf("run / tesseract: %.2f of the wall time (goal ≤ %.1f), %.2f of the CPU time "
+                "(goal ≤ %.1f), %.2f of the system time\n",
+                ours.wall / theirs.wall, kBookWallGoal, ours.cpu / theirs.cpu, kBookCpuGoal,
+                ours.system / std::max(theirs.system, 0.01));
+}
 } // namespace
 
 int main(int argc, char** argv) {
     try {
-        const CliArgs args(argc, argv, {"--files", "--pages", "--batch", "--workdir"}, {"--keep"});
+        const CliArgs args(
+            argc, argv,
+            {"--files", "--pages", "--book-page", "--book-pages", "--batch", "--workdir"},
+            {"--keep"});
         const int files = args.number("--files", 4);
         const int pages = std::max(args.number("--pages", 20), files);
         const std::string batch = fs::absolute(args.text("--batch", "./lumarek-batch")).string();
@@ -191,8 +268,9 @@ int main(int argc, char** argv) {
             std::vector<std::string> call = {batch, src.string()};
             call.insert(call.end(), flags.begin(), flags.end());
             const ChildRun run = must_run(call, work / (label + ".log"));
-            std::printf("%-34s %7.2f s wall %7.2f s CPU %7.1f MiB peak\n", label.c_str(),
-                        run.seconds, run.cpu_seconds, double(run.peak_kib) / 1024);
+            Times times;
+            times.add(run);
+            print_times(label, times);
             return run;
         };
         const ChildRun plain = numbered("run without recognition", {}, work / "cache-none");
@@ -202,23 +280,13 @@ int main(int argc, char** argv) {
         fs::rename(src / "PDF_Ausgabe", work / "ours");
         const ChildRun second = numbered("second run with --ocr", {"--ocr"}, work / "cache");
 
-        setenv("OMP_THREAD_LIMIT", "1", 1);
-        double cli_seconds = 0, cli_cpu = 0;
-        for (std::size_t i = 0; i < image_of.size(); ++i) {
-            const ChildRun run =
-                must_run({"tesseract", image_of[i].string(),
-                          (cli / ("p" + std::to_string(i))).string(), "-l", "deu", "pdf"},
-                         work / "tesseract.log");
-            cli_seconds += run.seconds;
-            cli_cpu += run.cpu_seconds;
-        }
-        std::printf("%-34s %7.2f s wall %7.2f s CPU\n", "tesseract page after page", cli_seconds,
-                    cli_cpu);
+        const Times cli_times = tesseract_page_after_page(image_of, cli, work);
+        print_times("tesseract page after page", cli_times);
 
         const double added = first.seconds - plain.seconds;
         std::printf("\npages: %d on %ld cores\n", pages, sysconf(_SC_NPROCESSORS_ONLN));
         std::printf("time added by recognition / tesseract: %.2f (goal ≤ %.1f)\n",
-                    added / cli_seconds, kAddedGoal);
+                    added / cli_times.wall, kAddedGoal);
         std::printf("second run / run without recognition: %.2f (goal ≤ %.1f)\n",
                     second.seconds / plain.seconds, kSecondRunGoal);
         std::printf("bytes added per page: %.0f\n",
@@ -242,6 +310,8 @@ int main(int argc, char** argv) {
         for (std::size_t k = 0; k < kinds.size(); ++k)
             std::printf("%-20s Lumarek: %s   tesseract: %s\n", kinds[k].name,
                         ours[k].figures().c_str(), theirs[k].figures().c_str());
+        if (const std::string page = args.text("--book-page"); !page.empty())
+            time_book_pages(fs::absolute(page), args.number("--book-pages", 12), batch, work);
         if (!args.flag("--keep"))
             fs::remove_all(work);
         else

@@ -42,7 +42,8 @@ ChildRun run_child(const std::vector<std::string>& argv, const std::filesystem::
     const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     // Linux reports ru_maxrss in KiB.
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, elapsed.count(),
-            seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss};
+            seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss,
+            seconds(usage.ru_stime)};
 }
 
 std::string command_line(const std::vector<std::string>& argv) {

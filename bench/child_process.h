@@ -1,7 +1,7 @@
 #pragma once
 
 // Runs a program as a child process and measures it the way the benchmark reports it:
-// wall time and the child's own peak resident memory.
+// wall time, CPU and system time, and the child's own peak resident memory.
 
 #include <filesystem>
 #include <string>
@@ -10,10 +10,11 @@
 namespace lumarek::bench {
 
 struct ChildRun {
-    int exit_code = -1;     // -1 when the child was killed by a signal
-    double seconds = 0;     // wall time
-    double cpu_seconds = 0; // user plus system time of the child
-    long peak_kib = 0;      // ru_maxrss of the child
+    int exit_code = -1;        // -1 when the child was killed by a signal
+    double seconds = 0;        // wall time
+    double cpu_seconds = 0;    // user plus system time of the child
+    long peak_kib = 0;         // ru_maxrss of the child
+    double system_seconds = 0; // the part of cpu_seconds spent in the kernel
 };
 
 // Runs argv[0] (searched on PATH when it has no slash) with stdout and stderr going to log.

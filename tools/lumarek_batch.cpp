@@ -3,6 +3,7 @@
 
 #include "config/form_values.h"
 #include "config/numbering_templates.h"
+#include "config/openmp_threads.h"
 #include "config/paths.h"
 #include "config/settings_file.h"
 #include "engine/pdf/pdf_document.h"
@@ -280,6 +281,7 @@ extern "C" void on_interrupt(int) {
 } // namespace
 
 int main(int argc, char** argv) {
+    start_with_one_openmp_thread(argv);
     QCoreApplication app(argc, argv);
     Arguments args;
     bool help = false;

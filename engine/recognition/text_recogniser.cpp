@@ -4,13 +4,11 @@
 #include "engine/recognition/legal_text.h"
 
 #include <allheaders.h>
-#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
-#include <cstdlib>
-#include <mutex>
+#include <cstddef>
 
 namespace lumarek {
 
@@ -23,19 +21,6 @@ constexpr double dark_share = 0.08;
 constexpr int few_words = 5;
 // Orientation is only trusted above this confidence of the orientation model.
 constexpr float sure_orientation = 2.0f;
-
-// Tesseract's OpenMP threads spin while they wait: pages run in parallel on threads of
-// their own instead, each recognised on one. The limit must hold before the first page.
-void keep_openmp_to_one_thread() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        setenv("OMP_THREAD_LIMIT", "1", 1);
-        // The OpenMP runtime read the environment when it was loaded: no parallel region
-        // may start a team from now on.
-        omp_set_max_active_levels(0);
-        omp_set_dynamic(0);
-    });
-}
 
 struct PixDrop {
     void operator()(Pix* pix) const { pixDestroy(&pix); }
@@ -79,7 +64,6 @@ struct TextRecogniser::Engines {
 };
 
 TextRecogniser::TextRecogniser() : engines(std::make_unique<Engines>()) {
-    keep_openmp_to_one_thread();
     if (engines->words.Init(nullptr, "deu", tesseract::OEM_LSTM_ONLY) != 0 ||
         engines->orientation.Init(nullptr, "osd", tesseract::OEM_TESSERACT_ONLY) != 0)
         throw PdfError(Problem::StartRecognition);

@@ -9,7 +9,8 @@ namespace lumarek {
 
 // Reads the words of rendered pages with Tesseract's German model, and finds which way a
 // page's text runs with its orientation model. An instance is used by one thread at a time;
-// each worker has its own. Recognition runs here, on this machine only.
+// each worker has its own. Recognition runs here, on this machine only. Tesseract's OpenMP
+// teams are kept to one thread by the process's environment (config/openmp_threads.h).
 class TextRecogniser {
   public:
     // Fails with a PdfError of Problem::RecogniseText when the models are not installed.
