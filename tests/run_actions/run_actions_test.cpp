@@ -472,19 +472,25 @@ class RunActionsTest : public QObject {
         QVERIFY(answers->criticals.isEmpty());
     }
 
-    // "Trotzdem alle" numbers a file whose copy fails too: it fails in the run, keeps its
-    // number, and its row carries a mark afterwards.
-    void a_file_failing_in_the_run_is_marked_afterwards() {
-        const QString folder = make_folder("src", {"a.pdf", "b.pdf", "d.pdf"});
-        if (!write_pdf_failing_on_save(QDir(folder).filePath("c.pdf")))
-            QSKIP("groff and qpdf are needed for a file that fails when saved");
-        auto w = window_over(folder, {{"prefix", "K"}});
-        answers->choice_answers = {"Trotzdem alle"};
-        run_to_the_end(*w);
+    // "Ohne sie nummerieren" promised that no number goes missing: a file whose copy fails
+    // only in the run (its place in the output folder is taken, as by a copy held open)
+    // gives up its number as well, the box says so, and its row carries a mark afterwards.
+    void a_file_failing_in_the_run_keeps_the_promise() {
+        const QString folder = make_folder("src", {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}, {"b.pdf"});
         const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
-        QCOMPARE(text_on_page(out.filePath("d.pdf"), 0), QString("d K 4"));
+        QVERIFY(QDir().mkpath(out.filePath("c.pdf")));
+        auto w = window_over(folder, {{"prefix", "K"}, {"attachment_index", true}});
+        answers->choice_answers = {"Ohne sie nummerieren"};
+        run_to_the_end(*w);
+        QCOMPARE(text_on_page(out.filePath("d.pdf"), 0), QString("d K 2"));
+        const QString index = text_on_page(out.filePath("Anlagenverzeichnis.pdf"), 0);
+        QVERIFY2(index.contains("K 2") && !index.contains("K 3"), qPrintable(index));
         QCOMPARE(answers->criticals.size(), 1);
         QVERIFY(answers->criticals[0].contains("c.pdf: "));
+        QCOMPARE(answers->critical_summaries,
+                 QStringList("2 von 3 Dateien wurden nummeriert und in „" + out.path() +
+                             "“ gespeichert.\n„c.pdf“ wurde ausgelassen; die folgenden Anlagen "
+                             "sind aufgerückt, so dass keine Nummer fehlt."));
         const QListWidgetItem* row = child<QListWidget>(*w, "list")->item(2);
         QVERIFY(row->text().endsWith("c.pdf"));
         QVERIFY(!row->icon().isNull());
