@@ -203,6 +203,48 @@ class CliTest : public QObject {
         }
     }
 
+    // A scan protected by a password, opened with the password file and recognised: its
+    // copy carries the text, and no hint calls it a page without text.
+    void protected_scan_is_recognised() {
+        for (const char* tool : {"pdftoppm", "img2pdf"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                QSKIP("poppler-utils and img2pdf are needed for a scan");
+        QTemporaryDir folder;
+        const QString in = folder.filePath("in");
+        QDir().mkpath(in);
+        lumarek::fixture::Page page;
+        page.content = lumarek::fixture::text_content(
+            {"Kaufvertrag zwischen der Klägerin", "und dem Beklagten vom 12. März 2024"}, 72, 700,
+            16, 24);
+        write_fixture(folder.filePath("text.pdf"), one_page(page));
+        QCOMPARE(run_tool("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile",
+                                       folder.filePath("text.pdf"), folder.filePath("scan")})
+                     .exit_code,
+                 0);
+        QCOMPARE(
+            run_tool("img2pdf", {"-o", folder.filePath("scan.pdf"), folder.filePath("scan.png")})
+                .exit_code,
+            0);
+        QCOMPARE(run_tool("qpdf", {"--encrypt", "geheim", "geheim", "256", "--",
+                                   folder.filePath("scan.pdf"), QDir(in).filePath("scan.pdf")})
+                     .exit_code,
+                 0);
+        write_file(folder.filePath("kennwoerter.txt"), "scan.pdf\tgeheim\n");
+        QFile::setPermissions(folder.filePath("kennwoerter.txt"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        const ToolRun tool =
+            run_tool("env", {"XDG_CACHE_HOME=" + folder.filePath("cache"), LUMAREK_BATCH, in,
+                             "--ocr", "--passwords", folder.filePath("kennwoerter.txt")});
+        const QString err = QString::fromUtf8(tool.err);
+        if (err.contains("Texterkennung kann nicht gestartet"))
+            QSKIP("Tesseract's German and orientation models are needed");
+        QCOMPARE(tool.exit_code, 0);
+        QVERIFY2(text_on_page(QDir(in).filePath("PDF_Ausgabe/scan.pdf"), 0).contains("Kaufvertrag"),
+                 qPrintable(err));
+        QVERIFY2(!err.contains("ohne Textebene"), qPrintable(err));
+    }
+
     // A file that opens but of which no copy can be written is found before the run and left
     // out by --skip-unreadable like one that does not open: the numbers close up, in the
     // copies and the index.

@@ -454,6 +454,41 @@ class PreviewTest : public QObject {
                  QByteArray::fromStdString(fixture::pdf_bytes(pages_of(2, page))));
     }
 
+    // A numbered copy signed afterwards keeps its earlier label, which the signature covers:
+    // the pane shows it beside the new label, as the run writes it.
+    void signed_file_keeps_its_earlier_label() {
+        put("vertrag.pdf", pages_of(1, text_page("Vertrag")));
+        Settings s = defaults();
+        s["prefix"] = "Anhang";
+        s["position"] = "Oben links";
+        s["font_size"] = 24.0; // big enough to tell the page without it
+        Worker first(folder(), {"vertrag.pdf"}, s);
+        first.start();
+        QVERIFY(first.wait(60000));
+        const QString out = QDir(folder()).filePath("PDF_Ausgabe");
+        if (sign_pdf(out + "/vertrag.pdf", file("a.pdf"), dir->filePath("signing")).isEmpty())
+            QSKIP("openssl, NSS's certutil and pk12util and pdfsig are needed to sign a file");
+        QVERIFY(QDir(out).removeRecursively() && QFile::remove(file("vertrag.pdf")));
+
+        s["prefix"] = "Anlage K";
+        s["position"] = "Unten rechts";
+        s["font_size"] = 10.0;
+        Worker run(folder(), {"a.pdf"}, s);
+        run.start();
+        QVERIFY(run.wait(60000));
+        QCOMPARE(text_on_page(out + "/a.pdf", 0), QString("Anhang 1 Vertrag Anlage K 1"));
+        PdfDocument numbered = open_pdf((out + "/a.pdf").toStdString());
+        PdfPage written = page_at(numbered, 0);
+        const QImage expected = render(written);
+
+        PreviewPane pane;
+        pane.load_preview(folder(), {"a.pdf"}, s);
+        QVERIFY(settled(pane));
+        const QImage shown = pane.current_image().toImage();
+        QVERIFY2(differing_share(shown, expected) < 0.0005,
+                 qPrintable(QString::number(differing_share(shown, expected))));
+    }
+
     // A footer line under the label: the selector marks its page, the pane outlines the
     // label in red and says so under the page. With shrinking on, the pane shows the page
     // shrunk as the run writes it, says by how much, and marks nothing.

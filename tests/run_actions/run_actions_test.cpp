@@ -14,6 +14,7 @@
 #include "ui/hint_groups.h"
 #include "ui/main_window.h"
 #include "ui/pdf_marks.h"
+#include "ui/preview_pane.h"
 #include "ui/recognition_status.h"
 #include "ui/worker.h"
 
@@ -964,6 +965,42 @@ class RunActionsTest : public QObject {
             QCOMPARE(label_stream(path("window/") + name, 0), labels);
         }
         QCOMPARE(text_on_page(src + "/PDF_Ausgabe/b.pdf", 0), QString("Anlage K 4 b 5"));
+    }
+
+    // A text file and a numbered copy whose earlier label sits where the new one goes, with
+    // the check and shrinking on: the window, whose run takes over the preview's surveys, and
+    // lumarek-batch write the same words at the same places.
+    void window_and_tool_write_the_same_copies_of_numbered_files() {
+        const QString earlier = make_folder("earlier", {"b.pdf"});
+        QCOMPARE(run_tool(LUMAREK_BATCH, {earlier}).exit_code, 0);
+        const QString folder = make_folder("src", {"a.pdf"});
+        QVERIFY(QFile::copy(earlier + "/PDF_Ausgabe/b.pdf", folder + "/b.pdf"));
+        {
+            auto w = window_over(
+                folder,
+                {{"prefix", "Anlage K"}, {"check_overlap", true}, {"shrink_content", true}});
+            auto* pane = w->findChild<PreviewPane*>();
+            QTRY_VERIFY_WITH_TIMEOUT(pane->file_surveys() && pane->file_surveys()->made(1, 1),
+                                     30000);
+            run_to_the_end(*w);
+        }
+        QVERIFY(QDir().rename(folder + "/PDF_Ausgabe", path("window")));
+        QCOMPARE(run_tool(LUMAREK_BATCH, {folder, "--settings", settings_path()}).exit_code, 0);
+
+        const auto placed = [](const QString& pdf) {
+            QStringList words;
+            for (const Word& word : words_on_page(pdf, 0))
+                words << QStringLiteral("%1 (%2, %3, %4, %5)")
+                             .arg(word.text)
+                             .arg(word.box.left())
+                             .arg(word.box.top())
+                             .arg(word.box.right())
+                             .arg(word.box.bottom());
+            return words;
+        };
+        for (const QString name : {"a.pdf", "b.pdf"})
+            QCOMPARE(placed(path("window/") + name), placed(folder + "/PDF_Ausgabe/" + name));
+        QCOMPARE(text_on_page(path("window/b.pdf"), 0), QString("b Anlage K 2"));
     }
 
     void changes_during_a_run_do_not_reach_it() {
