@@ -16,9 +16,8 @@ namespace lumarek {
 inline constexpr int message_file_limit = 1000;
 inline constexpr std::uint64_t message_byte_limit = 200'000'000;
 
-// Notes on one numbered file. `signature_kept`: its copy
-// was written as an update of the original; `merged`: its pages went into the merged
-// file too.
+// Notes on one numbered file's source. `signature_kept`: its copy was written as an update
+// of the original; `merged`: its pages went into the merged file too.
 Hints source_hints(const QString& name, const SourceFindings& findings, bool signature_kept = false,
                    bool merged = false);
 

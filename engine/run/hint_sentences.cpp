@@ -156,7 +156,8 @@ bool has_heading(const Hint& hint) {
     return headed_entry(hint, {}, Audience::Window).has_value();
 }
 
-// Whether two hints on files say the same, apart from the file.
+// Whether two hints on files make one entry: of one kind, and with the same facts apart
+// from the file unless the kind's heading leaves the facts to the details.
 bool group_together(const Hint& a, const Hint& b) {
     if (a.file.isEmpty() || b.file.isEmpty() || a.kind != b.kind)
         return false;
