@@ -51,7 +51,7 @@ class Run {
           given_up(files.size(), false), errors(callbacks.report) {}
 
     BatchResult result() {
-        BatchResult result{out, {}, {}, {}, false, job.close_up};
+        BatchResult result{out, {}, {}, {}, false, job.close_up, {}};
         try {
             number_files(result);
         } catch (const std::exception& error) {

@@ -477,13 +477,13 @@ class LabelCoverTest : public QObject {
         QCOMPARE(previewed->content_scale, 1.0);
 
         const QString out = QDir(again).filePath("PDF_Ausgabe/sauber.pdf");
-        QVERIFY(run_batch({again, {"sauber.pdf"}, shrink}).errors.isEmpty());
+        QVERIFY(all_written(run_batch({again, {"sauber.pdf"}, shrink})));
         const QList<Word> alone = words_on_page(out, 0);
         BatchCallbacks reusing;
         reusing.made_surveys = [surveys](int idx, long long pages_before) {
             return surveys->made(idx, pages_before);
         };
-        QVERIFY(run_batch({again, {"sauber.pdf"}, shrink}, reusing).errors.isEmpty());
+        QVERIFY(all_written(run_batch({again, {"sauber.pdf"}, shrink}, reusing)));
         const QList<Word> window = words_on_page(out, 0);
         QVERIFY(!alone.isEmpty());
         QCOMPARE(window.size(), alone.size());

@@ -316,7 +316,7 @@ class TextRecognitionTest : public QObject {
         callbacks.recognition_progress = [&](int, int) { stop = true; };
         const BatchResult result =
             run_batch({folder, {"drei.pdf"}, numbering_options(run_settings(true))}, callbacks);
-        QVERIFY(result.errors.isEmpty());
+        QVERIFY(error_lines(result).isEmpty());
         QVERIFY(result.stopped);
         const QString copy = QDir(folder).filePath("PDF_Ausgabe/drei.pdf");
         if (QFileInfo::exists(copy))
@@ -341,7 +341,7 @@ class TextRecognitionTest : public QObject {
         QFile::copy(in("sauber.pdf"), QDir(again).filePath("sauber.pdf"));
         const BatchResult first = run_batch(
             {again, {"sauber.pdf"}, numbering_options(run_settings(false))}, BatchCallbacks());
-        QVERIFY(first.errors.isEmpty());
+        QVERIFY(all_written(first));
         QVERIFY(QFile::rename(QDir(again).filePath("PDF_Ausgabe/sauber.pdf"),
                               QDir(again).filePath("nummeriert.pdf")));
         QDir(QDir(again).filePath("PDF_Ausgabe")).removeRecursively();
@@ -353,7 +353,7 @@ class TextRecognitionTest : public QObject {
         const QStringList names{"sauber.pdf", "geschuetzt.pdf", "nummeriert.pdf"};
         const BatchResult result = run_batch(
             {again, names, numbering_options(checked), {{"geschuetzt.pdf", "geheim"}}}, callbacks);
-        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.join('\n')));
+        QVERIFY2(all_written(result), qPrintable(error_lines(result).join(QChar(10))));
         // Besides the password's, with the file's name left out.
         const auto hints_on = [&](const QString& name) {
             Hints own;
