@@ -11,6 +11,7 @@
 #include "engine/rules/pdf_listing.h"
 #include "engine/run/batch_run.h"
 #include "engine/run/file_facts.h"
+#include "engine/run/hint_sentences.h"
 #include "engine/run/run_summary.h"
 #include "engine/run/stale_outputs.h"
 #include "tools/option_flags.h"
@@ -238,7 +239,7 @@ class ProgressOutput {
 };
 
 void print_hint(const QString& hint) {
-    print(stderr, QStringLiteral("Hinweis: ") + naming_flags(hint));
+    print(stderr, QStringLiteral("Hinweis: ") + hint);
 }
 
 // Takes the files a run cannot number out of `files` (they do not open, or no copy of them
@@ -380,13 +381,10 @@ int main(int argc, char** argv) {
         print(stderr, note);
     for (const QString& line : error_lines(result))
         print(stderr, QStringLiteral("Fehler: ") + line);
-    if (const QString stale = stale_outputs_hint(
-            stale_outputs(folder, files, numbering),
-            QStringLiteral("--clean-output verschiebt sie vor dem Lauf in den Papierkorb."));
-        !stale.isEmpty())
-        print_hint(stale);
-    for (const QString& line : result.hints)
-        print_hint(line);
+    for (const Hint& hint : stale_outputs_hint(stale_outputs(folder, files, numbering)))
+        print_hint(hint_sentence(hint, Audience::CommandLine));
+    for (const Hint& hint : result.hints)
+        print_hint(hint_sentence(hint, Audience::CommandLine));
     if (result.stopped)
         print(stderr, QStringLiteral("Abgebrochen: Die übrigen Dateien wurden nicht nummeriert, "
                                      "die zusammengeführte Datei nicht geschrieben."));

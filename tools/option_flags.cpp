@@ -162,13 +162,6 @@ void OptionFlags::apply_to(Options& options) const {
         set(options);
 }
 
-QString naming_flags(QString text) {
-    for (const OptionKey* option : option_table)
-        if (!option->flag.empty() && !option->label.empty())
-            text.replace(QStringLiteral("„%1“").arg(text_of(option->label)), text_of(option->flag));
-    return text;
-}
-
 QString settings_file_help() {
     const Options defaults;
     QStringList keys;

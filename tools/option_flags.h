@@ -29,10 +29,6 @@ class OptionFlags {
     std::vector<std::function<void(Options&)>> given;
 };
 
-// `text` with every option the window names by its label („Dateinamen für den
-// elektronischen Rechtsverkehr“) named by its flag (--erv-names).
-QString naming_flags(QString text);
-
 // The help's lines for these flags.
 QString option_flags_help();
 

@@ -1,10 +1,10 @@
 #include "config/constants.h"
 #include "config/settings_file.h"
+#include "engine/run/hint_sentences.h"
 #include "engine/run/run_summary.h"
 #include "engine/run/stale_outputs.h"
 #include "services/error_reporter.h"
 #include "ui/attachment_list.h"
-#include "ui/hint_groups.h"
 #include "ui/main_window.h"
 #include "ui/numbering_form.h"
 #include "ui/preview_dock.h"
@@ -35,10 +35,10 @@ QString first_errors(const QStringList& errors) {
 
 // Empty without hints, so that a run without them reads as it always did. Hints left out
 // are counted, so that none goes missing without a word.
-QString hint_lines(const QStringList& hints) {
-    if (hints.isEmpty())
+QString hint_lines(const Hints& hints) {
+    if (hints.empty())
         return {};
-    const QStringList entries = grouped_hints(hints);
+    const QStringList entries = grouped_hint_sentences(hints, Audience::Window);
     QString text = "\n\nHinweise:\n" + entries.mid(0, shown_hint_entries).join('\n');
     const qsizetype left_out = entries.size() - shown_hint_entries;
     if (left_out == 1)
@@ -48,12 +48,16 @@ QString hint_lines(const QStringList& hints) {
     return text;
 }
 
+// Every hint, however many, one line each.
+QString all_hints(const Hints& hints) {
+    if (hints.empty())
+        return {};
+    return "\n\nHinweise:\n" + hint_sentences(hints, Audience::Window).join('\n');
+}
+
 // Every line, however many, one per file.
-QString full_lists(const QStringList& errors, const QStringList& hints) {
-    QString text = "Fehler:\n" + errors.join('\n');
-    if (!hints.isEmpty())
-        text += "\n\nHinweise:\n" + hints.join('\n');
-    return text;
+QString full_lists(const QStringList& errors, const Hints& hints) {
+    return "Fehler:\n" + errors.join('\n') + all_hints(hints);
 }
 
 // Runs on the run's thread; the reporter takes reports from any thread and outlives the
@@ -195,10 +199,9 @@ void Main::on_done(const BatchResult& result) {
     stop_button->hide();
     last_result = result;
     // First, since it decides what may be filed from the output folder.
-    if (const QString stale = stale_outputs_hint(
-            stale_outputs(run_folder, run_files, numbering_options(run_settings)));
-        !stale.isEmpty())
-        last_result.hints.prepend(stale);
+    const Hints stale =
+        stale_outputs_hint(stale_outputs(run_folder, run_files, numbering_options(run_settings)));
+    last_result.hints.insert(last_result.hints.begin(), stale.begin(), stale.end());
     last_result_action->setEnabled(true);
     QHash<QString, OpenFailure> failed;
     for (const FileOutcome& file : result.files)
@@ -214,7 +217,7 @@ void Main::show_last_result() {
     const BatchResult& result = last_result;
     const QString& out = result.out;
     const QStringList errors = error_lines(result);
-    const QStringList& hints = result.hints;
+    const Hints& hints = result.hints;
     const RunSummary summary = summarise_run(result, numbering_options(run_settings));
     // First: whether the merged file and index beside the copies may be filed.
     QString first_line = outdated_outputs_note(result.outdated);
@@ -239,9 +242,7 @@ void Main::show_last_result() {
                                         summary_text(summary, out), full_lists(errors, hints));
         return;
     }
-    QString details = summary_text(summary, out);
-    if (!hints.isEmpty())
-        details += "\n\nHinweise:\n" + hints.join('\n');
+    const QString details = summary_text(summary, out) + all_hints(hints);
     if (!prompts().question_with_details(this, APP,
                                          first_line + "Fertig!\n\nAusgabe:\n" + out +
                                              hint_lines(hints) + "\n\nAusgabeordner öffnen?",

@@ -118,7 +118,8 @@ class Run {
             survey_ahead->limit(next);
         if (recognition_ahead)
             if (const auto failure = recognition_ahead->failure())
-                result.hints << QString::fromStdString(user_message(*failure));
+                result.hints.push_back({.kind = HintKind::RecognitionNotStarted,
+                                        .detail = QString::fromStdString(user_message(*failure))});
         recognition_ahead.reset();
         const RunEnd end{numbered_files(), stopped};
         const FinishedOutputs finished = outputs->finish(end, errors);
@@ -126,10 +127,10 @@ class Run {
         // current; the trash keeps it for whoever still needs it.
         result.outdated = move_outdated_to_trash(out, outputs->outdated(end, finished));
         for (const NumberedFile& file : end.numbered)
-            result.hints << hints_on(file);
-        result.hints << message_hints(finished.files_to_send, finished.bytes_to_send,
-                                      finished.merged_bytes)
-                     << output_name_hints(job.options, lumarek::output_names(names));
+            append(result.hints, hints_on(file));
+        append(result.hints, message_hints(finished.files_to_send, finished.bytes_to_send,
+                                           finished.merged_bytes));
+        append(result.hints, output_name_hints(job.options, lumarek::output_names(names)));
     }
 
     // The files whose copies are kept, in list order.
@@ -164,7 +165,7 @@ class Run {
         return outcomes;
     }
 
-    QStringList hints_on(const NumberedFile& numbered) {
+    Hints hints_on(const NumberedFile& numbered) {
         const FileState& file = files[std::size_t(numbered.idx)];
         std::optional<FileSurvey> cover;
         if (job.options.check_overlap)
@@ -173,11 +174,12 @@ class Run {
                         : survey_for_hints(made_ahead(numbered.idx, file.place, file.pages_before),
                                            source_in(job, numbered.name), job.options, file.place,
                                            file.pages_before);
-        return numbered_file_hints(job.options, numbered.name, numbered.copy_name,
-                                   after_recognition(file.findings, file.recognition),
-                                   file.signature_kept, cover ? &*cover : nullptr)
-               << password_hints(numbered.name, job.passwords.contains(numbered.name))
-               << recognition_hints(numbered.name, file.recognition);
+        Hints hints = numbered_file_hints(job.options, numbered.name, numbered.copy_name,
+                                          after_recognition(file.findings, file.recognition),
+                                          file.signature_kept, cover ? &*cover : nullptr);
+        append(hints, password_hints(numbered.name, job.passwords.contains(numbered.name)));
+        append(hints, recognition_hints(numbered.name, file.recognition));
+        return hints;
     }
 
     // The survey ahead of the file at `idx`, where it was made for the same numbers: ahead,
@@ -239,11 +241,11 @@ class Run {
         FileState& file = files[std::size_t(attempt.idx)];
         std::optional<StampedSource> stamped;
         try {
-            stamped = number_source(source_in(job, job.files[attempt.idx]),
-                                    path_in(out, file.copy_name),
-                                    {job.options, file.place, file.pages_before},
-                                    made_ahead(attempt.idx, file.place, file.pages_before),
-                                    recognised_ahead(attempt.idx));
+            stamped =
+                number_source(source_in(job, job.files[attempt.idx]), path_in(out, file.copy_name),
+                              {job.options, file.place, file.pages_before},
+                              made_ahead(attempt.idx, file.place, file.pages_before),
+                              recognised_ahead(attempt.idx));
             OpenedSource& opened = stamped->opened;
             attempt.numbered = {attempt.idx,    job.files[attempt.idx], file.place,
                                 file.copy_name, opened.pages,           file.pages_before};

@@ -5,6 +5,7 @@
 #include "engine/outputs/run_errors.h"
 #include "engine/rules/numbering_options.h"
 #include "engine/rules/output_names.h"
+#include "engine/run/hint.h"
 #include "engine/run/stale_outputs.h"
 
 #include <QHash>
@@ -69,9 +70,9 @@ struct BatchResult {
     QString out;                       // the output folder
     std::vector<FileOutcome> files;    // one for each file of the job, in list order
     std::vector<OutputFailure> failed; // outputs besides the copies that were not written
-    QStringList hints;                 // notes on numbered files that are no failures
+    Hints hints;                       // notes on numbered files and the set, no failures
     bool stopped = false;
-    bool closed_up = false; // failed files gave up their numbers (BatchJob::close_up)
+    bool closed_up = false;   // failed files gave up their numbers (BatchJob::close_up)
     OutdatedOutputs outdated; // left by an earlier run beside this run's copies
 };
 

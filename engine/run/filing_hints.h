@@ -2,13 +2,13 @@
 
 #include "engine/cover/file_survey.h"
 #include "engine/pdf/source_findings.h"
+#include "engine/rules/numbering_options.h"
 #include "engine/rules/output_names.h"
+#include "engine/run/hint.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
-#include <vector>
 
 namespace lumarek {
 
@@ -16,37 +16,33 @@ namespace lumarek {
 inline constexpr int message_file_limit = 1000;
 inline constexpr std::uint64_t message_byte_limit = 200'000'000;
 
-// Pages from 0 as a reader counts them, runs shortened: {2, 3, 4, 5, 6, 8} → "3–7, 9".
-QString page_ranges(const std::vector<int>& pages);
-
-// Notes on one numbered file, each beginning with its name. `signature_kept`: its copy
-// was written as an update of the original; `merged`: its pages went into the merged
-// file too.
-QStringList source_hints(const QString& name, const SourceFindings& findings,
-                         bool signature_kept = false, bool merged = false);
+// Notes on one numbered file's source. `signature_kept`: its copy was written as an update
+// of the original; `merged`: its pages went into the merged file too.
+Hints source_hints(const QString& name, const SourceFindings& findings, bool signature_kept = false,
+                   bool merged = false);
 
 // A note naming the pages where a label covers content, or how far the content was shrunk
 // to make room; empty when no label covers anything.
-QStringList cover_hints(const QString& name, const FileSurvey& survey);
+Hints cover_hints(const QString& name, const FileSurvey& survey);
 
 // A note when the copy's name is one the lawyers' mailbox refuses; empty otherwise.
-QStringList copy_name_hints(const QString& name, const QString& copy_name);
+Hints copy_name_hints(const QString& name, const QString& copy_name);
 
 // Every note on one numbered file as a run lists them: its source's, its copy's name unless
 // the copies get names for the courts, and labels over content when `cover` is given.
-QStringList numbered_file_hints(const NumberingOptions& options, const QString& name,
-                                const QString& copy_name, const SourceFindings& findings,
-                                bool signature_kept, const FileSurvey* cover);
+Hints numbered_file_hints(const NumberingOptions& options, const QString& name,
+                          const QString& copy_name, const SourceFindings& findings,
+                          bool signature_kept, const FileSurvey* cover);
 
 // A note that the copy of a file opened with its password is written without one;
 // empty when `opened_with_password` is false.
-QStringList password_hints(const QString& name, bool opened_with_password);
+Hints password_hints(const QString& name, bool opened_with_password);
 
 // Notes on the index and the merged file when a case file took their names.
-QStringList output_name_hints(const NumberingOptions& options, const OutputNames& names);
+Hints output_name_hints(const NumberingOptions& options, const OutputNames& names);
 
 // Notes on the set as a whole: the copies (and the index) and the merged file against
 // what one message may carry. `merged_bytes` is 0 without a merged file.
-QStringList message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_bytes);
+Hints message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_bytes);
 
 } // namespace lumarek

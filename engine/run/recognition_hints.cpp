@@ -1,7 +1,5 @@
 #include "engine/run/recognition_hints.h"
 
-#include "engine/run/filing_hints.h"
-
 #include <algorithm>
 
 namespace lumarek {
@@ -13,14 +11,14 @@ SourceFindings after_recognition(SourceFindings findings, const RecognitionOutco
     return findings;
 }
 
-QStringList recognition_hints(const QString& name, const RecognitionOutcome& outcome) {
-    QStringList hints;
+Hints recognition_hints(const QString& name, const RecognitionOutcome& outcome) {
+    Hints hints;
     if (!outcome.recognised.empty())
-        hints << name + QStringLiteral(": Text auf Seite %1 durch Texterkennung ergänzt.")
-                            .arg(page_ranges(outcome.recognised));
+        hints.push_back(
+            {.kind = HintKind::TextRecognised, .file = name, .pages = outcome.recognised});
     if (!outcome.unsure.empty())
-        hints << name + QStringLiteral(": Texterkennung unsicher auf Seite %1.")
-                            .arg(page_ranges(outcome.unsure));
+        hints.push_back(
+            {.kind = HintKind::RecognitionUnsure, .file = name, .pages = outcome.unsure});
     return hints;
 }
 

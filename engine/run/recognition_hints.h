@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/pdf/source_findings.h"
+#include "engine/run/hint.h"
 #include "engine/run/recognise_step.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace lumarek {
 
@@ -12,6 +12,6 @@ namespace lumarek {
 SourceFindings after_recognition(SourceFindings findings, const RecognitionOutcome& outcome);
 
 // Notes on the pages recognition gave text, and on those where its reading is unsure.
-QStringList recognition_hints(const QString& name, const RecognitionOutcome& outcome);
+Hints recognition_hints(const QString& name, const RecognitionOutcome& outcome);
 
 } // namespace lumarek

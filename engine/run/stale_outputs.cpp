@@ -15,11 +15,6 @@
 
 namespace lumarek {
 
-namespace {
-// A hint names this many files; the rest are counted.
-constexpr int named_in_hint = 3;
-} // namespace
-
 QStringList stale_outputs(const QString& src, const QStringList& files,
                           const NumberingOptions& options) {
     const QString out = QDir(src).filePath(QString::fromUtf8(output_folder_name));
@@ -95,25 +90,10 @@ QString outdated_outputs_note(const OutdatedOutputs& outdated) {
     return sentences.join(u' ');
 }
 
-QString stale_outputs_hint(const QStringList& names, const QString& how_to_clean) {
+Hints stale_outputs_hint(const QStringList& names) {
     if (names.isEmpty())
         return {};
-    QStringList shown = names.mid(0, named_in_hint);
-    if (names.size() > named_in_hint)
-        shown << QStringLiteral("…");
-    QString hint = names.size() == 1
-                       ? QStringLiteral("Im Ausgabeordner liegt eine ältere PDF-Datei, die dieser "
-                                        "Lauf nicht geschrieben hat (%1); sie gehört nicht zu "
-                                        "diesen Anlagen.")
-                             .arg(shown.join(QStringLiteral(", ")))
-                       : QStringLiteral("Im Ausgabeordner liegen %1 ältere PDF-Dateien, die dieser "
-                                        "Lauf nicht geschrieben hat (%2); sie gehören nicht zu "
-                                        "diesen Anlagen.")
-                             .arg(names.size())
-                             .arg(shown.join(QStringLiteral(", ")));
-    if (!how_to_clean.isEmpty())
-        hint += u' ' + how_to_clean;
-    return hint;
+    return {{.kind = HintKind::OlderFiles, .names = names}};
 }
 
 } // namespace lumarek

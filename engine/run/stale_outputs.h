@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/rules/numbering_options.h"
+#include "engine/run/hint.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,8 +35,7 @@ OutdatedOutputs move_outdated_to_trash(const QString& out, const QStringList& na
 // the window and on the command line; empty when there were none.
 QString outdated_outputs_note(const OutdatedOutputs& outdated);
 
-// The note on older files left in the output folder, naming the first few; empty when
-// there are none. `how_to_clean` says how they would be moved away next time.
-QString stale_outputs_hint(const QStringList& names, const QString& how_to_clean = {});
+// The note on older files left in the output folder; none when there are none.
+Hints stale_outputs_hint(const QStringList& names);
 
 } // namespace lumarek

@@ -429,6 +429,22 @@ class CliTest : public QObject {
                                   "      Überdeckung prüfen"));
     }
 
+    // A hint names an option by its flag, also where the window's label holds parentheses.
+    void hints_name_the_flags() {
+        QTemporaryDir folder;
+        lumarek::fixture::Page scan;
+        scan.image_width = 30;
+        scan.image_height = 42;
+        scan.content = lumarek::fixture::image_content(0, 0, 595.28, 841.89);
+        write_fixture(folder.filePath("scan.pdf"), one_page(scan));
+        const Run run = batch({folder.path(), "--no-check-overlap"});
+        QCOMPARE(run.exit_code, 0);
+        QCOMPARE(run.err.trimmed(),
+                 QString("Hinweis: scan.pdf: Seite 1 ohne Textebene (nur Bild), also nicht "
+                         "durchsuchbar. Üblich, wenn auch nicht vorgeschrieben, sind "
+                         "durchsuchbare Anlagen: --ocr ergänzt den Text."));
+    }
+
     void files_gives_the_order() {
         QTemporaryDir folder;
         const auto in = [&](const QString& name) { return folder.filePath(name); };

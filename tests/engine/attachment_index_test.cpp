@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace lumarek;
 using namespace lumarek::testing;
 
@@ -225,12 +227,14 @@ class AttachmentIndexTest : public QObject {
                  QString("2 eigenes-1 Anlage K 2"));
         QCOMPARE(poppler_page_count(output("Anlagenverzeichnis_1.pdf")), 1);
         QCOMPARE(poppler_page_count(output("Alle_Anhänge_nummeriert_1.pdf")), 4);
-        QVERIFY(result.hints.contains("Anlagenverzeichnis.pdf heißt wie das Verzeichnis; das "
-                                      "Verzeichnis wird als Anlagenverzeichnis_1.pdf "
-                                      "geschrieben."));
-        QVERIFY(result.hints.contains("Alle_Anhänge_nummeriert.pdf heißt wie die "
-                                      "zusammengeführte Datei; sie wird als "
-                                      "Alle_Anhänge_nummeriert_1.pdf geschrieben."));
+        const auto renamed = [&](HintKind kind, const QString& usual, const QString& given) {
+            return std::find(result.hints.begin(), result.hints.end(),
+                             Hint{.kind = kind, .names = {usual, given}}) != result.hints.end();
+        };
+        QVERIFY(
+            renamed(HintKind::IndexRenamed, "Anlagenverzeichnis.pdf", "Anlagenverzeichnis_1.pdf"));
+        QVERIFY(renamed(HintKind::MergedRenamed, "Alle_Anhänge_nummeriert.pdf",
+                        "Alle_Anhänge_nummeriert_1.pdf"));
     }
 
     // For pasting into a brief: tab-separated lines and an HTML table with the same cells.

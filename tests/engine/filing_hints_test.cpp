@@ -4,56 +4,57 @@
 
 using namespace lumarek;
 
+Q_DECLARE_METATYPE(std::vector<lumarek::HintKind>)
+
+namespace {
+
+std::vector<HintKind> kinds_of(const Hints& hints) {
+    std::vector<HintKind> kinds;
+    for (const Hint& hint : hints)
+        kinds.push_back(hint.kind);
+    return kinds;
+}
+
+} // namespace
+
 class FilingHintsTest : public QObject {
     Q_OBJECT
   private slots:
-    void page_ranges_are_shortened() {
-        QCOMPARE(page_ranges({}), QString());
-        QCOMPARE(page_ranges({0}), QString("1"));
-        QCOMPARE(page_ranges({2, 3, 4, 5, 6, 8}), QString("3–7, 9"));
-        QCOMPARE(page_ranges({0, 2, 3, 9}), QString("1, 3–4, 10"));
-    }
-
     // Over the limits of one message only, never at them.
     void message_limits() {
-        QCOMPARE(message_hints(1000, 200'000'000, 200'000'000), QStringList());
-        const QStringList hints = message_hints(1001, 231'400'000, 200'000'001);
-        QCOMPARE(hints.size(), 3);
-        QCOMPARE(hints[0], QString("Es sind 1001 Dateien; eine Nachricht an das Gericht darf "
-                                   "höchstens 1000 Dateien enthalten."));
-        QCOMPARE(hints[1], QString("Die Kopien sind zusammen 231 MB groß; eine Nachricht an das "
-                                   "Gericht darf höchstens 200 MB enthalten."));
-        QVERIFY(hints[2].startsWith("Alle_Anhänge_nummeriert.pdf ist 200 MB groß"));
+        QVERIFY(message_hints(1000, 200'000'000, 200'000'000).empty());
+        QCOMPARE(
+            message_hints(1001, 231'400'000, 200'000'001),
+            (Hints{
+                {.kind = HintKind::TooManyFiles, .amount = 1001, .limit = 1000},
+                {.kind = HintKind::CopiesTooLarge, .amount = 231'400'000, .limit = 200'000'000},
+                {.kind = HintKind::MergedTooLarge, .amount = 200'000'001, .limit = 200'000'000}}));
     }
 
     void names_the_mailbox_refuses() {
-        QCOMPARE(copy_name_hints("a.pdf", "Anlage_1_a.pdf"), QStringList());
-        const QStringList hints = copy_name_hints("Vertrag 1.3.pdf", "Vertrag 1.3.pdf");
-        QCOMPARE(hints.size(), 1);
-        QVERIFY(hints[0].startsWith("Vertrag 1.3.pdf: Das besondere elektronische "
-                                    "Anwaltspostfach nimmt den Dateinamen nicht an "
-                                    "(Zeichen außer Buchstaben, Ziffern, „_“ und „-“: "
-                                    "Leerzeichen; ein Punkt außer vor der Endung)."));
-        QVERIFY(hints[0].contains("„Dateinamen für den elektronischen Rechtsverkehr“"));
+        QVERIFY(copy_name_hints("a.pdf", "Anlage_1_a.pdf").empty());
+        QCOMPARE(copy_name_hints("Vertrag 1.3.pdf", "Vertrag 1.3.pdf"),
+                 (Hints{{.kind = HintKind::NameRefused,
+                         .file = "Vertrag 1.3.pdf",
+                         .option = &option::erv_file_names,
+                         .names = {"Zeichen außer Buchstaben, Ziffern, „_“ und „-“: Leerzeichen",
+                                   "ein Punkt außer vor der Endung"}}}));
     }
 
+    // Searchable text is good practice, no rule since 2022: the hint names the pages and the
+    // option that adds it.
     void findings_become_hints() {
         SourceFindings findings;
-        QCOMPARE(source_hints("a.pdf", findings), QStringList());
+        QVERIFY(source_hints("a.pdf", findings).empty());
         findings.javascript = true;
         findings.embedded_files = true;
         findings.pages_without_text = {1, 2, 3, 6};
-        QStringList hints = source_hints("a.pdf", findings);
-        QCOMPARE(hints.size(), 3);
-        for (const QString& hint : hints)
-            QVERIFY(hint.startsWith("a.pdf: "));
-        QVERIFY(hints[2].contains("Seite 2–4, 7 ohne Textebene"));
-        // Searchable text is good practice, no rule since 2022: the hint says what is true
-        // and names the option that adds it.
-        QVERIFY(hints[2].contains("nicht durchsuchbar"));
-        QVERIFY(hints[2].contains("„Gescannte Seiten durchsuchbar machen (Texterkennung)“"));
-        for (const QString& hint : hints)
-            QVERIFY2(!hint.contains("beanstanden"), qPrintable(hint));
+        QCOMPARE(source_hints("a.pdf", findings), (Hints{{HintKind::JavaScript, "a.pdf"},
+                                                         {HintKind::EmbeddedFiles, "a.pdf"},
+                                                         {.kind = HintKind::PagesWithoutText,
+                                                          .file = "a.pdf",
+                                                          .pages = {1, 2, 3, 6},
+                                                          .option = &option::recognize_text}}));
     }
 
     // A signature kept in the copy needs no note, unless the certification forbids any
@@ -63,31 +64,28 @@ class FilingHintsTest : public QObject {
         QTest::addColumn<bool>("certified");
         QTest::addColumn<bool>("kept");
         QTest::addColumn<bool>("merged");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("kept") << false << false << true << false << "";
+        QTest::addColumn<std::vector<HintKind>>("expected");
+        QTest::newRow("kept") << false << false << true << false << std::vector<HintKind>{};
         QTest::newRow("kept, merged")
-            << false << false << true << true << "In Alle_Anhänge_nummeriert.pdf gilt die Signatur";
-        QTest::newRow("certified") << false << true << true << false
-                                   << "Die Datei ist zertifiziert und erlaubt keine Änderung";
+            << false << false << true << true << std::vector{HintKind::SignatureNotInMerged};
+        QTest::newRow("certified")
+            << false << true << true << false << std::vector{HintKind::CertificationLost};
         QTest::newRow("owner-protected")
-            << true << false << false << false << "durch ein Besitzerkennwort geschützt";
+            << true << false << false << false << std::vector{HintKind::SignedAndOwnerProtected};
         QTest::newRow("not kept") << false << false << false << false
-                                  << "lässt sich aber nicht als Nachtrag ändern";
+                                  << std::vector{HintKind::SignatureNotKept};
     }
     void signature_hints() {
         QFETCH(bool, encrypted);
         QFETCH(bool, certified);
         QFETCH(bool, kept);
         QFETCH(bool, merged);
-        QFETCH(QString, expected);
+        QFETCH(std::vector<HintKind>, expected);
         SourceFindings findings;
         findings.signed_field = true;
         findings.encrypted = encrypted;
         findings.certified_unchangeable = certified;
-        const QStringList hints = source_hints("s.pdf", findings, kept, merged);
-        QCOMPARE(hints.size(), expected.isEmpty() ? 0 : 1);
-        if (!expected.isEmpty())
-            QVERIFY2(hints[0].contains(expected), qPrintable(hints[0]));
+        QVERIFY(kinds_of(source_hints("s.pdf", findings, kept, merged)) == expected);
     }
 
     // An earlier label is replaced, except in a signed file whose copy keeps the original.
@@ -95,13 +93,10 @@ class FilingHintsTest : public QObject {
         SourceFindings findings;
         findings.earlier_labels = true;
         QCOMPARE(source_hints("a.pdf", findings),
-                 QStringList("a.pdf: frühere Beschriftung ersetzt"));
+                 (Hints{{HintKind::EarlierLabelReplaced, "a.pdf"}}));
         findings.signed_field = true;
-        const QStringList hints = source_hints("a.pdf", findings, true);
-        QCOMPARE(hints.size(), 1);
-        QVERIFY2(hints[0].startsWith("a.pdf: Die Datei trägt schon eine Beschriftung von "
-                                     "Lumarek. Sie bleibt"),
-                 qPrintable(hints[0]));
+        QCOMPARE(source_hints("a.pdf", findings, true),
+                 (Hints{{HintKind::EarlierLabelKept, "a.pdf"}}));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "engine/pdf/pdf_document.h"
 #include "engine/rules/content_scale.h"
 #include "engine/run/batch_run.h"
+#include "engine/run/hint_sentences.h"
 #include "engine/run/stamped_page.h"
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
@@ -37,11 +38,13 @@ Settings label_settings(const Settings& extra = Settings::object()) {
     return s;
 }
 
-QStringList cover_hints_of(const QStringList& hints) {
+// As the command line says them.
+QStringList cover_hints_of(const Hints& hints) {
     QStringList found;
-    for (const QString& hint : hints)
-        if (hint.contains("überdeckt") || hint.contains("verkleinert"))
-            found << hint;
+    for (const Hint& hint : hints)
+        if (hint.kind == HintKind::LabelCoversContent ||
+            hint.kind == HintKind::LabelCoversUnshrunk || hint.kind == HintKind::ContentShrunk)
+            found << hint_sentence(hint, Audience::CommandLine);
     return found;
 }
 

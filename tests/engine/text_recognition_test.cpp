@@ -95,6 +95,15 @@ void write_skewed_noisy_copy(const QString& scan, const QString& jpeg, double de
     QVERIFY(copy.save(jpeg, "JPEG", 55));
 }
 
+bool has(const BatchResult& result, const Hint& hint) {
+    return std::find(result.hints.begin(), result.hints.end(), hint) != result.hints.end();
+}
+
+bool has_kind(const BatchResult& result, HintKind kind) {
+    return std::any_of(result.hints.begin(), result.hints.end(),
+                       [kind](const Hint& hint) { return hint.kind == kind; });
+}
+
 } // namespace
 
 class TextRecognitionTest : public QObject {
@@ -180,9 +189,8 @@ class TextRecognitionTest : public QObject {
         recognised_run = run(files, true);
         QVERIFY2(error_lines(recognised_run).isEmpty(),
                  qPrintable(error_lines(recognised_run).join('\n')));
-        for (const QString& hint : recognised_run.hints)
-            if (hint.contains("Texterkennung kann nicht gestartet"))
-                QSKIP("Tesseract's German and orientation models are needed");
+        if (has_kind(recognised_run, HintKind::RecognitionNotStarted))
+            QSKIP("Tesseract's German and orientation models are needed");
     }
 
     // The words stand where the scan shows them: the groff page's own words at their
@@ -242,12 +250,11 @@ class TextRecognitionTest : public QObject {
     // Each file tells which pages got their text; none is still said to lack one.
     void hints_name_the_recognised_pages() {
         for (const QString& file : files)
-            QVERIFY2(recognised_run.hints.contains(file + ": Text auf Seite " +
-                                                   (file == "gemischt.pdf" ? "2" : "1") +
-                                                   " durch Texterkennung ergänzt."),
-                     qPrintable(recognised_run.hints.join('\n')));
-        for (const QString& hint : recognised_run.hints)
-            QVERIFY2(!hint.contains("ohne Textebene"), qPrintable(hint));
+            QVERIFY2(has(recognised_run, {.kind = HintKind::TextRecognised,
+                                          .file = file,
+                                          .pages = {file == "gemischt.pdf" ? 1 : 0}}),
+                     qPrintable(file));
+        QVERIFY(!has_kind(recognised_run, HintKind::PagesWithoutText));
     }
 
     // The merged file carries the text layers.
@@ -274,10 +281,10 @@ class TextRecognitionTest : public QObject {
         QDir(copy("")).removeRecursively();
         const BatchResult plain = run({"sauber.pdf"}, false);
         QVERIFY(error_lines(plain).isEmpty());
-        QVERIFY(plain.hints
-                    .filter("sauber.pdf: Seite 1 ohne Textebene (nur Bild), also nicht "
-                            "durchsuchbar.")
-                    .size() == 1);
+        QVERIFY(has(plain, {.kind = HintKind::PagesWithoutText,
+                            .file = "sauber.pdf",
+                            .pages = {0},
+                            .option = &option::recognize_text}));
         const qint64 added = with_text - QFileInfo(copy("sauber.pdf")).size();
         QVERIFY2(added > 0 && added <= 10'000, qPrintable(QString::number(added)));
     }
@@ -347,23 +354,26 @@ class TextRecognitionTest : public QObject {
         const BatchResult result = run_batch(
             {again, names, numbering_options(checked), {{"geschuetzt.pdf", "geheim"}}}, callbacks);
         QVERIFY2(all_written(result), qPrintable(error_lines(result).join(QChar(10))));
+        // Besides the password's, with the file's name left out.
         const auto hints_on = [&](const QString& name) {
-            QStringList own = result.hints.filter(QRegularExpression("^" + name + ": "));
-            own.replaceInStrings(name, "DATEI");
-            return own.filter(QRegularExpression("^DATEI: (?!Die Datei ist durch ein Kennwort)"));
+            Hints own;
+            for (Hint hint : result.hints)
+                if (hint.file == name && hint.kind != HintKind::PasswordRemoved) {
+                    hint.file.clear();
+                    own.push_back(hint);
+                }
+            return own;
         };
         for (const QString& name : names) {
             QVERIFY2(text_on_page(QDir(again).filePath("PDF_Ausgabe/" + name), 0)
                          .contains(QStringLiteral("Klägerin")),
                      qPrintable(name));
-            QVERIFY2(
-                result.hints.contains(name + ": Text auf Seite 1 durch Texterkennung ergänzt."),
-                qPrintable(result.hints.join('\n')));
+            QVERIFY2(has(result, {.kind = HintKind::TextRecognised, .file = name, .pages = {0}}),
+                     qPrintable(name));
             if (name != "nummeriert.pdf")
-                QCOMPARE(hints_on(name), hints_on("sauber.pdf"));
+                QVERIFY(hints_on(name) == hints_on("sauber.pdf"));
         }
-        for (const QString& hint : result.hints)
-            QVERIFY2(!hint.contains("ohne Textebene"), qPrintable(hint));
+        QVERIFY(!has_kind(result, HintKind::PagesWithoutText));
     }
 
     void legal_text_is_corrected_data() {

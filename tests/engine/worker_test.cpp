@@ -1,6 +1,7 @@
 #include "engine/pdf/pdf_document.h"
 #include "engine/rules/pdf_listing.h"
 #include "engine/run/batch_run.h"
+#include "engine/run/hint_sentences.h"
 #include "engine/run/run_summary.h"
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
@@ -87,7 +88,7 @@ Outcome run_worker(const QString& src, const QStringList& files, const Settings&
     const BatchResult result = run_batch({src, files, numbering_options(s)}, callbacks);
     outcome.out = result.out;
     outcome.errors = error_lines(result);
-    outcome.hints = result.hints;
+    outcome.hints = hint_sentences(result.hints, Audience::CommandLine);
     outcome.stopped = result.stopped;
     ++outcome.done_count;
     return outcome;
@@ -353,8 +354,9 @@ class WorkerTest : public QObject {
             run_batch({src(), {"a.pdf", "b.pdf"}, numbering_options(settings)}, callbacks);
         QVERIFY(error_lines(result).isEmpty());
         QCOMPARE(asked, (QList<QPair<int, long long>>{{0, 0}, {1, 2}}));
-        QVERIFY(result.hints.contains(a_covered));
-        QVERIFY(result.hints.contains(b_covered));
+        const QStringList hints = hint_sentences(result.hints, Audience::CommandLine);
+        QVERIFY(hints.contains(a_covered));
+        QVERIFY(hints.contains(b_covered));
     }
 
     // What courts complain about comes back as hints of the numbered files, in list order;

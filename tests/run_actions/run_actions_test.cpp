@@ -3,6 +3,7 @@
 #include "config/settings_file.h"
 #include "engine/run/file_facts.h"
 #include "engine/run/filing_hints.h"
+#include "engine/run/hint_sentences.h"
 #include "services/api.h"
 #include "services/error_reporter.h"
 #include "tests/engine/readback.h"
@@ -11,7 +12,6 @@
 #include "tests/support/unhandled_error_log.h"
 #include "tests/support/window_lookup.h"
 #include "ui/folder_dialog.h"
-#include "ui/hint_groups.h"
 #include "ui/main_window.h"
 #include "ui/pdf_marks.h"
 #include "ui/preview_pane.h"
@@ -71,7 +71,7 @@ QByteArray label_stream(const QString& pdf, int page) {
 }
 
 // A run's result in /akte with these failed files ("NAME: message") and hints.
-BatchResult result_of(const QStringList& errors, const QStringList& hints) {
+BatchResult result_of(const QStringList& errors, const Hints& hints) {
     BatchResult result{"/akte/PDF_Ausgabe", {}, {}, hints, false, false, {}};
     for (const QString& line : errors) {
         const qsizetype colon = line.indexOf(": ");
@@ -855,9 +855,10 @@ class RunActionsTest : public QObject {
         QFETCH(int, hint_count);
         QFETCH(QString, critical);
         QFETCH(QString, question);
-        QStringList hints;
+        Hints hints; // on the set, each its own
         for (int i = 1; i <= hint_count; ++i)
-            hints << QString("Hinweis %1").arg(i);
+            hints.push_back(
+                {.kind = HintKind::RecognitionNotStarted, .detail = QString("Hinweis %1").arg(i)});
         Main w;
         w.on_done(result_of(errors, hints));
         QCOMPARE(answers->criticals, critical.isEmpty() ? QStringList() : QStringList(critical));
@@ -869,33 +870,80 @@ class RunActionsTest : public QObject {
     }
 
     // The same hint for many files is one entry in the box that names the files and says
-    // the advice once; the details keep one line per file.
+    // the advice once; the details keep one line per file. Names with parentheses, whose
+    // rules name „(“ and „)“, are grouped as any other.
     void hints_of_one_kind_are_one_entry() {
-        QStringList hints;
-        for (int i = 1; i <= 12; ++i)
-            hints << copy_name_hints(QString("E-Mail Müller %1.pdf").arg(i),
-                                     QString("E-Mail Müller %1.pdf").arg(i));
-        hints << "Vollmacht.pdf: Die Datei enthält JavaScript; Gerichte beanstanden das."
-              << "12: Vertrag.pdf: Die Datei enthält JavaScript; Gerichte beanstanden das."
-              << "Es sind 1200 Dateien; eine Nachricht an das Gericht darf höchstens 1000 "
-                 "Dateien enthalten.";
-        QCOMPARE(hints.size(), 15);
-        const QStringList entries = grouped_hints(hints);
-        QCOMPARE(entries.size(), 3);
-        QVERIFY2(entries[0].startsWith("Dateinamen, die das Anwaltspostfach nicht annimmt: E-Mail "
-                                       "Müller 1.pdf, E-Mail Müller 2.pdf und 10 weitere. Die "
-                                       "Option „Dateinamen für den elektronischen Rechtsverkehr“"),
-                 qPrintable(entries[0]));
-        QCOMPARE(entries[0].count("Die Option"), 1);
-        QCOMPARE(entries[1], QString("Vollmacht.pdf und 12: Vertrag.pdf: Die Datei enthält "
-                                     "JavaScript; Gerichte beanstanden das."));
-        QCOMPARE(entries[2], hints[14]);
-
+        Hints hints;
+        for (int i = 1; i <= 12; ++i) {
+            const QString name = QString("E-Mail Müller (Entwurf) %1.pdf").arg(i);
+            append(hints, copy_name_hints(name, name));
+        }
+        hints.push_back({HintKind::JavaScript, "Vollmacht.pdf"});
+        hints.push_back({HintKind::JavaScript, "12: Vertrag.pdf"});
+        hints.push_back({.kind = HintKind::TooManyFiles, .amount = 1200, .limit = 1000});
         Main w;
         w.on_done(result_of({}, hints));
         QCOMPARE(answers->questions.size(), 1);
-        QVERIFY(answers->questions[0].contains(entries[0]));
+        QVERIFY2(answers->questions[0].contains(
+                     "Hinweise:\nDateinamen, die das Anwaltspostfach nicht annimmt: E-Mail Müller "
+                     "(Entwurf) 1.pdf, E-Mail Müller (Entwurf) 2.pdf und 10 weitere. Die Option "
+                     "„Dateinamen für den elektronischen Rechtsverkehr“ benennt die Kopien "
+                     "passend.\nVollmacht.pdf und 12: Vertrag.pdf: Die Datei enthält JavaScript; "
+                     "Dateien für die Gerichte dürfen keine Skripte enthalten.\nEs sind 1200 "
+                     "Dateien; eine Nachricht an das Gericht darf höchstens 1000 Dateien "
+                     "enthalten.\n\nAusgabeordner öffnen?"),
+                 qPrintable(answers->questions[0]));
         QCOMPARE(answers->question_details[0].count("E-Mail Müller"), 12);
+    }
+
+    // The window and the command line give the same hints on the same folder: the window
+    // groups them by kind and names the form's check box, the command line gives a line
+    // for each and names its flag.
+    void window_and_tool_give_the_same_hints() {
+        fixture::Page scan;
+        scan.image_width = 30;
+        scan.image_height = 42;
+        scan.content = fixture::image_content(0, 0, 595.28, 841.89);
+        const QString src = path("src");
+        QDir().mkpath(src);
+        const QStringList names{"Brief (Entwurf) 1.pdf", "Brief (Entwurf) 2.pdf"};
+        for (const QString& name : names)
+            write_fixture(QDir(src).filePath(name), one_page(scan));
+        Settings s = Settings::object();
+        s["check_overlap"] = false;
+        auto w = window_over(src, s);
+        run_to_the_end(*w);
+        QCOMPARE(answers->questions.size(), 1);
+        const QString refused = "Das besondere elektronische Anwaltspostfach nimmt den "
+                                "Dateinamen nicht an (Zeichen außer Buchstaben, Ziffern, „_“ "
+                                "und „-“: Leerzeichen, „(“, „)“). Die Option %1 benennt die "
+                                "Kopien passend.";
+        const QString scanned = "Seite 1 ohne Textebene (nur Bild), also nicht durchsuchbar. "
+                                "Üblich, wenn auch nicht vorgeschrieben, sind durchsuchbare "
+                                "Anlagen: %1 ergänzt den Text.";
+        const QString ocr_label = "„Gescannte Seiten durchsuchbar machen (Texterkennung)“";
+        const QString erv_label = "„Dateinamen für den elektronischen Rechtsverkehr“";
+        QVERIFY2(answers->questions[0].endsWith(
+                     "\n\nHinweise:\nBrief (Entwurf) 1.pdf und Brief (Entwurf) 2.pdf: " +
+                     scanned.arg(ocr_label) +
+                     "\nDateinamen, die das Anwaltspostfach nicht annimmt: Brief (Entwurf) "
+                     "1.pdf und Brief (Entwurf) 2.pdf. Die Option " +
+                     erv_label + " benennt die Kopien passend.\n\nAusgabeordner öffnen?"),
+                 qPrintable(answers->questions[0]));
+        QStringList window_lines, tool_lines;
+        for (const QString& name : names) {
+            window_lines << name + ": " + scanned.arg(ocr_label)
+                         << name + ": " + refused.arg(erv_label);
+            tool_lines << "Hinweis: " + name + ": " + scanned.arg("--ocr")
+                       << "Hinweis: " + name + ": " + refused.arg("--erv-names");
+        }
+        QVERIFY2(answers->question_details[0].endsWith("\n\nHinweise:\n" + window_lines.join('\n')),
+                 qPrintable(answers->question_details[0]));
+
+        QDir(src + "/PDF_Ausgabe").removeRecursively();
+        const ToolRun tool = run_tool(LUMAREK_BATCH, {src, "--no-check-overlap"});
+        QCOMPARE(tool.exit_code, 0);
+        QCOMPARE(QString::fromUtf8(tool.err).trimmed().split('\n'), tool_lines);
     }
 
     // The last result can be shown again until the next run starts; a new listing leaves
