@@ -39,6 +39,16 @@ Run interrupted_batch(const QStringList& args) {
             QString::fromUtf8(out), QString::fromUtf8(process.readAllStandardError())};
 }
 
+// Writes `plain` protected by `user` (and `owner`) to `target`, and a password file
+// `list` readable by its owner only, as the tool asks of it.
+void protect(const QString& plain, const QString& target, const QString& user,
+             const QString& owner, const QString& list, const QByteArray& lines) {
+    QCOMPARE(run_tool("qpdf", {"--encrypt", user, owner, "256", "--", plain, target}).exit_code,
+             0);
+    write_file(list, lines);
+    QFile::setPermissions(list, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 } // namespace
 
 class CliTest : public QObject {
@@ -175,13 +185,8 @@ class CliTest : public QObject {
             write_fixture(QDir(in).filePath(QString(name) + ".pdf"), one_page(text_page(name)));
         write_file(QDir(in).filePath("b.pdf"), "kein PDF");
         write_fixture(folder.filePath("c.pdf"), one_page(text_page("c")));
-        QCOMPARE(run_tool("qpdf", {"--encrypt", "geheim", "owner", "256", "--",
-                                   folder.filePath("c.pdf"), QDir(in).filePath("c.pdf")})
-                     .exit_code,
-                 0);
-        write_file(folder.filePath("kennwoerter.txt"), "# Kennwörter\nc.pdf\tgeheim\n");
-        QFile::setPermissions(folder.filePath("kennwoerter.txt"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        protect(folder.filePath("c.pdf"), QDir(in).filePath("c.pdf"), "geheim", "owner",
+                folder.filePath("kennwoerter.txt"), "# Kennwörter\nc.pdf\tgeheim\n");
         if (flags.contains("kennwoerter.txt"))
             flags.replace(flags.indexOf("kennwoerter.txt"), folder.filePath("kennwoerter.txt"));
 
@@ -225,13 +230,8 @@ class CliTest : public QObject {
             run_tool("img2pdf", {"-o", folder.filePath("scan.pdf"), folder.filePath("scan.png")})
                 .exit_code,
             0);
-        QCOMPARE(run_tool("qpdf", {"--encrypt", "geheim", "geheim", "256", "--",
-                                   folder.filePath("scan.pdf"), QDir(in).filePath("scan.pdf")})
-                     .exit_code,
-                 0);
-        write_file(folder.filePath("kennwoerter.txt"), "scan.pdf\tgeheim\n");
-        QFile::setPermissions(folder.filePath("kennwoerter.txt"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        protect(folder.filePath("scan.pdf"), QDir(in).filePath("scan.pdf"), "geheim", "geheim",
+                folder.filePath("kennwoerter.txt"), "scan.pdf\tgeheim\n");
 
         const ToolRun tool =
             run_tool("env", {"XDG_CACHE_HOME=" + folder.filePath("cache"), LUMAREK_BATCH, in,
