@@ -1046,8 +1046,20 @@ class RunActionsTest : public QObject {
                              .arg(word.box.bottom());
             return words;
         };
-        for (const QString name : {"a.pdf", "b.pdf"})
+        // Byte for byte too, apart from the file ID that every save writes anew.
+        const auto without_id = [](const QString& pdf) {
+            QFile file(pdf);
+            if (!file.open(QIODevice::ReadOnly))
+                return QString();
+            return QString::fromLatin1(file.readAll())
+                .remove(QRegularExpression(R"(/ID\s*\[(\((\\.|[^\\)])*\)|<[0-9A-Fa-f]*>|\s)*\])"));
+        };
+        for (const QString name : {"a.pdf", "b.pdf"}) {
             QCOMPARE(placed(path("window/") + name), placed(folder + "/PDF_Ausgabe/" + name));
+            const QString copy = without_id(path("window/") + name);
+            QVERIFY(!copy.isEmpty() && !copy.contains("/ID"));
+            QVERIFY2(copy == without_id(folder + "/PDF_Ausgabe/" + name), qPrintable(name));
+        }
         QCOMPARE(text_on_page(path("window/b.pdf"), 0), QString("b Anlage K 2"));
     }
 
