@@ -1,0 +1,258 @@
+#include "config/constants.h"
+#include "config/settings_file.h"
+#include "engine/run/run_summary.h"
+#include "engine/run/stale_outputs.h"
+#include "services/error_reporter.h"
+#include "ui/dialogs/user_prompts.h"
+#include "ui/form/numbering_form.h"
+#include "ui/list/attachment_list.h"
+#include "ui/preview/preview_dock.h"
+#include "ui/run/hint_groups.h"
+#include "ui/run/recognition_status.h"
+#include "ui/run/worker.h"
+#include "ui/sources/source_set.h"
+#include "ui/window/main_window.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+
+namespace lumarek {
+
+namespace {
+
+// The error box shows the first error lines only; the details hold all.
+constexpr int shown_error_lines = 10;
+// The boxes name the first hints (grouped by kind); the details hold every hint.
+constexpr int shown_hint_entries = 5;
+
+QString first_errors(const QStringList& errors) {
+    return errors.mid(0, shown_error_lines).join('\n');
+}
+
+// Empty without hints, so that a run without them reads as it always did. Hints left out
+// are counted, so that none goes missing without a word.
+QString hint_lines(const QStringList& hints) {
+    if (hints.isEmpty())
+        return {};
+    const QStringList entries = grouped_hints(hints);
+    QString text = "\n\nHinweise:\n" + entries.mid(0, shown_hint_entries).join('\n');
+    const qsizetype left_out = entries.size() - shown_hint_entries;
+    if (left_out == 1)
+        text += QStringLiteral("\nund 1 weiterer Hinweis (siehe Details)");
+    else if (left_out > 1)
+        text += QStringLiteral("\nund %1 weitere Hinweise (siehe Details)").arg(left_out);
+    return text;
+}
+
+// Every line, however many, one per file.
+QString full_lists(const QStringList& errors, const QStringList& hints) {
+    QString text = "Fehler:\n" + errors.join('\n');
+    if (!hints.isEmpty())
+        text += "\n\nHinweise:\n" + hints.join('\n');
+    return text;
+}
+
+// Runs on the run's thread; the reporter takes reports from any thread and outlives the
+// window, whose end waits for the run.
+ErrorSink reporting_to(ErrorReporter* reporter) {
+    if (!reporter)
+        return {};
+    return [reporter](const char* context, const std::exception& error) {
+        reporter->report_exception(QString::fromUtf8(context), error);
+    };
+}
+
+} // namespace
+
+void Main::preview() {
+    if (attachments->files().isEmpty()) {
+        prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
+        return;
+    }
+    refresh_preview();
+    status->setText("Vorschau aktualisiert.");
+}
+
+void Main::process() {
+    if (attachments->files().isEmpty()) {
+        prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
+        return;
+    }
+    if (!label_problem.isEmpty())
+        return; // the button is locked; the status line says why
+    // The run gets copies of the folder, the order, the settings and the passwords of this
+    // click: nothing the user changes from now on reaches it.
+    RunRequest request{form->folder(), attachments->files(), settings(), sources->passwords()};
+    set_run_busy(true);
+    if (!sources->knows(request.folder, request.files)) {
+        // Which files do not open is asked before the run: it waits for their facts.
+        // "Abbrechen" ends the wait.
+        status->setText("Die Dateien werden geprüft…");
+        stop_button->setEnabled(true);
+        stop_button->show();
+        sources->take(request.folder, request.files);
+        run_waiting = std::move(request);
+        return;
+    }
+    start_run(std::move(request));
+}
+
+void Main::start_waiting_run() {
+    if (!run_waiting)
+        return;
+    RunRequest request = std::move(*run_waiting);
+    run_waiting.reset();
+    start_run(std::move(request), false);
+}
+
+void Main::on_sources_changed() {
+    if (index_wanted)
+        copy_index();
+    if (run_waiting && sources->knows(run_waiting->folder, run_waiting->files)) {
+        RunRequest request = std::move(*run_waiting);
+        run_waiting.reset();
+        start_run(std::move(request));
+    }
+    if (!password_checked.isEmpty()) {
+        const FileFacts* facts = sources->facts(password_checked);
+        if (!facts)
+            return;
+        status->setText(
+            facts->opens
+                ? QStringLiteral("„%1“ lässt sich mit dem Kennwort öffnen.").arg(password_checked)
+                : QStringLiteral("„%1“: %2")
+                      .arg(password_checked, QString::fromStdString(facts->failure)));
+        password_checked.clear();
+    }
+}
+
+void Main::start_run(RunRequest request, bool ask) {
+    if (ask &&
+        (!leave_out_unopenable(request.files, request.close_up) || !clear_stale_outputs(request))) {
+        set_run_busy(false);
+        stop_button->hide();
+        status->setText("Kein Lauf gestartet.");
+        return;
+    }
+    stored_settings.update(request.snapshot);
+    save_settings(request.snapshot);
+
+    // The result shown again is always the last run's: none while this one goes.
+    last_result_action->setEnabled(false);
+    stop_button->setEnabled(true);
+    stop_button->show();
+    progress->setRange(0, int(request.files.size()));
+    progress->setValue(0);
+
+    // The window keeps the order and the settings to tell afterwards which labels are
+    // missing and what else lies in the output folder.
+    run_folder = request.folder;
+    run_files = request.files;
+    run_settings = request.snapshot;
+    // What the preview found out about labels over content holds for the run when it shows
+    // the same files with the same labels; the worker checks that.
+    worker =
+        std::make_unique<Worker>(run_folder, run_files, run_settings, reporting_to(reporter),
+                                 request.passwords, preview_dock->file_surveys(), request.close_up);
+    connect(worker.get(), &Worker::progress, this, &Main::on_progress);
+    connect(worker.get(), &Worker::recognition_progress, this, &Main::on_recognition_progress);
+    run_clock.start();
+    connect(worker.get(), &Worker::done, this, [this] { on_done(worker->result()); });
+    worker->start();
+}
+
+void Main::stop_run() {
+    if (run_waiting) {
+        run_waiting.reset();
+        set_run_busy(false);
+        stop_button->hide();
+        status->setText("Kein Lauf gestartet.");
+        return;
+    }
+    if (!worker || !worker->isRunning())
+        return;
+    worker->stop();
+    stop_button->setEnabled(false);
+}
+
+void Main::on_progress(int handled, const QString& name) {
+    progress->setValue(handled);
+    status->setText("Bearbeitet: " + name);
+}
+
+// Recognition runs ahead of the files: while it has pages to read, they are what the
+// user waits for.
+void Main::on_recognition_progress(int done, int total) {
+    status->setText(recognition_status(done, total, run_clock.elapsed()));
+}
+
+void Main::on_done(const BatchResult& result) {
+    set_run_busy(false);
+    stop_button->hide();
+    last_result = result;
+    // First, since it decides what may be filed from the output folder.
+    if (const QString stale = stale_outputs_hint(
+            stale_outputs(run_folder, run_files, numbering_options(run_settings)));
+        !stale.isEmpty())
+        last_result.hints.prepend(stale);
+    last_result_action->setEnabled(true);
+    QHash<QString, OpenFailure> failed;
+    for (const FileOutcome& file : result.files)
+        if (file.status == FileOutcome::Failed)
+            failed.insert(file.name, {file.kind, file.message});
+    attachments->mark_failed_in_run(failed);
+    if (all_written(result))
+        status->setText("Fertig.");
+    show_last_result();
+}
+
+void Main::show_last_result() {
+    const BatchResult& result = last_result;
+    const QString& out = result.out;
+    const QStringList errors = error_lines(result);
+    const QStringList& hints = result.hints;
+    const RunSummary summary = summarise_run(result, numbering_options(run_settings));
+    // First: whether the merged file and index beside the copies may be filed.
+    QString first_line = outdated_outputs_note(result.outdated);
+    if (!first_line.isEmpty())
+        first_line += "\n\n";
+    if (result.stopped) {
+        QString text =
+            first_line + QStringLiteral("Abgebrochen: Die übrigen Dateien wurden nicht nummeriert, "
+                                        "die zusammengeführte Datei nicht geschrieben.");
+        if (!errors.isEmpty())
+            text +=
+                "\n\nEinige Dateien konnten nicht verarbeitet werden:\n\n" + first_errors(errors);
+        prompts().critical_with_details(this, APP, text + hint_lines(hints),
+                                        summary_text(summary, out), full_lists(errors, hints));
+        return;
+    }
+    if (!errors.isEmpty()) {
+        prompts().critical_with_details(this, APP,
+                                        first_line +
+                                            "Einige Dateien konnten nicht verarbeitet werden:\n\n" +
+                                            first_errors(errors) + hint_lines(hints),
+                                        summary_text(summary, out), full_lists(errors, hints));
+        return;
+    }
+    QString details = summary_text(summary, out);
+    if (!hints.isEmpty())
+        details += "\n\nHinweise:\n" + hints.join('\n');
+    if (!prompts().question_with_details(this, APP,
+                                         first_line + "Fertig!\n\nAusgabe:\n" + out +
+                                             hint_lines(hints) + "\n\nAusgabeordner öffnen?",
+                                         details))
+        return;
+    // Without a file manager the path is all the user has: it can be selected and copied.
+    if (!prompts().open_url(QUrl::fromLocalFile(out)))
+        prompts().warning(this, APP,
+                          "Der Ausgabeordner konnte nicht geöffnet werden:\n\n" +
+                              QDir::toNativeSeparators(out) +
+                              "\n\nBitte den Ordner im Dateimanager öffnen.");
+}
+
+} // namespace lumarek
