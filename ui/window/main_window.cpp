@@ -7,12 +7,14 @@
 #include "config/unhandled_error.h"
 #include "engine/run/listed_index.h"
 #include "ui/dialogs/user_prompts.h"
+#include "ui/folder/folder_choice.h"
 #include "ui/form/numbering_form.h"
 #include "ui/form/template_bar.h"
 #include "ui/list/attachment_list.h"
 #include "ui/preview/preview_dock.h"
-#include "ui/run/worker.h"
+#include "ui/run/run_controller.h"
 #include "ui/sources/source_set.h"
+#include "ui/vendor/vendor_actions.h"
 #include "ui/widgets/form_layout.h"
 #include "ui/widgets/look.h"
 #include "ui/widgets/wrapping_row.h"
@@ -40,6 +42,14 @@ namespace lumarek {
 namespace {
 // Long enough that typing a prefix or stepping a number renders once, at the end.
 constexpr int preview_refresh_ms = 300;
+
+// The reporter's switch in the settings; absent means on.
+constexpr const char* automatic_reports_key = "send_error_reports";
+
+bool automatic_reports(const Settings& settings) {
+    const auto stored = settings.find(automatic_reports_key);
+    return stored == settings.end() || !stored->is_boolean() || stored->get<bool>();
+}
 } // namespace
 
 Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_settings()) {
@@ -65,6 +75,27 @@ Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_s
     form_area->setWidget(content);
     sources = new SourceSet(this);
     attachments = new AttachmentList(sources, values.start_no);
+    preview_dock = new PreviewDock(sources, this);
+    const auto current_settings = [this] { return settings(); };
+    // The index asked for goes first when the set learns its files, then a run waiting for
+    // them.
+    connect(sources, &SourceSet::changed, this, &Main::on_sources_changed);
+    run = new RunController(this, form, attachments, sources, preview_dock, reporter,
+                            current_settings);
+    folder = new FolderChoice(this, form, attachments, sources, current_settings);
+    vendor = new VendorActions(this, reporter, automatic_reports(stored_settings));
+    status = named(new QLabel("Bereit."), "muted");
+    connect(run, &RunController::reported, status, &QLabel::setText);
+    connect(folder, &FolderChoice::reported, status, &QLabel::setText);
+    connect(vendor, &VendorActions::reported, status, &QLabel::setText);
+    connect(run, &RunController::settings_taken, this, [this](const Settings& snapshot) {
+        stored_settings.update(snapshot);
+        save_settings(snapshot);
+    });
+    connect(folder, &FolderChoice::listed, run, &RunController::folder_listed);
+    connect(folder, &FolderChoice::preview_wanted, this, &Main::load_preview);
+    connect(vendor, &VendorActions::automatic_reports_changed, this,
+            &Main::store_automatic_reports);
 
     auto* central = new QWidget;
     auto* outer = new QVBoxLayout(central);
@@ -73,12 +104,10 @@ Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_s
     outer->addWidget(named(new QLabel("PDFs automatisch nummerieren"), "title"));
     outer->addWidget(new FormBesideList(form_area, attachments, 2 * row_gap), 1);
     outer->addLayout(run_row());
-    status = named(new QLabel("Bereit."), "muted");
     outer->addLayout(progress_row());
     setCentralWidget(central);
     build_menu();
 
-    preview_dock = new PreviewDock(sources, this);
     addDockWidget(Qt::RightDockWidgetArea, preview_dock);
     balance_preview();
 
@@ -91,15 +120,13 @@ Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_s
     connect(attachments, &AttachmentList::order_changed, preview_refresh,
             qOverload<>(&QTimer::start));
 
-    connect(form, &NumberingForm::choose_folder_clicked, this, &Main::choose);
+    connect(form, &NumberingForm::choose_folder_clicked, folder, &FolderChoice::choose);
     connect(form, &NumberingForm::start_number_changed, attachments, &AttachmentList::number_from);
     connect(attachments, &AttachmentList::file_clicked, preview_dock, &PreviewDock::show_file);
     connect(attachments, &AttachmentList::copy_index_clicked, this, &Main::copy_index);
-    connect(sources, &SourceSet::changed, this, &Main::on_sources_changed);
-    connect(form, &NumberingForm::values_changed, this, &Main::check_label_text);
     connect(form, &NumberingForm::value_clamped, status, &QLabel::setText);
-    check_label_text();
-    connect(attachments, &AttachmentList::password_wanted, this, &Main::ask_password);
+    run->check_label_text();
+    connect(attachments, &AttachmentList::password_wanted, folder, &FolderChoice::ask_password);
     connect(attachments, &AttachmentList::reported, status, &QLabel::setText);
     name_copies();
     connect(form, &NumberingForm::values_changed, this, &Main::name_copies);
@@ -111,16 +138,36 @@ Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_s
         // An unreadable folder must not keep the application from starting: the list
         // stays empty and the error is reported.
         try {
-            load_files();
+            folder->load_files();
         } catch (...) {
             handle_unhandled_error(std::current_exception());
         }
     }
 }
 
+// The run stops and is waited for while the window's widgets still stand.
 Main::~Main() {
-    if (worker)
-        worker->stop();
+    delete run;
+}
+
+void Main::choose() {
+    folder->choose();
+}
+
+void Main::load_files() {
+    folder->load_files();
+}
+
+void Main::on_done(const BatchResult& result) {
+    run->on_done(result);
+}
+
+void Main::check_update() {
+    vendor->check_update();
+}
+
+void Main::send_error_report() {
+    vendor->send_error_report();
 }
 
 // The output choices flow over two rows beside and below the buttons, so that the form
@@ -135,13 +182,8 @@ QLayout* Main::run_row() {
     preview_button = named(new QPushButton("Vorschau aktualisieren"), "preview_button");
     connect(preview_button, &QPushButton::clicked, this, &Main::preview);
     buttons->addWidget(preview_button);
-    run_button = named(new QPushButton("PDFs erstellen"), "accent");
-    connect(run_button, &QPushButton::clicked, this, &Main::process);
-    buttons->addWidget(run_button);
-    stop_button = named(new QPushButton("Abbrechen"), "stop_run");
-    stop_button->hide();
-    connect(stop_button, &QPushButton::clicked, this, &Main::stop_run);
-    buttons->addWidget(stop_button);
+    buttons->addWidget(run->run_button);
+    buttons->addWidget(run->stop_button);
     auto* court_choice = new QHBoxLayout;
     court_choice->addWidget(form->court_names_box());
     auto* recognition_choice = new QHBoxLayout;
@@ -156,32 +198,23 @@ QLayout* Main::run_row() {
 }
 
 // The status line and the progress share a row, so that the form above keeps its
-// height on a laptop screen. The bar's own text would stand on its blue chunk: the share
-// done stands beside it.
+// height on a laptop screen.
 QLayout* Main::progress_row() {
     auto* row = new QHBoxLayout;
     row->setSpacing(row_gap);
     row->addWidget(status, 1);
-    progress = named(new QProgressBar, "progress");
-    progress->setAccessibleName("Fortschritt");
-    progress->setTextVisible(false);
-    progress_text = named(new QLabel, "progress_text");
-    progress_text->setAccessibleName("Fortschritt in Prozent");
-    progress_text->setMinimumWidth(progress_text->fontMetrics().horizontalAdvance("100 %"));
-    progress_text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(progress, &QProgressBar::valueChanged, this, [this](int value) {
-        const int span = progress->maximum() - progress->minimum();
-        progress_text->setText(span > 0 && value >= progress->minimum()
-                                   ? QStringLiteral("%1 %").arg(value * 100 / span)
-                                   : QString());
-    });
-    row->addWidget(progress, 1);
-    row->addWidget(progress_text);
+    row->addWidget(run->progress, 1);
+    row->addWidget(run->progress_text);
     return row;
 }
 
 Settings Main::settings() const {
     return snapshot_of(stored_settings, form->values());
+}
+
+void Main::store_automatic_reports(bool on) {
+    stored_settings[automatic_reports_key] = on;
+    save_settings(settings());
 }
 
 void Main::apply_template(const Options& values) {
@@ -232,6 +265,20 @@ void Main::copy_index() {
                                  : QStringLiteral("%1 Anlagen").arg(index.rows.size())));
 }
 
+void Main::preview() {
+    if (attachments->files().isEmpty()) {
+        prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
+        return;
+    }
+    refresh_preview();
+    status->setText("Vorschau aktualisiert.");
+}
+
+void Main::on_sources_changed() {
+    if (index_wanted)
+        copy_index();
+}
+
 void Main::refresh_preview() {
     preview_refresh->stop();
     if (!attachments->files().isEmpty())
@@ -264,7 +311,7 @@ void Main::show_about() {
 void Main::closeEvent(QCloseEvent* event) {
     // A run still waiting for the files' facts has written nothing: closing drops it, as
     // "Abbrechen" would, rather than start a run that the window's end stops half-way.
-    run_waiting.reset();
+    run->drop_waiting_run();
     save_settings(settings());
     QMainWindow::closeEvent(event);
 }

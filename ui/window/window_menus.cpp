@@ -1,37 +1,26 @@
-#include "config/settings_file.h"
-#include "services/error_reporter.h"
+#include "ui/folder/folder_choice.h"
 #include "ui/list/attachment_list.h"
 #include "ui/list/order_history.h"
+#include "ui/run/run_controller.h"
+#include "ui/vendor/vendor_actions.h"
 #include "ui/window/main_window.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include <QMenuBar>
-#include <QPushButton>
 
 namespace lumarek {
-
-namespace {
-// The reporter's switch in the settings; absent means on.
-constexpr const char* automatic_reports_key = "send_error_reports";
-} // namespace
 
 // Every action a key reaches is in a menu, where its key is shown beside it.
 void Main::build_menu() {
     QMenu* file = menuBar()->addMenu("Datei");
-    file->addAction("Ordner auswählen…", QKeySequence(Qt::CTRL | Qt::Key_O), this, &Main::choose);
-    file->addAction("Ordner neu einlesen", QKeySequence(Qt::Key_F5), this, &Main::reread_folder);
+    file->addAction("Ordner auswählen…", QKeySequence(Qt::CTRL | Qt::Key_O), folder,
+                    &FolderChoice::choose);
+    file->addAction("Ordner neu einlesen", QKeySequence(Qt::Key_F5), folder,
+                    &FolderChoice::reread_folder);
     file->addSeparator();
-    run_action = file->addAction("PDFs erstellen", this, [this] {
-        if (run_button->isEnabled())
-            process();
-    });
-    // The key beside the letters and the one on the number pad.
-    run_action->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    last_result_action =
-        file->addAction("Letztes Ergebnis anzeigen", this, &Main::show_last_result);
-    last_result_action->setEnabled(false);
+    file->addAction(run->run_action);
+    file->addAction(run->last_result_action);
     file->addSeparator();
     file->addAction("Beenden", QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
 
@@ -48,27 +37,12 @@ void Main::build_menu() {
     connect(history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
 
     QMenu* help = menuBar()->addMenu("Hilfe");
-    help->addAction("Nach Updates suchen…", this, &Main::check_update);
+    help->addAction("Nach Updates suchen…", vendor, &VendorActions::check_update);
     help->addSeparator();
-    help->addAction("Fehlerbericht senden…", this, &Main::send_error_report);
-    automatic_reports_action = help->addAction("Fehlerberichte automatisch senden");
-    automatic_reports_action->setCheckable(true);
-    const auto stored = stored_settings.find(automatic_reports_key);
-    const bool automatic =
-        stored == stored_settings.end() || !stored->is_boolean() || stored->get<bool>();
-    automatic_reports_action->setChecked(automatic);
-    if (reporter)
-        reporter->send_automatically(automatic);
-    connect(automatic_reports_action, &QAction::toggled, this, &Main::store_automatic_reports);
+    help->addAction("Fehlerbericht senden…", vendor, &VendorActions::send_error_report);
+    help->addAction(vendor->automatic_reports_action);
     help->addSeparator();
     help->addAction("Über Lumarek", this, &Main::show_about);
-}
-
-void Main::store_automatic_reports(bool on) {
-    stored_settings[automatic_reports_key] = on;
-    if (reporter)
-        reporter->send_automatically(on);
-    save_settings(settings());
 }
 
 } // namespace lumarek

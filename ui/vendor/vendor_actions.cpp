@@ -1,3 +1,4 @@
+#include "ui/vendor/vendor_actions.h"
 #include "config/constants.h"
 #include "services/error_reporter.h"
 #include "services/log_text.h"
@@ -5,9 +6,8 @@
 #include "ui/background/background_job.h"
 #include "ui/dialogs/error_report_dialog.h"
 #include "ui/dialogs/user_prompts.h"
-#include "ui/window/main_window.h"
 
-#include <QLabel>
+#include <QAction>
 #include <QUrl>
 
 #include <exception>
@@ -43,12 +43,30 @@ template <typename Request> auto outcome_of(Request request) {
 
 } // namespace
 
-void Main::check_update() {
+VendorActions::VendorActions(QWidget* window, ErrorReporter* reporter, bool automatic)
+    : QObject(window),
+      automatic_reports_action(new QAction("Fehlerberichte automatisch senden", this)),
+      window(window), reporter(reporter) {
+    automatic_reports_action->setCheckable(true);
+    automatic_reports_action->setChecked(automatic);
+    if (reporter)
+        reporter->send_automatically(automatic);
+    connect(automatic_reports_action, &QAction::toggled, this,
+            &VendorActions::store_automatic_reports);
+}
+
+void VendorActions::store_automatic_reports(bool on) {
+    if (reporter)
+        reporter->send_automatically(on);
+    emit automatic_reports_changed(on);
+}
+
+void VendorActions::check_update() {
     if (!update_check)
         update_check = new BackgroundJob(server_threads(), this);
     else if (update_check->busy())
         return;
-    status->setText("Suche nach Updates…");
+    emit reported("Suche nach Updates…");
     update_check->run(
         [](const std::atomic_bool& stop) {
             return outcome_of([&] { return UpdateClient().check(&stop); });
@@ -62,12 +80,13 @@ void Main::check_update() {
         });
 }
 
-void Main::update_result(bool available, const QString& latest, const QString& download_url,
-                         const QString& checksum, const QString& message) {
-    status->setText("Update-Prüfung abgeschlossen.");
+void VendorActions::update_result(bool available, const QString& latest,
+                                  const QString& download_url, const QString& checksum,
+                                  const QString& message) {
+    emit reported("Update-Prüfung abgeschlossen.");
     if (!available) {
         prompts().information(
-            this, APP,
+            window, APP,
             QStringLiteral("Du verwendest bereits die aktuelle Version %1.").arg(app_version()));
         return;
     }
@@ -78,25 +97,25 @@ void Main::update_result(bool available, const QString& latest, const QString& d
     if (!checksum.isEmpty())
         question += "\n\nSHA-256: " + checksum;
     question += "\n\nDownload-Seite öffnen?";
-    if (prompts().question(this, APP, question))
+    if (prompts().question(window, APP, question))
         prompts().open_url(QUrl(download_url));
 }
 
-void Main::update_failed(const QString& message) {
-    status->setText("Update-Prüfung fehlgeschlagen.");
+void VendorActions::update_failed(const QString& message) {
+    emit reported("Update-Prüfung fehlgeschlagen.");
     if (reporter)
         reporter->report("Update-Prüfung", message);
-    prompts().warning(this, APP, "Updates konnten nicht geprüft werden.\n\n" + message);
+    prompts().warning(window, APP, "Updates konnten nicht geprüft werden.\n\n" + message);
 }
 
-void Main::send_error_report() {
+void VendorActions::send_error_report() {
     if (!reporter) {
-        prompts().warning(this, APP, "Der Fehlerberichtsdienst ist nicht verfügbar.");
+        prompts().warning(window, APP, "Der Fehlerberichtsdienst ist nicht verfügbar.");
         return;
     }
     if (report_send && report_send->busy()) {
         prompts().information(
-            this, APP,
+            window, APP,
             "Der vorige Fehlerbericht wird noch gesendet. Bitte danach erneut versuchen.");
         return;
     }
@@ -105,26 +124,26 @@ void Main::send_error_report() {
     try {
         log_text = read_log_text(reporter->log_path);
     } catch (const std::exception& error) {
-        prompts().warning(this, APP,
+        prompts().warning(window, APP,
                           "Das Fehlerprotokoll konnte nicht gelesen werden.\n\n" +
                               QString::fromUtf8(error.what()));
         return;
     }
     if (!log_text) {
-        prompts().information(this, APP, "Es ist noch kein Fehlerprotokoll vorhanden.");
+        prompts().information(window, APP, "Es ist noch kein Fehlerprotokoll vorhanden.");
         return;
     }
     const QString cleaned = ErrorReporter::_sanitize(*log_text);
     if (cleaned.trimmed().isEmpty()) {
-        prompts().information(this, APP, "Das Fehlerprotokoll ist leer.");
+        prompts().information(window, APP, "Das Fehlerprotokoll ist leer.");
         return;
     }
 
-    ErrorReportDialog dialog(this, cleaned);
+    ErrorReportDialog dialog(window, cleaned);
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    status->setText("Fehlerbericht wird gesendet…");
+    emit reported("Fehlerbericht wird gesendet…");
     if (!report_send)
         report_send = new BackgroundJob(server_threads(), this);
     // The text as read: the payload cleans it, so what is sent is what was shown.
@@ -140,14 +159,15 @@ void Main::send_error_report() {
         });
 }
 
-void Main::error_report_sent() {
-    status->setText("Fehlerbericht wurde gesendet.");
-    prompts().information(this, APP, "Der Fehlerbericht wurde erfolgreich gesendet. Vielen Dank.");
+void VendorActions::error_report_sent() {
+    emit reported("Fehlerbericht wurde gesendet.");
+    prompts().information(window, APP,
+                          "Der Fehlerbericht wurde erfolgreich gesendet. Vielen Dank.");
 }
 
-void Main::error_report_failed(const QString& message) {
-    status->setText("Fehlerbericht konnte nicht gesendet werden.");
-    prompts().warning(this, APP, "Der Fehlerbericht konnte nicht gesendet werden.\n\n" + message);
+void VendorActions::error_report_failed(const QString& message) {
+    emit reported("Fehlerbericht konnte nicht gesendet werden.");
+    prompts().warning(window, APP, "Der Fehlerbericht konnte nicht gesendet werden.\n\n" + message);
 }
 
 } // namespace lumarek

@@ -1,3 +1,5 @@
+#include "ui/folder/folder_choice.h"
+
 #include "config/constants.h"
 #include "config/settings_file.h"
 #include "config/unhandled_error.h"
@@ -6,13 +8,10 @@
 #include "ui/dialogs/user_prompts.h"
 #include "ui/form/numbering_form.h"
 #include "ui/list/attachment_list.h"
-#include "ui/run/worker.h"
-#include "ui/window/main_window.h"
+#include "ui/sources/source_set.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QProgressBar>
 
 namespace lumarek {
 
@@ -26,16 +25,23 @@ bool is_output_folder(const QString& folder) {
 
 } // namespace
 
+FolderChoice::FolderChoice(QWidget* window, NumberingForm* form, AttachmentList* attachments,
+                           SourceSet* sources, std::function<Settings()> settings)
+    : QObject(window), window(window), form(form), attachments(attachments), sources(sources),
+      settings(std::move(settings)) {
+    connect(sources, &SourceSet::changed, this, &FolderChoice::on_sources_changed);
+}
+
 // Numbered copies chosen as the source would be numbered again, the index and the merged
 // file with them: the folder they came from is what the user most likely meant.
-QString Main::source_folder_for(const QString& chosen) {
+QString FolderChoice::source_folder_for(const QString& chosen) {
     if (!is_output_folder(chosen))
         return chosen;
     QDir parent(chosen);
     parent.cdUp();
     const QString above = QDir::toNativeSeparators(parent.absolutePath());
     const int answer = prompts().choose(
-        this, APP,
+        window, APP,
         QStringLiteral("„%1“ ist ein Ausgabeordner von Lumarek: Die Dateien darin sind schon "
                        "nummeriert, und ein Anlagenverzeichnis oder eine zusammengeführte Datei "
                        "würde als Anlage mitnummeriert.\n\nStattdessen den übergeordneten Ordner "
@@ -47,8 +53,8 @@ QString Main::source_folder_for(const QString& chosen) {
     return answer == 1 ? chosen : QString();
 }
 
-void Main::choose() {
-    FolderDialog dialog(this, form->folder());
+void FolderChoice::choose() {
+    FolderDialog dialog(window, form->folder());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString chosen = source_folder_for(dialog.selected());
@@ -67,9 +73,9 @@ void Main::choose() {
     save_settings(settings());
 }
 
-void Main::reread_folder() {
+void FolderChoice::reread_folder() {
     if (!QFileInfo(form->folder()).isDir()) {
-        status->setText("Bitte zuerst einen Ordner auswählen.");
+        emit reported("Bitte zuerst einen Ordner auswählen.");
         return;
     }
     try {
@@ -79,20 +85,43 @@ void Main::reread_folder() {
     }
 }
 
-void Main::load_files() {
+void FolderChoice::load_files() {
     attachments->load_folder(form->folder());
-    // The facts of the folder before will not come: a run waiting for them goes ahead.
-    start_waiting_run();
     password_checked.clear();
-    // The bar told of the last run over another listing; a run still going keeps it.
-    if (!worker || !worker->isRunning()) {
-        progress->reset();
-        progress_text->clear();
-    }
+    emit listed();
     const QStringList& files = attachments->files();
-    status->setText(QStringLiteral("%1 PDF-Dateien gefunden.").arg(files.size()));
+    emit reported(QStringLiteral("%1 PDF-Dateien gefunden.").arg(files.size()));
     if (!files.isEmpty())
-        load_preview();
+        emit preview_wanted();
+}
+
+void FolderChoice::ask_password(const QString& name) {
+    QString password;
+    if (!prompts().get_password(window, APP,
+                                QStringLiteral("Kennwort zum Öffnen von „%1“:\n(Es bleibt nur "
+                                               "bis zur Wahl eines anderen Ordners im "
+                                               "Speicher.)")
+                                    .arg(name),
+                                password) ||
+        password.isEmpty())
+        return;
+    password_checked = name;
+    emit reported(QStringLiteral("Das Kennwort für „%1“ wird geprüft…").arg(name));
+    sources->set_password(name, password);
+}
+
+void FolderChoice::on_sources_changed() {
+    if (password_checked.isEmpty())
+        return;
+    const FileFacts* facts = sources->facts(password_checked);
+    if (!facts)
+        return;
+    emit reported(
+        facts->opens
+            ? QStringLiteral("„%1“ lässt sich mit dem Kennwort öffnen.").arg(password_checked)
+            : QStringLiteral("„%1“: %2")
+                  .arg(password_checked, QString::fromStdString(facts->failure)));
+    password_checked.clear();
 }
 
 } // namespace lumarek

@@ -1,16 +1,15 @@
 #include "engine/base/pdf_error.h"
 #include "engine/pdf/pdf_document.h"
 #include "ui/form/numbering_form.h"
-#include "ui/window/main_window.h"
+#include "ui/run/run_controller.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 namespace lumarek {
 
 // Checked as it is typed: every file of a run would fail alike on a character the label
 // font lacks.
-void Main::check_label_text() {
+void RunController::check_label_text() {
     QString problem;
     if (const std::optional<char32_t> missing = first_missing_character(form->values().prefix))
         problem = QString::fromStdString(
@@ -20,13 +19,12 @@ void Main::check_label_text() {
     label_problem = problem;
     form->mark_label_text(problem);
     run_button->setToolTip(problem);
-    status->setText(problem.isEmpty()
-                        ? QStringLiteral("Bereit.")
-                        : QStringLiteral("„PDFs erstellen“ ist gesperrt: ") + problem);
+    emit reported(problem.isEmpty() ? QStringLiteral("Bereit.")
+                                    : QStringLiteral("„PDFs erstellen“ ist gesperrt: ") + problem);
     set_run_busy(run_busy);
 }
 
-void Main::set_run_busy(bool busy) {
+void RunController::set_run_busy(bool busy) {
     run_busy = busy;
     run_button->setEnabled(!busy && label_problem.isEmpty());
 }

@@ -1,5 +1,4 @@
 #include "config/constants.h"
-#include "config/settings_file.h"
 #include "engine/run/run_summary.h"
 #include "engine/run/stale_outputs.h"
 #include "services/error_reporter.h"
@@ -9,12 +8,14 @@
 #include "ui/preview/preview_dock.h"
 #include "ui/run/hint_groups.h"
 #include "ui/run/recognition_status.h"
+#include "ui/run/run_controller.h"
 #include "ui/run/worker.h"
 #include "ui/sources/source_set.h"
-#include "ui/window/main_window.h"
+#include "ui/widgets/form_layout.h"
 
 #include <QAction>
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -68,18 +69,63 @@ ErrorSink reporting_to(ErrorReporter* reporter) {
 
 } // namespace
 
-void Main::preview() {
-    if (attachments->files().isEmpty()) {
-        prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
-        return;
-    }
-    refresh_preview();
-    status->setText("Vorschau aktualisiert.");
+RunController::RunController(QWidget* window, NumberingForm* form, AttachmentList* attachments,
+                             SourceSet* sources, PreviewDock* preview_dock, ErrorReporter* reporter,
+                             std::function<Settings()> settings)
+    : QObject(window), run_button(named(new QPushButton("PDFs erstellen"), "accent")),
+      stop_button(named(new QPushButton("Abbrechen"), "stop_run")),
+      progress(named(new QProgressBar, "progress")),
+      progress_text(named(new QLabel, "progress_text")),
+      run_action(new QAction("PDFs erstellen", this)),
+      last_result_action(new QAction("Letztes Ergebnis anzeigen", this)), window(window),
+      form(form), attachments(attachments), sources(sources), preview_dock(preview_dock),
+      reporter(reporter), settings(std::move(settings)) {
+    connect(run_button, &QPushButton::clicked, this, &RunController::process);
+    stop_button->hide();
+    connect(stop_button, &QPushButton::clicked, this, &RunController::stop_run);
+    // The bar's own text would stand on its blue chunk: the share done stands beside it.
+    progress->setAccessibleName("Fortschritt");
+    progress->setTextVisible(false);
+    progress_text->setAccessibleName("Fortschritt in Prozent");
+    progress_text->setMinimumWidth(progress_text->fontMetrics().horizontalAdvance("100 %"));
+    progress_text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(progress, &QProgressBar::valueChanged, this, [this](int value) {
+        const int span = progress->maximum() - progress->minimum();
+        progress_text->setText(span > 0 && value >= progress->minimum()
+                                   ? QStringLiteral("%1 %").arg(value * 100 / span)
+                                   : QString());
+    });
+    connect(run_action, &QAction::triggered, this, [this] {
+        if (run_button->isEnabled())
+            process();
+    });
+    // The key beside the letters and the one on the number pad.
+    run_action->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(last_result_action, &QAction::triggered, this, &RunController::show_last_result);
+    last_result_action->setEnabled(false);
+    connect(sources, &SourceSet::changed, this, &RunController::on_sources_changed);
+    connect(form, &NumberingForm::values_changed, this, &RunController::check_label_text);
 }
 
-void Main::process() {
+RunController::~RunController() {
+    if (worker)
+        worker->stop();
+}
+
+void RunController::folder_listed() {
+    // The facts of the folder before will not come: a run waiting for them goes ahead.
+    start_waiting_run();
+    // The bar told of the last run over another listing; a run still going keeps it.
+    if (!worker || !worker->isRunning()) {
+        progress->reset();
+        progress_text->clear();
+    }
+}
+
+void RunController::process() {
     if (attachments->files().isEmpty()) {
-        prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
+        prompts().warning(window, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
         return;
     }
     if (!label_problem.isEmpty())
@@ -91,7 +137,7 @@ void Main::process() {
     if (!sources->knows(request.folder, request.files)) {
         // Which files do not open is asked before the run: it waits for their facts.
         // "Abbrechen" ends the wait.
-        status->setText("Die Dateien werden geprüft…");
+        emit reported("Die Dateien werden geprüft…");
         stop_button->setEnabled(true);
         stop_button->show();
         sources->take(request.folder, request.files);
@@ -101,7 +147,7 @@ void Main::process() {
     start_run(std::move(request));
 }
 
-void Main::start_waiting_run() {
+void RunController::start_waiting_run() {
     if (!run_waiting)
         return;
     RunRequest request = std::move(*run_waiting);
@@ -109,37 +155,23 @@ void Main::start_waiting_run() {
     start_run(std::move(request), false);
 }
 
-void Main::on_sources_changed() {
-    if (index_wanted)
-        copy_index();
+void RunController::on_sources_changed() {
     if (run_waiting && sources->knows(run_waiting->folder, run_waiting->files)) {
         RunRequest request = std::move(*run_waiting);
         run_waiting.reset();
         start_run(std::move(request));
     }
-    if (!password_checked.isEmpty()) {
-        const FileFacts* facts = sources->facts(password_checked);
-        if (!facts)
-            return;
-        status->setText(
-            facts->opens
-                ? QStringLiteral("„%1“ lässt sich mit dem Kennwort öffnen.").arg(password_checked)
-                : QStringLiteral("„%1“: %2")
-                      .arg(password_checked, QString::fromStdString(facts->failure)));
-        password_checked.clear();
-    }
 }
 
-void Main::start_run(RunRequest request, bool ask) {
+void RunController::start_run(RunRequest request, bool ask) {
     if (ask &&
         (!leave_out_unopenable(request.files, request.close_up) || !clear_stale_outputs(request))) {
         set_run_busy(false);
         stop_button->hide();
-        status->setText("Kein Lauf gestartet.");
+        emit reported("Kein Lauf gestartet.");
         return;
     }
-    stored_settings.update(request.snapshot);
-    save_settings(request.snapshot);
+    emit settings_taken(request.snapshot);
 
     // The result shown again is always the last run's: none while this one goes.
     last_result_action->setEnabled(false);
@@ -158,19 +190,20 @@ void Main::start_run(RunRequest request, bool ask) {
     worker =
         std::make_unique<Worker>(run_folder, run_files, run_settings, reporting_to(reporter),
                                  request.passwords, preview_dock->file_surveys(), request.close_up);
-    connect(worker.get(), &Worker::progress, this, &Main::on_progress);
-    connect(worker.get(), &Worker::recognition_progress, this, &Main::on_recognition_progress);
+    connect(worker.get(), &Worker::progress, this, &RunController::on_progress);
+    connect(worker.get(), &Worker::recognition_progress, this,
+            &RunController::on_recognition_progress);
     run_clock.start();
     connect(worker.get(), &Worker::done, this, [this] { on_done(worker->result()); });
     worker->start();
 }
 
-void Main::stop_run() {
+void RunController::stop_run() {
     if (run_waiting) {
         run_waiting.reset();
         set_run_busy(false);
         stop_button->hide();
-        status->setText("Kein Lauf gestartet.");
+        emit reported("Kein Lauf gestartet.");
         return;
     }
     if (!worker || !worker->isRunning())
@@ -179,18 +212,18 @@ void Main::stop_run() {
     stop_button->setEnabled(false);
 }
 
-void Main::on_progress(int handled, const QString& name) {
+void RunController::on_progress(int handled, const QString& name) {
     progress->setValue(handled);
-    status->setText("Bearbeitet: " + name);
+    emit reported("Bearbeitet: " + name);
 }
 
 // Recognition runs ahead of the files: while it has pages to read, they are what the
 // user waits for.
-void Main::on_recognition_progress(int done, int total) {
-    status->setText(recognition_status(done, total, run_clock.elapsed()));
+void RunController::on_recognition_progress(int done, int total) {
+    emit reported(recognition_status(done, total, run_clock.elapsed()));
 }
 
-void Main::on_done(const BatchResult& result) {
+void RunController::on_done(const BatchResult& result) {
     set_run_busy(false);
     stop_button->hide();
     last_result = result;
@@ -206,11 +239,11 @@ void Main::on_done(const BatchResult& result) {
             failed.insert(file.name, {file.kind, file.message});
     attachments->mark_failed_in_run(failed);
     if (all_written(result))
-        status->setText("Fertig.");
+        emit reported("Fertig.");
     show_last_result();
 }
 
-void Main::show_last_result() {
+void RunController::show_last_result() {
     const BatchResult& result = last_result;
     const QString& out = result.out;
     const QStringList errors = error_lines(result);
@@ -227,12 +260,12 @@ void Main::show_last_result() {
         if (!errors.isEmpty())
             text +=
                 "\n\nEinige Dateien konnten nicht verarbeitet werden:\n\n" + first_errors(errors);
-        prompts().critical_with_details(this, APP, text + hint_lines(hints),
+        prompts().critical_with_details(window, APP, text + hint_lines(hints),
                                         summary_text(summary, out), full_lists(errors, hints));
         return;
     }
     if (!errors.isEmpty()) {
-        prompts().critical_with_details(this, APP,
+        prompts().critical_with_details(window, APP,
                                         first_line +
                                             "Einige Dateien konnten nicht verarbeitet werden:\n\n" +
                                             first_errors(errors) + hint_lines(hints),
@@ -242,14 +275,14 @@ void Main::show_last_result() {
     QString details = summary_text(summary, out);
     if (!hints.isEmpty())
         details += "\n\nHinweise:\n" + hints.join('\n');
-    if (!prompts().question_with_details(this, APP,
+    if (!prompts().question_with_details(window, APP,
                                          first_line + "Fertig!\n\nAusgabe:\n" + out +
                                              hint_lines(hints) + "\n\nAusgabeordner öffnen?",
                                          details))
         return;
     // Without a file manager the path is all the user has: it can be selected and copied.
     if (!prompts().open_url(QUrl::fromLocalFile(out)))
-        prompts().warning(this, APP,
+        prompts().warning(window, APP,
                           "Der Ausgabeordner konnte nicht geöffnet werden:\n\n" +
                               QDir::toNativeSeparators(out) +
                               "\n\nBitte den Ordner im Dateimanager öffnen.");

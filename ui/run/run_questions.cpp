@@ -2,12 +2,11 @@
 #include "engine/rules/output_names.h"
 #include "engine/run/stale_outputs.h"
 #include "ui/dialogs/user_prompts.h"
+#include "ui/run/run_controller.h"
 #include "ui/sources/pdf_marks.h"
 #include "ui/sources/source_set.h"
-#include "ui/window/main_window.h"
 
 #include <QDir>
-#include <QLabel>
 
 namespace lumarek {
 
@@ -28,7 +27,7 @@ QString named_lines(const QStringList& lines) {
 // A file that does not open, or of which no copy can be written, would still take its
 // attachment number and leave a gap in the copies, the merged file and the index: the
 // user decides before the run.
-bool Main::leave_out_unopenable(QStringList& files, bool& close_up) {
+bool RunController::leave_out_unopenable(QStringList& files, bool& close_up) {
     const PdfMarks marks = pdf_marks(*sources, files);
     QStringList unopenable;
     QStringList lines;
@@ -52,7 +51,7 @@ bool Main::leave_out_unopenable(QStringList& files, bool& close_up) {
             ? QStringLiteral("1 Datei kann nicht geöffnet werden:")
             : QStringLiteral("%1 Dateien können nicht geöffnet werden:").arg(unopenable.size());
     const int answer = prompts().choose(
-        this, APP,
+        window, APP,
         heading + "\n\n" + named_lines(lines) +
             "\n\nOhne sie nummerieren? Die folgenden Anlagen rücken dann auf, so dass keine "
             "Nummer fehlt.",
@@ -65,7 +64,7 @@ bool Main::leave_out_unopenable(QStringList& files, bool& close_up) {
     for (const QString& name : unopenable)
         files.removeAll(name);
     if (files.isEmpty()) {
-        prompts().warning(this, APP, "Keine der Dateien kann geöffnet werden.");
+        prompts().warning(window, APP, "Keine der Dateien kann geöffnet werden.");
         return false;
     }
     return true;
@@ -73,7 +72,7 @@ bool Main::leave_out_unopenable(QStringList& files, bool& close_up) {
 
 // Copies of an earlier run under names this run does not give would be filed beside the
 // new ones; they go to the trash only when the user says so.
-bool Main::clear_stale_outputs(const RunRequest& request) {
+bool RunController::clear_stale_outputs(const RunRequest& request) {
     const QStringList stale =
         stale_outputs(request.folder, request.files, numbering_options(request.snapshot));
     if (stale.isEmpty())
@@ -87,7 +86,7 @@ bool Main::clear_stale_outputs(const RunRequest& request) {
                              "schreibt, etwa aus einem früheren Lauf. In den Papierkorb "
                              "verschieben?")
                   .arg(stale.size());
-    const int answer = prompts().choose(this, APP, heading + "\n\n" + named_lines(stale),
+    const int answer = prompts().choose(window, APP, heading + "\n\n" + named_lines(stale),
                                         {"In den Papierkorb", "Behalten", "Abbrechen"});
     if (answer == 1)
         return true;
@@ -96,7 +95,7 @@ bool Main::clear_stale_outputs(const RunRequest& request) {
     const QString out = QDir(request.folder).filePath(QString::fromUtf8(output_folder_name));
     const QStringList kept = move_to_trash(out, stale);
     if (!kept.isEmpty())
-        prompts().warning(this, APP,
+        prompts().warning(window, APP,
                           QStringLiteral("%1 von %2 Dateien konnten nicht in den Papierkorb "
                                          "verschoben werden (auf diesem System gibt es keinen "
                                          "Papierkorb, oder die Dateien sind in Gebrauch). Sie "
@@ -105,21 +104,6 @@ bool Main::clear_stale_outputs(const RunRequest& request) {
                                   .arg(stale.size()) +
                               named_lines(kept));
     return true;
-}
-
-void Main::ask_password(const QString& name) {
-    QString password;
-    if (!prompts().get_password(this, APP,
-                                QStringLiteral("Kennwort zum Öffnen von „%1“:\n(Es bleibt nur "
-                                               "bis zur Wahl eines anderen Ordners im "
-                                               "Speicher.)")
-                                    .arg(name),
-                                password) ||
-        password.isEmpty())
-        return;
-    password_checked = name;
-    status->setText(QStringLiteral("Das Kennwort für „%1“ wird geprüft…").arg(name));
-    sources->set_password(name, password);
 }
 
 } // namespace lumarek
