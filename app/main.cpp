@@ -4,9 +4,9 @@
 #include "config/unhandled_error.h"
 #include "services/error_reporter.h"
 #include "services/transport.h"
-#include "ui/application.h"
-#include "ui/exception_hook.h"
-#include "ui/main_window.h"
+#include "ui/window/application.h"
+#include "ui/window/exception_hook.h"
+#include "ui/window/main_window.h"
 
 #include <QDir>
 #include <QIcon>

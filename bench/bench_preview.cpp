@@ -13,7 +13,7 @@
 #include "engine/pdf/pdf_document.h"
 #include "engine/stamp/stamping.h"
 #include "tests/support/fixture_pdf.h"
-#include "ui/preview_pane.h"
+#include "ui/preview/preview_pane.h"
 
 #include <QApplication>
 #include <QDir>

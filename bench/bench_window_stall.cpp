@@ -9,8 +9,8 @@
 #include "bench/cli_args.h"
 #include "config/paths.h"
 #include "tests/support/fixture_pdf.h"
-#include "ui/main_window.h"
-#include "ui/preview_pane.h"
+#include "ui/preview/preview_pane.h"
+#include "ui/window/main_window.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "engine/run/run_summary.h"
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
-#include "ui/worker.h"
+#include "ui/run/worker.h"
 
 #include <QDir>
 #include <QFile>

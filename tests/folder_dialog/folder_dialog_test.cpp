@@ -1,7 +1,7 @@
 #include "tests/support/answering_prompts.h"
-#include "ui/drive_list.h"
-#include "ui/folder_dialog.h"
-#include "ui/look.h"
+#include "ui/dialogs/drive_list.h"
+#include "ui/dialogs/folder_dialog.h"
+#include "ui/widgets/look.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "config/paths.h"
 #include "tests/support/gui_test_main.h"
 #include "tests/support/window_lookup.h"
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

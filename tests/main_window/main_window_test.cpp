@@ -8,10 +8,10 @@
 #include "tests/support/test_files.h"
 #include "tests/support/unhandled_error_log.h"
 #include "tests/support/window_lookup.h"
-#include "ui/attachment_list.h"
-#include "ui/main_window.h"
-#include "ui/numbering_form.h"
-#include "ui/order_list.h"
+#include "ui/form/numbering_form.h"
+#include "ui/list/attachment_list.h"
+#include "ui/list/order_list.h"
+#include "ui/window/main_window.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 #include "config/paths.h"
 #include "config/settings_file.h"
 #include "tests/support/fixture_pdf.h"
-#include "ui/application.h"
-#include "ui/main_window.h"
-#include "ui/preview_pane.h"
+#include "ui/preview/preview_pane.h"
+#include "ui/window/application.h"
+#include "ui/window/main_window.h"
 
 #include <QDir>
 #include <QFile>

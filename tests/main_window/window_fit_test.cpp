@@ -7,8 +7,8 @@
 #include "tests/support/gui_test_main.h"
 #include "tests/support/test_files.h"
 #include "tests/support/window_lookup.h"
-#include "ui/main_window.h"
-#include "ui/result_box.h"
+#include "ui/dialogs/result_box.h"
+#include "ui/window/main_window.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 #include "engine/run/file_facts.h"
 #include "tests/engine/readback.h"
 #include "tests/support/test_files.h"
-#include "ui/background_job.h"
-#include "ui/source_set.h"
+#include "ui/background/background_job.h"
+#include "ui/sources/source_set.h"
 
 #include <QDir>
 #include <QFile>

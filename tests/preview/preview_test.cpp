@@ -9,10 +9,10 @@
 #include "tests/support/test_files.h"
 #include "tests/support/unhandled_error_log.h"
 #include "tests/support/window_lookup.h"
-#include "ui/main_window.h"
-#include "ui/preview_pane.h"
-#include "ui/preview_renderer.h"
-#include "ui/worker.h"
+#include "ui/preview/preview_pane.h"
+#include "ui/preview/preview_renderer.h"
+#include "ui/run/worker.h"
+#include "ui/window/main_window.h"
 
 #include <QComboBox>
 #include <QDir>

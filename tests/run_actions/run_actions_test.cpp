@@ -11,12 +11,11 @@
 #include "tests/support/test_files.h"
 #include "tests/support/unhandled_error_log.h"
 #include "tests/support/window_lookup.h"
-#include "ui/folder_dialog.h"
-#include "ui/main_window.h"
-#include "ui/pdf_marks.h"
-#include "ui/preview_pane.h"
-#include "ui/recognition_status.h"
-#include "ui/worker.h"
+#include "ui/dialogs/folder_dialog.h"
+#include "ui/run/recognition_status.h"
+#include "ui/run/worker.h"
+#include "ui/sources/pdf_marks.h"
+#include "ui/window/main_window.h"
 
 #include <QAccessible>
 #include <QAction>

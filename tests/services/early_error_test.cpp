@@ -2,7 +2,7 @@
 #include "services/error_reporter.h"
 #include "tests/support/answering_prompts.h"
 #include "tests/support/test_files.h"
-#include "ui/exception_hook.h"
+#include "ui/window/exception_hook.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

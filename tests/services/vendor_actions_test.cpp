@@ -11,9 +11,9 @@
 #include "tests/support/gui_test_main.h"
 #include "tests/support/test_files.h"
 #include "tests/support/window_lookup.h"
-#include "ui/error_report_dialog.h"
-#include "ui/exception_hook.h"
-#include "ui/main_window.h"
+#include "ui/dialogs/error_report_dialog.h"
+#include "ui/window/exception_hook.h"
+#include "ui/window/main_window.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

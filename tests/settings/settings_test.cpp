@@ -7,7 +7,7 @@
 #include "tests/support/build_version.h"
 #include "tests/support/settings_file_text.h"
 #include "tests/support/test_files.h"
-#include "ui/look.h"
+#include "ui/widgets/look.h"
 
 #include <QCoreApplication>
 #include <QDir>

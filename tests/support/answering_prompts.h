@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/user_prompts.h"
+#include "ui/dialogs/user_prompts.h"
 
 #include <QList>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // application object of the program with its look, then the test object's slots.
 
 #include "config/constants.h"
-#include "ui/application.h"
+#include "ui/window/application.h"
 
 #include <QTest>
 

@@ -7,7 +7,7 @@
 #include "tests/support/test_files.h"
 #include "tests/support/unhandled_error_log.h"
 #include "tests/support/window_lookup.h"
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>

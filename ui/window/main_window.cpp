@@ -1,0 +1,324 @@
+#include "ui/window/main_window.h"
+
+#include "config/constants.h"
+#include "config/form_values.h"
+#include "config/paths.h"
+#include "config/settings_file.h"
+#include "config/unhandled_error.h"
+#include "engine/run/listed_index.h"
+#include "ui/dialogs/user_prompts.h"
+#include "ui/folder/folder_choice.h"
+#include "ui/form/numbering_form.h"
+#include "ui/form/template_bar.h"
+#include "ui/list/attachment_list.h"
+#include "ui/preview/preview_dock.h"
+#include "ui/run/run_controller.h"
+#include "ui/sources/source_set.h"
+#include "ui/vendor/vendor_actions.h"
+#include "ui/widgets/form_layout.h"
+#include "ui/widgets/look.h"
+#include "ui/widgets/wrapping_row.h"
+#include "ui/window/form_beside_list.h"
+#include "ui/window/window_placement.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace lumarek {
+
+namespace {
+// Long enough that typing a prefix or stepping a number renders once, at the end.
+constexpr int preview_refresh_ms = 300;
+
+// The reporter's switch in the settings; absent means on.
+constexpr const char* automatic_reports_key = "send_error_reports";
+
+bool automatic_reports(const Settings& settings) {
+    const auto stored = settings.find(automatic_reports_key);
+    return stored == settings.end() || !stored->is_boolean() || stored->get<bool>();
+}
+} // namespace
+
+Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_settings()) {
+    setWindowTitle(APP);
+    place_on_screen(*this, QSize(1480, 860), QSize(1100, 700));
+    setStyleSheet(state_style_sheet());
+
+    const Options values = form_values(stored_settings);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(row_gap);
+    form = new NumberingForm(values);
+    layout->addWidget(form);
+    template_bar = new TemplateBar(stored_settings, [this] { return form->values(); });
+    layout->addWidget(template_bar);
+    layout->addStretch();
+    // Where the screen or a substitute font leaves too little height, the form scrolls;
+    // the list beside it, the run row, the progress and the status stay in view.
+    auto* form_area = named(new QScrollArea, "formArea");
+    form_area->setFrameShape(QFrame::NoFrame);
+    form_area->setWidgetResizable(true);
+    form_area->setWidget(content);
+    sources = new SourceSet(this);
+    attachments = new AttachmentList(sources, values.start_no);
+    preview_dock = new PreviewDock(sources, this);
+    const auto current_settings = [this] { return settings(); };
+    // The index asked for goes first when the set learns its files, then a run waiting for
+    // them.
+    connect(sources, &SourceSet::changed, this, &Main::on_sources_changed);
+    run = new RunController(this, form, attachments, sources, preview_dock, reporter,
+                            current_settings);
+    folder = new FolderChoice(this, form, attachments, sources, current_settings);
+    vendor = new VendorActions(this, reporter, automatic_reports(stored_settings));
+    status = named(new QLabel("Bereit."), "muted");
+    connect(run, &RunController::reported, status, &QLabel::setText);
+    connect(folder, &FolderChoice::reported, status, &QLabel::setText);
+    connect(vendor, &VendorActions::reported, status, &QLabel::setText);
+    connect(run, &RunController::settings_taken, this, [this](const Settings& snapshot) {
+        stored_settings.update(snapshot);
+        save_settings(snapshot);
+    });
+    connect(folder, &FolderChoice::listed, run, &RunController::folder_listed);
+    connect(folder, &FolderChoice::preview_wanted, this, &Main::load_preview);
+    connect(vendor, &VendorActions::automatic_reports_changed, this,
+            &Main::store_automatic_reports);
+
+    auto* central = new QWidget;
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(22, 20, 22, 20);
+    outer->setSpacing(row_gap);
+    outer->addWidget(named(new QLabel("PDFs automatisch nummerieren"), "title"));
+    outer->addWidget(new FormBesideList(form_area, attachments, 2 * row_gap), 1);
+    outer->addLayout(run_row());
+    outer->addLayout(progress_row());
+    setCentralWidget(central);
+    build_menu();
+
+    addDockWidget(Qt::RightDockWidgetArea, preview_dock);
+    balance_preview();
+
+    preview_refresh = new QTimer(this);
+    preview_refresh->setObjectName("preview_refresh");
+    preview_refresh->setSingleShot(true);
+    preview_refresh->setInterval(preview_refresh_ms);
+    connect(preview_refresh, &QTimer::timeout, this, &Main::refresh_preview);
+    connect(form, &NumberingForm::values_changed, preview_refresh, qOverload<>(&QTimer::start));
+    connect(attachments, &AttachmentList::order_changed, preview_refresh,
+            qOverload<>(&QTimer::start));
+
+    connect(form, &NumberingForm::choose_folder_clicked, folder, &FolderChoice::choose);
+    connect(form, &NumberingForm::start_number_changed, attachments, &AttachmentList::number_from);
+    connect(attachments, &AttachmentList::file_clicked, preview_dock, &PreviewDock::show_file);
+    connect(attachments, &AttachmentList::copy_index_clicked, this, &Main::copy_index);
+    connect(form, &NumberingForm::value_clamped, status, &QLabel::setText);
+    run->check_label_text();
+    connect(attachments, &AttachmentList::password_wanted, folder, &FolderChoice::ask_password);
+    connect(attachments, &AttachmentList::reported, status, &QLabel::setText);
+    name_copies();
+    connect(form, &NumberingForm::values_changed, this, &Main::name_copies);
+    connect(template_bar, &TemplateBar::template_loaded, this, &Main::apply_template);
+    connect(template_bar, &TemplateBar::templates_changed, this,
+            [this] { save_settings(settings()); });
+    connect(template_bar, &TemplateBar::reported, status, &QLabel::setText);
+    if (QFileInfo(form->folder()).isDir()) {
+        // An unreadable folder must not keep the application from starting: the list
+        // stays empty and the error is reported.
+        try {
+            folder->load_files();
+        } catch (...) {
+            handle_unhandled_error(std::current_exception());
+        }
+    }
+}
+
+// The run stops and is waited for while the window's widgets still stand.
+Main::~Main() {
+    delete run;
+}
+
+void Main::choose() {
+    folder->choose();
+}
+
+void Main::load_files() {
+    folder->load_files();
+}
+
+void Main::on_done(const BatchResult& result) {
+    run->on_done(result);
+}
+
+void Main::check_update() {
+    vendor->check_update();
+}
+
+void Main::send_error_report() {
+    vendor->send_error_report();
+}
+
+// The output choices flow over two rows beside and below the buttons, so that the form
+// above keeps the height it needs on a laptop screen; a narrow window wraps them further.
+QLayout* Main::run_row() {
+    auto* first_choices = new QHBoxLayout;
+    first_choices->addWidget(form->merge_box());
+    first_choices->addWidget(form->index_box());
+    first_choices->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    preview_button = named(new QPushButton("Vorschau aktualisieren"), "preview_button");
+    connect(preview_button, &QPushButton::clicked, this, &Main::preview);
+    buttons->addWidget(preview_button);
+    buttons->addWidget(run->run_button);
+    buttons->addWidget(run->stop_button);
+    auto* court_choice = new QHBoxLayout;
+    court_choice->addWidget(form->court_names_box());
+    auto* recognition_choice = new QHBoxLayout;
+    recognition_choice->addWidget(form->recognition_box());
+    recognition_choice->addStretch();
+
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(row_gap);
+    rows->addLayout(new WrappingRow(first_choices, buttons, row_gap));
+    rows->addLayout(new WrappingRow(court_choice, recognition_choice, row_gap));
+    return rows;
+}
+
+// The status line and the progress share a row, so that the form above keeps its
+// height on a laptop screen.
+QLayout* Main::progress_row() {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(row_gap);
+    row->addWidget(status, 1);
+    row->addWidget(run->progress, 1);
+    row->addWidget(run->progress_text);
+    return row;
+}
+
+Settings Main::settings() const {
+    return snapshot_of(stored_settings, form->values());
+}
+
+void Main::store_automatic_reports(bool on) {
+    stored_settings[automatic_reports_key] = on;
+    save_settings(settings());
+}
+
+void Main::apply_template(const Options& values) {
+    form->set_values(values);
+    // Also when the start number stayed the same and its change signal did not come.
+    attachments->number_from(values.start_no);
+    preview_refresh->start();
+}
+
+void Main::name_copies() {
+    attachments->name_copies_as(numbering_options(settings()));
+}
+
+// The preview gets copies of the folder, the order and the settings of this moment. A
+// refresh still waiting would only show the same again.
+void Main::load_preview() {
+    preview_refresh->stop();
+    preview_dock->show_set(form->folder(), attachments->files(), settings());
+}
+
+void Main::copy_index() {
+    const QString folder = form->folder();
+    const QStringList& files = attachments->files();
+    index_wanted = !sources->knows(folder, files);
+    if (index_wanted) {
+        sources->take(folder, files);
+        return;
+    }
+    std::vector<std::optional<int>> page_counts;
+    for (const QString& name : files) {
+        const FileFacts* facts = sources->facts(name);
+        page_counts.push_back(facts->opens ? std::optional<int>(facts->page_count())
+                                           : std::nullopt);
+    }
+    const AttachmentIndex index =
+        listed_index(numbering_options(settings()), folder, files, page_counts);
+    if (index.rows.empty()) {
+        status->setText("Die Liste enthält keine lesbare PDF-Datei.");
+        return;
+    }
+    auto* data = new QMimeData;
+    data->setHtml(index_as_html(index));
+    data->setText(index_as_tab_separated(index));
+    QGuiApplication::clipboard()->setMimeData(data);
+    status->setText(QStringLiteral("Anlagenverzeichnis mit %1 in die Zwischenablage kopiert.")
+                        .arg(index.rows.size() == 1
+                                 ? QStringLiteral("einer Anlage")
+                                 : QStringLiteral("%1 Anlagen").arg(index.rows.size())));
+}
+
+void Main::preview() {
+    if (attachments->files().isEmpty()) {
+        prompts().warning(this, APP, "Bitte zuerst einen Ordner mit PDFs auswählen.");
+        return;
+    }
+    refresh_preview();
+    status->setText("Vorschau aktualisiert.");
+}
+
+void Main::on_sources_changed() {
+    if (index_wanted)
+        copy_index();
+}
+
+void Main::refresh_preview() {
+    preview_refresh->stop();
+    if (!attachments->files().isEmpty())
+        preview_dock->refresh_set(form->folder(), attachments->files(), settings());
+}
+
+void Main::balance_preview() {
+    if (!preview_dock)
+        return;
+    // A third of the width: the page fits the dock's height at that width, and the form
+    // and the list keep room side by side.
+    const int share = std::max(preview_dock->minimumWidth(), int(width() * 0.33));
+    resizeDocks({preview_dock}, {share}, Qt::Horizontal);
+}
+
+void Main::show_about() {
+    // The folder of settings.json and error.log moves to the user's data folder when the
+    // program's own folder is read-only, so the box says where it is. The licences are
+    // named because the program passes the libraries on.
+    prompts().about(
+        this, "Über Lumarek",
+        QStringLiteral("<b>%1</b><br>Version %2<br><br>PDFs mit Kopf- oder "
+                       "Fußzeilen nummerieren.<br><br>© Korvath. Lizenz: GNU AGPL, Version 3 "
+                       "oder neuer (AGPL-3.0-or-later).<br><br>Enthaltene Komponenten: Qt "
+                       "(LGPL-3), MuPDF (AGPL-3), nlohmann/json (MIT), ICU (Unicode-Lizenz), "
+                       "libcurl (curl-Lizenz).<br><br>Einstellungen und Fehlerprotokoll: %3")
+            .arg(APP, app_version(), app_dir().toHtmlEscaped()));
+}
+
+void Main::closeEvent(QCloseEvent* event) {
+    // A run still waiting for the files' facts has written nothing: closing drops it, as
+    // "Abbrechen" would, rather than start a run that the window's end stops half-way.
+    run->drop_waiting_run();
+    save_settings(settings());
+    QMainWindow::closeEvent(event);
+}
+
+void Main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    balance_preview();
+}
+
+} // namespace lumarek
