@@ -12,6 +12,7 @@
 #include "tests/support/unhandled_error_log.h"
 #include "tests/support/window_lookup.h"
 #include "ui/dialogs/folder_dialog.h"
+#include "ui/preview/preview_pane.h"
 #include "ui/run/recognition_status.h"
 #include "ui/run/worker.h"
 #include "ui/sources/pdf_marks.h"
