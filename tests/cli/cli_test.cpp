@@ -49,6 +49,25 @@ void protect(const QString& plain, const QString& target, const QString& user,
     QFile::setPermissions(list, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// A home, and with it a trash, inside `folder` for as long as it lives: the trash of a
+// home on the same disk as the files it takes.
+class HomeIn {
+  public:
+    explicit HomeIn(const QTemporaryDir& folder) : home(qgetenv("HOME")) {
+        qputenv("HOME", folder.path().toUtf8());
+        qputenv("XDG_DATA_HOME", folder.filePath("data").toUtf8());
+    }
+    ~HomeIn() {
+        qputenv("HOME", home);
+        qunsetenv("XDG_DATA_HOME");
+    }
+    HomeIn(const HomeIn&) = delete;
+    HomeIn& operator=(const HomeIn&) = delete;
+
+  private:
+    const QByteArray home;
+};
+
 } // namespace
 
 class CliTest : public QObject {
@@ -318,10 +337,7 @@ class CliTest : public QObject {
         QTemporaryDir folder;
         const QString in = folder.filePath("in");
         QDir().mkpath(in);
-        // The trash of a home on the same disk as the folder.
-        const QByteArray home = qgetenv("HOME");
-        qputenv("HOME", folder.path().toUtf8());
-        qputenv("XDG_DATA_HOME", folder.filePath("data").toUtf8());
+        const HomeIn trash_home(folder);
         for (const char* name : {"Vertrag", "Rechnung"})
             write_fixture(QDir(in).filePath(QString(name) + ".pdf"), one_page(text_page(name)));
         QCOMPARE(batch({in, "--prefix", "Anlage K", "--erv-names"}).exit_code, 0);
@@ -344,8 +360,6 @@ class CliTest : public QObject {
         QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{"Rechnung.pdf", "Vertrag.pdf"}));
         const QStringList trashed =
             QDir(folder.filePath("data/Trash/files")).entryList(QDir::Files);
-        qputenv("HOME", home);
-        qunsetenv("XDG_DATA_HOME");
         QCOMPARE(trashed, first);
     }
 
@@ -356,9 +370,7 @@ class CliTest : public QObject {
         QTemporaryDir folder;
         const QString in = folder.filePath("in");
         QDir().mkpath(in);
-        const QByteArray home = qgetenv("HOME");
-        qputenv("HOME", folder.path().toUtf8());
-        qputenv("XDG_DATA_HOME", folder.filePath("data").toUtf8());
+        const HomeIn trash_home(folder);
         lumarek::fixture::Document pages;
         for (int page = 0; page < 20; ++page)
             pages.pages.push_back(text_page("Seite"));
@@ -373,8 +385,6 @@ class CliTest : public QObject {
         const Run run = interrupted_batch(QStringList{in} + flags);
         const QStringList trashed =
             QDir(folder.filePath("data/Trash/files")).entryList(QDir::Files);
-        qputenv("HOME", home);
-        qunsetenv("XDG_DATA_HOME");
         QCOMPARE(run.exit_code, 1);
         QVERIFY2(run.err.contains("Abgebrochen: "), qPrintable(run.err));
         QCOMPARE(run.err.section('\n', 0, 0),
