@@ -41,10 +41,9 @@ Run interrupted_batch(const QStringList& args) {
 
 // Writes `plain` protected by `user` (and `owner`) to `target`, and a password file
 // `list` readable by its owner only, as the tool asks of it.
-void protect(const QString& plain, const QString& target, const QString& user,
-             const QString& owner, const QString& list, const QByteArray& lines) {
-    QCOMPARE(run_tool("qpdf", {"--encrypt", user, owner, "256", "--", plain, target}).exit_code,
-             0);
+void protect(const QString& plain, const QString& target, const QString& user, const QString& owner,
+             const QString& list, const QByteArray& lines) {
+    QCOMPARE(run_tool("qpdf", {"--encrypt", user, owner, "256", "--", plain, target}).exit_code, 0);
     write_file(list, lines);
     QFile::setPermissions(list, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
