@@ -102,30 +102,22 @@ double timed(const std::function<void()>& step) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-Settings snapshot() {
-    Settings s = Settings::object();
-    s["start_no"] = 1;
-    s["prefix"] = "Anlage K";
-    s["separator"] = "Leerzeichen";
-    s["position"] = "Oben rechts";
-    s["font_size"] = 10.0;
-    s["margin_x"] = 24.09448818897638;
-    s["margin_y"] = 24.09448818897638;
-    s["page_numbering"] = true;
-    s["page_start_no"] = 1;
-    s["page_number_mode"] = "Über alle Anhänge fortlaufend";
-    s["page_position"] = "Unten mittig";
-    s["merge"] = false;
-    return s;
+Options bench_values() {
+    Options values;
+    values.prefix = "Anlage K";
+    values.position = "Oben rechts";
+    values.page_numbering = true;
+    values.page_position = "Unten mittig";
+    return values;
 }
 
 // The stamped page the PNG way: encoded by MuPDF, decoded by Qt.
-QPixmap through_png(const std::string& path, const Settings& s) {
+QPixmap through_png(const std::string& path, const NumberingOptions& options) {
     PdfDocument source = open_pdf(path);
     PdfDocument copy = new_pdf();
     append_pages(copy, source, 1);
     PdfPage page = page_at(copy, 0);
-    add_page_numbering(page, numbering_options(s), 0, 1, 1);
+    add_page_numbering(page, options, 0, 1, 1);
     const std::vector<unsigned char> png = render_png(page);
     QPixmap pixmap;
     pixmap.loadFromData(png.data(), uint(png.size()), "PNG");
@@ -166,10 +158,11 @@ int main(int argc, char** argv) {
             PreviewPane pane;
             pane.resize(600, 820);
             pane.show();
-            const Settings s = snapshot();
+            const Options values = bench_values();
+            const NumberingOptions options = numbering_options(values);
             std::vector<double> uncached, hit, resized_hit, floor, png;
             for (int r = 0; r < reps; ++r) {
-                pane.load_preview(work, {name}, s);
+                pane.load_preview(work, {name}, values);
                 until_shown(pane);
                 uncached.push_back(timed([&] {
                     pane.show_page(1);
@@ -192,7 +185,7 @@ int main(int argc, char** argv) {
                 if (run.exit_code != 0)
                     throw std::runtime_error("mutool draw failed");
                 floor.push_back(run.seconds * 1000);
-                png.push_back(timed([&] { through_png(path, s); }));
+                png.push_back(timed([&] { through_png(path, options); }));
             }
             const double pane_ms = median(uncached), floor_ms = median(floor), hit_ms = median(hit);
             std::printf("%-20s %9.1f %9.1f %6.2fx %10.2f %8.3fx %11.2f %9.1f\n", samples[k].what,

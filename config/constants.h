@@ -6,7 +6,6 @@ namespace lumarek {
 
 inline constexpr char APP[] = "Lumarek";
 inline constexpr char SETTINGS[] = "settings.json";
-inline constexpr double MM_TO_PT = 72.0 / 25.4;
 
 // Writes this build's version into LUMAREK_BUILD_VERSION, replacing whatever the
 // environment held. The first thing the process does.

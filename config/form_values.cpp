@@ -1,8 +1,6 @@
 #include "config/form_values.h"
 
-#include "config/constants.h"
 #include "engine/base/overloaded.h"
-#include "engine/rules/numbering_options.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -68,6 +66,19 @@ std::optional<double> parse_decimal(std::string_view text) {
     return out;
 }
 
+bool default_flag(const OptionKey& option) {
+    static const Options defaults;
+    if (const auto* shared = std::get_if<bool Switches::*>(&option.member))
+        return defaults.*(*shared);
+    return defaults.*std::get<bool Options::*>(option.member);
+}
+
+// The default of `Options` when the member is missing, its truthiness otherwise.
+bool read_flag(const Settings& s, const OptionKey& option) {
+    const Settings* value = member(s, option.key);
+    return value ? is_truthy(*value) : default_flag(option);
+}
+
 // Reads the row's stored value into `values`, which holds its default.
 void read_row(const Settings& s, const OptionKey& option, Options& values) {
     const Settings* value = member(s, option.key);
@@ -115,6 +126,26 @@ Settings stored_value(const Options& values, const OptionKey& option) {
 }
 
 } // namespace
+
+bool is_truthy(const Settings& value) {
+    switch (value.type()) {
+    case Settings::value_t::null:
+        return false;
+    case Settings::value_t::boolean:
+        return value.get<bool>();
+    case Settings::value_t::number_integer:
+    case Settings::value_t::number_unsigned:
+    case Settings::value_t::number_float:
+        return value.get<double>() != 0.0;
+    case Settings::value_t::string:
+        return !value.get_ref<const std::string&>().empty();
+    case Settings::value_t::array:
+    case Settings::value_t::object:
+        return !value.empty();
+    default:
+        return true;
+    }
+}
 
 std::optional<double> stored_integer(const Settings& value) {
     if (value.is_number())
@@ -170,7 +201,7 @@ Options form_values(const Settings& stored) {
     return values;
 }
 
-Settings snapshot_of(const Settings& base, const Options& values) {
+Settings settings_with(const Settings& base, const Options& values) {
     Settings out = base.is_object() ? base : Settings::object();
     out.erase(legacy_margin_key);
     out.erase("error_url");

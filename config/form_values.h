@@ -21,7 +21,10 @@ Options form_values(const Settings& stored);
 // A copy of `base` with `margin` and `error_url` removed and every row of the option
 // table laid over it from `values`: replaced in their places, the missing ones appended
 // in the table's order. A selector left empty is written as its default.
-Settings snapshot_of(const Settings& base, const Options& values);
+Settings settings_with(const Settings& base, const Options& values);
+
+// false, null, 0, "", [] and {} are no; every other value is yes (so "false" is yes).
+bool is_truthy(const Settings& value);
 
 // The conversions of single stored values; empty when the value cannot be read as one.
 // A whole number: a JSON number cut toward zero, or a text of decimal digits.

@@ -34,10 +34,10 @@ std::vector<std::string_view> template_keys() {
     return keys;
 }
 
-Settings template_of(const Settings& snapshot) {
+Settings template_of(const Settings& settings) {
     Settings out = Settings::object();
     for (std::string_view key : template_keys())
-        out[key] = snapshot.at(key);
+        out[key] = settings.at(key);
     return out;
 }
 

@@ -14,8 +14,8 @@ namespace lumarek {
 // The members of a numbering template, in the order they are written.
 std::vector<std::string_view> template_keys();
 
-// The template members of a settings snapshot.
-Settings template_of(const Settings& snapshot);
+// The template members of a settings object.
+Settings template_of(const Settings& settings);
 
 // The `templates` member of a settings object; an empty object when it is missing or
 // not an object.

@@ -316,8 +316,6 @@ int main(int argc, char** argv) {
             return usage_error(error);
     }
     args.overrides.apply_to(options);
-    // Exactly as the window's run would hand them to the engine.
-    const Settings snapshot = snapshot_of(stored, options);
     // Every file would fail alike: refused before one is touched.
     if (const std::optional<char32_t> missing = first_missing_character(options.prefix)) {
         const PdfError error(Problem::CharacterMissing, ErrorFacts::of_character(*missing));
@@ -358,7 +356,7 @@ int main(int argc, char** argv) {
             return exit_some_failed;
         }
     }
-    const NumberingOptions numbering = numbering_options(snapshot);
+    const NumberingOptions numbering = numbering_options(options);
     if (args.clean_output)
         clean_output(folder, stale_outputs(folder, files, numbering));
 

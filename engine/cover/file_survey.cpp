@@ -78,34 +78,8 @@ FileSurvey summary(const std::vector<ScaleSet>& covered, int steps) {
 
 } // namespace
 
-namespace {
-
-// Alike when both hold the same value or both lack one.
-template <typename T> bool alike(const Required<T>& a, const Required<T>& b) {
-    const auto value = [](const Required<T>& required) -> std::optional<T> {
-        try {
-            return required.get();
-        } catch (const SettingsError&) {
-            return std::nullopt;
-        }
-    };
-    return value(a) == value(b);
-}
-
-bool alike(const std::optional<PageNumbering>& a, const std::optional<PageNumbering>& b) {
-    if (!a || !b)
-        return !a && !b;
-    return a->start_no == b->start_no && a->mode == b->mode && a->placement == b->placement &&
-           a->joined == b->joined;
-}
-
-} // namespace
-
 bool same_labels(const NumberingOptions& a, const NumberingOptions& b) {
-    return alike(a.start_no, b.start_no) && a.prefix == b.prefix && a.separator == b.separator &&
-           alike(a.position, b.position) && alike(a.font_size, b.font_size) &&
-           alike(a.margin_x, b.margin_x) && alike(a.margin_y, b.margin_y) &&
-           alike(a.page_numbering, b.page_numbering) && shrinks_content(a) == shrinks_content(b);
+    return a.geometry() == b.geometry() && shrinks_content(a) == shrinks_content(b);
 }
 
 PagePoint content_anchor(PageSize page, const NumberingOptions& options) {
@@ -114,7 +88,7 @@ PagePoint content_anchor(PageSize page, const NumberingOptions& options) {
     const auto note = [&](Placement placement) {
         (placement.band == Band::Top ? top : bottom) = true;
     };
-    note(options.position.get());
+    note(options.position);
     if (options.page_numbering && !options.page_numbering->joined)
         note(options.page_numbering->placement);
     return shrink_anchor(page, top, bottom);

@@ -3,7 +3,7 @@
 namespace lumarek {
 
 long long attachment_number(const NumberingOptions& options, long long file_index) {
-    return options.start_no.get() + file_index;
+    return options.start_no + file_index;
 }
 
 long long page_number(const PageNumbering& numbering, long long page_offset,

@@ -10,8 +10,7 @@
 
 namespace lumarek {
 
-// The margins in points, which the engine reads: the snapshot writes them from the
-// millimetres the form holds.
+// The margins in points, kept in the settings file beside the millimetres the form holds.
 struct InPoints {
     double Options::*millimetres;
 };
@@ -26,18 +25,13 @@ enum class OptionType { Integer, Number, Text, Choice, Flag };
 // One member of the settings object: its key, where the typed value holds it, and what
 // the templates, the command line and the form make of it.
 //
-// A settings object is read in two ways, each row by the rules of its type:
-// - The form reads stored values (settings.json, a template, the command line's
-//   --settings) leniently and shows them as its controls can: a whole number from a JSON
-//   number cut toward zero or from a text of digits, a decimal number from a JSON number
-//   or a decimal text, each limited to its range and rounded to its decimals; a text
-//   that is none of a choice's items becomes the first item. See config/form_values.h.
-// - The engine reads a snapshot, which the form has written, as it stands: numbers only
-//   from JSON numbers and unlimited, texts as written (a position is read by its words),
-//   and the values it cannot stamp without fail where they are first used. See
-//   engine/rules/numbering_options.h.
-// Both take a missing or unreadable value as the default in `Options`, and both read
-// yes/no values alike: false, null, 0, "", [] and {} are no, everything else yes.
+// Stored values (settings.json, a template, the command line's --settings) are read
+// leniently, each row by the rules of its type, into the values a form can show: a whole
+// number from a JSON number cut toward zero or from a text of digits, a decimal number
+// from a JSON number or a decimal text, each limited to its range and rounded to its
+// decimals; a text that is none of a choice's items becomes the first item; a missing or
+// unreadable value is the default in `Options`. Yes/no values: false, null, 0, "", [] and
+// {} are no, everything else yes. See config/form_values.h.
 struct OptionKey {
     std::string_view key;
     OptionMember member;
@@ -182,14 +176,14 @@ inline constexpr OptionKey label_background{.key = "label_background",
                                             .label = "Beschriftung mit weißem Hintergrund"};
 } // namespace option
 
-// Every option in the order a settings snapshot writes the ones it lacks.
-inline constexpr auto option_table = std::to_array<const OptionKey*>({
-    &option::folder,           &option::start_no,         &option::prefix,
-    &option::separator,        &option::position,         &option::font_size,
-    &option::margin_x_mm,      &option::margin_y_mm,      &option::margin_x,
-    &option::margin_y,         &option::page_numbering,   &option::page_start_no,
-    &option::page_number_mode, &option::page_position,    &option::merge,
-    &option::erv_file_names,   &option::attachment_index, &option::check_overlap,
-    &option::shrink_content,   &option::recognize_text,   &option::label_background});
+// Every option in the order a settings file writes the ones it lacks.
+inline constexpr auto option_table = std::to_array<const OptionKey*>(
+    {&option::folder,           &option::start_no,         &option::prefix,
+     &option::separator,        &option::position,         &option::font_size,
+     &option::margin_x_mm,      &option::margin_y_mm,      &option::margin_x,
+     &option::margin_y,         &option::page_numbering,   &option::page_start_no,
+     &option::page_number_mode, &option::page_position,    &option::merge,
+     &option::erv_file_names,   &option::attachment_index, &option::check_overlap,
+     &option::shrink_content,   &option::recognize_text,   &option::label_background});
 
 } // namespace lumarek

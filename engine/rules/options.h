@@ -6,6 +6,8 @@
 
 namespace lumarek {
 
+inline constexpr double MM_TO_PT = 72.0 / 25.4;
+
 // The yes/no options that the engine reads just as they are stored. The form's value and
 // the engine's `NumberingOptions` both hold them, so that a new one is a member here and
 // a row of `option_table`, read and written by the table alone.
@@ -30,8 +32,8 @@ struct Switches {
 // Every numbering option as the form shows it and the command line sets it: the one
 // typed value behind the settings object, read and written through `option_table`. The
 // member initializers are the options' defaults, what the form shows when the settings
-// hold no readable value. The engine's `NumberingOptions` is what a snapshot written from
-// this value reads as.
+// hold no readable value. The engine takes this value as it is (see numbering_options.h);
+// the settings object is its stored form only.
 struct Options : Switches {
     std::string folder;
     int start_no = 1;
@@ -39,7 +41,7 @@ struct Options : Switches {
     std::string separator{separator_names[0]};
     std::string position{position_names[5]};
     double font_size = 10;
-    // The engine reads the margins in points; the snapshot writes them beside these.
+    // The engine stamps in points; the settings file also holds the margins so.
     double margin_x_mm = 8.5;
     double margin_y_mm = 8.5;
     bool page_numbering = false;

@@ -412,12 +412,8 @@ QStringList copy_names(const NumberingOptions& options, const QStringList& files
     if (!options.court_file_names)
         return files;
     std::vector<long long> numbers;
-    try {
-        for (qsizetype idx = 0; idx < files.size(); ++idx)
-            numbers.push_back(attachment_number(options, idx));
-    } catch (const SettingsError&) {
-        return files; // every file fails for the missing start number anyway
-    }
+    for (qsizetype idx = 0; idx < files.size(); ++idx)
+        numbers.push_back(attachment_number(options, idx));
     return court_file_names(QString::fromStdString(options.prefix), numbers, files);
 }
 

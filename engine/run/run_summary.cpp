@@ -15,15 +15,6 @@ QString label_of(const NumberingOptions& options, int file_index) {
     return options.prefix.empty() ? QStringLiteral("Anhang ") + text : text;
 }
 
-// Without a start number no file has a label: it is named by its file instead.
-QString missing_label(const NumberingOptions& options, const FileOutcome& file) {
-    try {
-        return label_of(options, file.place);
-    } catch (const SettingsError&) {
-        return QStringLiteral("„%1“").arg(file.name);
-    }
-}
-
 QString joined_german(const QStringList& items) {
     if (items.size() < 2)
         return items.join(QString());
@@ -42,7 +33,7 @@ RunSummary summarise_run(const BatchResult& result, const NumberingOptions& opti
         else if (file.place < 0)
             summary.left_out << QStringLiteral("„%1“").arg(file.name);
         else
-            summary.missing_labels << missing_label(options, file);
+            summary.missing_labels << label_of(options, file.place);
     }
     return summary;
 }

@@ -23,8 +23,7 @@ TextAlign text_align(Align align) {
 } // namespace
 
 LabelStyle label_style(const NumberingOptions& options) {
-    return {options.font_size.get(), options.margin_x.get(), options.margin_y.get(),
-            options.label_background};
+    return {options.font_size, options.margin_x, options.margin_y, options.label_background};
 }
 
 LabelBox label_box(PageSize page, Placement placement, int lines, const LabelStyle& style,
@@ -70,7 +69,7 @@ PageLabels page_labels(const NumberingOptions& options, long long file_index, lo
                        long long pages_before) {
     const long long attachment = attachment_number(options, file_index);
     const std::string label = number_label(options, attachment);
-    const Placement position = options.position.get();
+    const Placement position = options.position;
     const std::optional<PageNumbering>& numbering = options.page_numbering;
     if (!numbering)
         return {{attachment, std::nullopt}, {{label, position}}};

@@ -1,6 +1,7 @@
 #include "engine/rules/attachment_index.h"
 #include "engine/run/batch_run.h"
 #include "tests/engine/readback.h"
+#include "tests/engine/stored_numbering.h"
 #include "tests/support/test_files.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ fixture::Document pages(const QString& name, int count) {
 }
 
 BatchResult run(const QString& src, const QStringList& files, const Settings& settings) {
-    return run_batch({src, files, numbering_options(settings)});
+    return run_batch({src, files, numbering_of(settings)});
 }
 
 // "title → page" for the merged file's top-level bookmarks, pages counted from 1.
@@ -239,7 +240,7 @@ class AttachmentIndexTest : public QObject {
 
     // For pasting into a brief: tab-separated lines and an HTML table with the same cells.
     void table_for_the_clipboard() {
-        NumberingOptions options = numbering_options(index_settings({{"prefix", "Anl. <K>"}}));
+        NumberingOptions options = numbering_of(index_settings({{"prefix", "Anl. <K>"}}));
         AttachmentIndex index = empty_index(options, "/akten/Müller");
         index.rows.push_back(index_row(options, 0, "Klage\tneu.pdf", 3, 0));
         index.rows.push_back(index_row(options, 1, "Vertrag & Anhang.pdf", 1, 3));

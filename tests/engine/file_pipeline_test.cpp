@@ -1,6 +1,7 @@
 #include "engine/rules/numbering_options.h"
 #include "engine/run/file_pipeline.h"
 #include "tests/engine/readback.h"
+#include "tests/engine/stored_numbering.h"
 #include "tests/support/test_files.h"
 
 #include <QDir>
@@ -45,8 +46,8 @@ class FilePipelineTest : public QObject {
         QFETCH(bool, check);
         QFETCH(bool, shrink);
         QFETCH(bool, survey_at_hand);
-        const NumberingOptions options = numbering_options(
-            step_settings({{"check_overlap", check}, {"shrink_content", shrink}}));
+        const NumberingOptions options =
+            numbering_of(step_settings({{"check_overlap", check}, {"shrink_content", shrink}}));
         bool asked = false;
         const std::optional<FileSurvey> survey =
             survey_to_make_room(options, [&]() -> std::optional<FileSurvey> {
@@ -70,9 +71,8 @@ class FilePipelineTest : public QObject {
         if (nss.isEmpty())
             QSKIP("openssl, NSS's certutil and pk12util and pdfsig are needed to sign a file");
         QDir().mkpath(file("out"));
-        Settings lacking = step_settings();
-        lacking.erase("font_size");
-        const NumberingOptions options = numbering_options(lacking);
+        // A character the label's font lacks: stamping fails once the file is open.
+        const NumberingOptions options = numbering_of(step_settings({{"prefix", "漢"}}));
         const SurveyLookup none = [] { return std::optional<FileSurvey>(); };
 
         const OpenedSource opened =

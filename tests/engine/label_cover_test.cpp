@@ -6,6 +6,7 @@
 #include "engine/run/hint_sentences.h"
 #include "engine/run/stamped_page.h"
 #include "tests/engine/readback.h"
+#include "tests/engine/stored_numbering.h"
 #include "tests/support/test_files.h"
 
 #include <QDir>
@@ -211,7 +212,7 @@ class LabelCoverTest : public QObject {
     // Where the attachment label or the page number would cover what a reader sees, the
     // run names the pages; the engine call the preview uses finds the same pages.
     void finds_content_under_labels() {
-        const NumberingOptions options = numbering_options(label_settings());
+        const NumberingOptions options = numbering_of(label_settings());
         BatchResult result = run_batch({src(), set, options});
         QVERIFY2(error_lines(result).isEmpty(), qPrintable(error_lines(result).join('\n')));
         QStringList expected;
@@ -232,8 +233,7 @@ class LabelCoverTest : public QObject {
             pages_before += poppler_page_count(in(set[idx]));
         }
 
-        result =
-            run_batch({src(), set, numbering_options(label_settings({{"check_overlap", false}}))});
+        result = run_batch({src(), set, numbering_of(label_settings({{"check_overlap", false}}))});
         QVERIFY(cover_hints_of(result.hints).isEmpty());
     }
 
@@ -242,10 +242,10 @@ class LabelCoverTest : public QObject {
     // alike towards the top, its link with it; the page keeps its size and rotation.
     void shrinking_makes_room_and_keeps_everything() {
         const QStringList files = covered_in_set + QStringList{"sauber.pdf"};
-        BatchResult result = run_batch({src(), files, numbering_options(label_settings())});
+        BatchResult result = run_batch({src(), files, numbering_of(label_settings())});
         QVERIFY(QDir().rename(QDir(src()).filePath("PDF_Ausgabe"), work("unshrunk")));
-        result = run_batch(
-            {src(), files, numbering_options(label_settings({{"shrink_content", true}}))});
+        result =
+            run_batch({src(), files, numbering_of(label_settings({{"shrink_content", true}}))});
         QVERIFY2(error_lines(result).isEmpty(), qPrintable(error_lines(result).join('\n')));
         const QStringList hints = cover_hints_of(result.hints);
         QCOMPARE(hints.size(), covered_in_set.size()); // none for the clean page
@@ -335,10 +335,10 @@ class LabelCoverTest : public QObject {
         const BatchResult result =
             run_batch({src(),
                        {"voll.pdf"},
-                       numbering_options(label_settings({{"shrink_content", true},
-                                                         {"position", "Unten mittig"},
-                                                         {"page_numbering", false},
-                                                         {"margin_y", 70 * millimetre}}))});
+                       numbering_of(label_settings({{"shrink_content", true},
+                                                    {"position", "Unten mittig"},
+                                                    {"page_numbering", false},
+                                                    {"margin_y", 70 * millimetre}}))});
         QCOMPARE(cover_hints_of(result.hints),
                  QStringList{"voll.pdf: Die Beschriftung überdeckt Inhalt auf Seite 1. Der Inhalt "
                              "bleibt unverkleinert, denn er müsste dafür auf weniger als 80 % "
@@ -363,11 +363,11 @@ class LabelCoverTest : public QObject {
         const BatchResult result =
             run_batch({src(),
                        {"formular.pdf"},
-                       numbering_options(label_settings({{"shrink_content", true},
-                                                         {"position", "Unten links"},
-                                                         {"page_numbering", false},
-                                                         {"margin_x", 80.0},
-                                                         {"margin_y", 130.0}}))});
+                       numbering_of(label_settings({{"shrink_content", true},
+                                                    {"position", "Unten links"},
+                                                    {"page_numbering", false},
+                                                    {"margin_x", 80.0},
+                                                    {"margin_y", 130.0}}))});
         const QStringList hints = cover_hints_of(result.hints);
         QCOMPARE(hints.size(), 1);
         const double scale =
@@ -401,7 +401,7 @@ class LabelCoverTest : public QObject {
         args << "--" << in("lang.pdf");
         QCOMPARE(run_tool("qpdf", args).exit_code, 0);
         const FileSurvey survey =
-            survey_file({in("lang.pdf").toStdString()}, numbering_options(label_settings()), 0, 0);
+            survey_file({in("lang.pdf").toStdString()}, numbering_of(label_settings()), 0, 0);
         QCOMPARE(survey.covered_pages, expected);
     }
 
@@ -409,7 +409,7 @@ class LabelCoverTest : public QObject {
     // over content; with the file's scale from the survey, the page is shrunk as in the
     // copy and nothing is marked.
     void preview_shows_the_page_as_the_run_writes_it() {
-        const NumberingOptions check = numbering_options(label_settings());
+        const NumberingOptions check = numbering_of(label_settings());
         const std::string footer = in("fusszeile.pdf").toStdString();
         auto rendered_page = render_stamped_page({footer, &check, 0, 0, 0});
         const auto* image = std::get_if<PageImage>(&rendered_page);
@@ -429,8 +429,7 @@ class LabelCoverTest : public QObject {
         QVERIFY(box.right <= 2 * label.right() + 2 && box.right > 2 * label.right() - 8);
         QVERIFY(box.top > 2 * label.top() && box.bottom <= 2 * label.bottom() + 2);
 
-        const NumberingOptions shrink =
-            numbering_options(label_settings({{"shrink_content", true}}));
+        const NumberingOptions shrink = numbering_of(label_settings({{"shrink_content", true}}));
         const FileSurvey survey = survey_file({footer}, shrink, 0, 0);
         QCOMPARE(survey.covered_pages, std::vector<int>{0});
         QVERIFY(survey.content_scale < 1);
@@ -462,8 +461,7 @@ class LabelCoverTest : public QObject {
     // window's run takes over, see it without its earlier label as the run does, so they
     // find no covered page, and the window's run writes the copy the run alone writes.
     void earlier_labels_are_no_content_to_the_preview() {
-        const NumberingOptions shrink =
-            numbering_options(label_settings({{"shrink_content", true}}));
+        const NumberingOptions shrink = numbering_of(label_settings({{"shrink_content", true}}));
         const QString again = work("wieder");
         QDir().mkpath(again);
         run_batch({src(), {"sauber.pdf"}, shrink});

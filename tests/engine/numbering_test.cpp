@@ -1,16 +1,13 @@
 #include "engine/rules/numbering.h"
 #include "engine/rules/numbering_options.h"
 #include "engine/stamp/stamping.h"
+#include "tests/engine/stored_numbering.h"
 
 #include <QtTest>
 
 using namespace lumarek;
 
 namespace {
-
-NumberingOptions options_of(const Settings& s) {
-    return numbering_options(s);
-}
 
 Settings pages_settings(const char* mode, int start) {
     Settings s = {{"start_no", 1}, {"page_numbering", true}, {"page_start_no", start}};
@@ -21,7 +18,7 @@ Settings pages_settings(const char* mode, int start) {
 
 // Page numbers of three files of 2, 3 and 1 pages, as a batch run counts them.
 QString numbers_of_three_files(const Settings& s) {
-    const PageNumbering numbering = *options_of(s).page_numbering;
+    const PageNumbering numbering = *numbering_of(s).page_numbering;
     QStringList files;
     long long before = 0;
     for (int pages : {2, 3, 1}) {
@@ -40,20 +37,10 @@ class NumberingTest : public QObject {
     Q_OBJECT
   private slots:
     void attachment_numbers() {
-        QCOMPARE(attachment_number(options_of({{"start_no", 5}}), 0), 5);
-        QCOMPARE(attachment_number(options_of({{"start_no", 5}}), 2), 7);
-        QCOMPARE(attachment_number(options_of({{"start_no", 0}}), 0), 0);
-        QCOMPARE(attachment_number(options_of({{"start_no", 5.9}}), 0), 5);
-        for (const Settings& unreadable : {Settings::object(), Settings{{"start_no", "5"}}}) {
-            const NumberingOptions options = options_of(unreadable);
-            try {
-                attachment_number(options, 0);
-                QFAIL("a missing start number must fail");
-            } catch (const SettingsError& error) {
-                QCOMPARE(QString::fromUtf8(error.what()),
-                         QString("Die Einstellung „start_no“ fehlt oder ist ungültig."));
-            }
-        }
+        QCOMPARE(attachment_number(numbering_of({{"start_no", 5}}), 0), 5);
+        QCOMPARE(attachment_number(numbering_of({{"start_no", 5}}), 2), 7);
+        QCOMPARE(attachment_number(numbering_of({{"start_no", 0}}), 0), 0);
+        QCOMPARE(attachment_number(numbering_of({{"start_no", 5.9}}), 0), 5);
     }
 
     void page_numbers_data() {
@@ -78,21 +65,21 @@ class NumberingTest : public QObject {
     }
 
     void page_start_defaults_to_one() {
-        QCOMPARE(page_number(*options_of({{"page_numbering", true}}).page_numbering, 0, 4), 5);
+        QCOMPARE(page_number(*numbering_of({{"page_numbering", true}}).page_numbering, 0, 4), 5);
     }
 
     // Page numbering is on for any true value, and off for the rest, as stored values read.
     void page_numbering_follows_truthiness() {
         for (const char* on : {"true", "1", "\"false\"", "[0]"})
-            QVERIFY2(options_of({{"page_numbering", Settings::parse(on)}}).page_numbering, on);
+            QVERIFY2(numbering_of({{"page_numbering", Settings::parse(on)}}).page_numbering, on);
         for (const char* off : {"false", "0", "\"\"", "null", "{}"})
-            QVERIFY2(!options_of({{"page_numbering", Settings::parse(off)}}).page_numbering, off);
+            QVERIFY2(!numbering_of({{"page_numbering", Settings::parse(off)}}).page_numbering, off);
     }
 
     // The page number joins the label only when both positions name the same text.
     void page_number_joins_the_label_at_the_same_position() {
         const auto joined = [](const char* label, const char* page) {
-            return options_of(
+            return numbering_of(
                        {{"position", label}, {"page_numbering", true}, {"page_position", page}})
                 .page_numbering->joined;
         };
@@ -101,7 +88,7 @@ class NumberingTest : public QObject {
         // Both read as bottom right, but they are not the same name.
         QVERIFY(!joined("Unten rechts", "unten rechts"));
         // An absent page position is "Unten mittig".
-        QVERIFY(options_of({{"position", "Unten mittig"}, {"page_numbering", true}})
+        QVERIFY(numbering_of({{"position", "Unten mittig"}, {"page_numbering", true}})
                     .page_numbering->joined);
     }
 
@@ -124,7 +111,7 @@ class NumberingTest : public QObject {
         QFETCH(int, number);
         QFETCH(QString, label);
         const Settings s = Settings::parse(settings.toStdString());
-        QCOMPARE(QString::fromStdString(number_label(options_of(s), number)), label);
+        QCOMPARE(QString::fromStdString(number_label(numbering_of(s), number)), label);
     }
 
     void positions_data() {
@@ -149,20 +136,6 @@ class NumberingTest : public QObject {
         const Placement p = read_position(name.toStdString());
         QCOMPARE(int(p.band), band);
         QCOMPARE(int(p.align), align);
-    }
-
-    void truth_rule_data() {
-        QTest::addColumn<QString>("json");
-        QTest::addColumn<bool>("truthy");
-        for (const char* no : {"false", "null", "0", "0.0", "\"\"", "[]", "{}"})
-            QTest::newRow(no) << no << false;
-        for (const char* yes : {"true", "1", "-2", "0.5", "\"false\"", "[0]", "{\"a\":0}"})
-            QTest::newRow(yes) << yes << true;
-    }
-    void truth_rule() {
-        QFETCH(QString, json);
-        QFETCH(bool, truthy);
-        QCOMPARE(is_truthy(Settings::parse(json.toStdString())), truthy);
     }
 
     // The worked A4 numbers: W = 595.28, H = 841.89, fs = 10, margins 28.35.

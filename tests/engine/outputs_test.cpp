@@ -1,6 +1,7 @@
 #include "engine/outputs/run_outputs.h"
 #include "engine/pdf/pdf_document.h"
 #include "tests/engine/readback.h"
+#include "tests/engine/stored_numbering.h"
 #include "tests/support/test_files.h"
 
 #include <QDir>
@@ -15,14 +16,14 @@ using namespace lumarek::testing;
 namespace {
 
 NumberingOptions output_options(bool index) {
-    return numbering_options(Settings{{"start_no", 1},
-                                      {"prefix", "Anlage"},
-                                      {"position", "Unten rechts"},
-                                      {"font_size", 10.0},
-                                      {"margin_x", 24.09},
-                                      {"margin_y", 24.09},
-                                      {"merge", true},
-                                      {"attachment_index", index}});
+    return numbering_of(Settings{{"start_no", 1},
+                                 {"prefix", "Anlage"},
+                                 {"position", "Unten rechts"},
+                                 {"font_size", 10.0},
+                                 {"margin_x", 24.09},
+                                 {"margin_y", 24.09},
+                                 {"merge", true},
+                                 {"attachment_index", index}});
 }
 
 fixture::Document pages(const QString& name, int count) {

@@ -3,6 +3,7 @@
 #include "engine/pdf/pdf_document.h"
 #include "engine/stamp/stamping.h"
 #include "tests/engine/readback.h"
+#include "tests/engine/stored_numbering.h"
 #include "tests/support/test_files.h"
 
 #include <QDir>
@@ -172,7 +173,7 @@ class PdfLayerTest : public QObject {
         PdfDocument protected_doc = open_pdf(utf8(path("protected.pdf")));
         for (int i = 0; i < 3; ++i) {
             PdfPage page = page_at(protected_doc, i);
-            add_page_numbering(page, numbering_options(stamp_settings()), 0, i);
+            add_page_numbering(page, numbering_of(stamp_settings()), 0, i);
         }
         append_pages(merged, protected_doc);
         save_pdf(protected_doc, utf8(path("protected-copy.pdf")));
@@ -236,7 +237,7 @@ class PdfLayerTest : public QObject {
         write_fixture(path("long.pdf"), one_page(page));
         PdfDocument doc = open_pdf(utf8(path("long.pdf")));
         PdfPage first = page_at(doc, 0);
-        add_page_numbering(first, numbering_options(stamp_settings()), 0, 0);
+        add_page_numbering(first, numbering_of(stamp_settings()), 0, 0);
         save_pdf(doc, utf8(path("long-copy.pdf")));
         QCOMPARE(text_on_page(path("long-copy.pdf"), 0), QString(400, 'x') + " Anlage 1");
     }
@@ -278,8 +279,8 @@ class PdfLayerTest : public QObject {
         PdfPage page = page_at(doc, 0);
         PdfDocument merged = new_pdf();
         save_pdf(doc, utf8(path("copy.pdf")));
-        QVERIFY_THROWS_EXCEPTION(
-            PdfError, add_page_numbering(page, numbering_options(stamp_settings()), 0, 0));
+        QVERIFY_THROWS_EXCEPTION(PdfError,
+                                 add_page_numbering(page, numbering_of(stamp_settings()), 0, 0));
         QVERIFY_THROWS_EXCEPTION(PdfError, append_pages(merged, doc));
         QVERIFY_THROWS_EXCEPTION(PdfError, save_pdf(doc, utf8(path("copy-2.pdf"))));
         QCOMPARE(text_on_page(path("copy.pdf"), 0), QString("Inhalt"));
@@ -416,7 +417,7 @@ class PdfLayerTest : public QObject {
         PdfDocument source = open_pdf(utf8(path("alike.pdf")));
         for (int i = 0; i < pages; ++i) {
             PdfPage page = page_at(source, i);
-            add_page_numbering(page, numbering_options(stamp_settings()), 0, i);
+            add_page_numbering(page, numbering_of(stamp_settings()), 0, i);
         }
         PdfDocument merged = new_pdf();
         append_pages(merged, source);
@@ -475,7 +476,7 @@ class PdfLayerTest : public QObject {
         PdfDocument source = open_pdf(utf8(path("long.pdf")));
         for (int i = 0; i < pages; ++i) {
             PdfPage page = page_at(source, i);
-            add_page_numbering(page, numbering_options(stamp_settings()), 0, i);
+            add_page_numbering(page, numbering_of(stamp_settings()), 0, i);
         }
         PdfDocument merged = new_pdf();
         append_pages(merged, source);
@@ -532,7 +533,7 @@ class PdfLayerTest : public QObject {
                     PdfDocument copy = open_pdf(source);
                     for (int i = 0; i < count_pages(copy); ++i) {
                         PdfPage page = page_at(copy, i);
-                        add_page_numbering(page, numbering_options(stamp_settings()), 0, i);
+                        add_page_numbering(page, numbering_of(stamp_settings()), 0, i);
                     }
                     save_pdf(copy, utf8(path(QString("round-%1.pdf").arg(round))));
                 } catch (const std::exception&) {
@@ -545,7 +546,7 @@ class PdfLayerTest : public QObject {
                 try {
                     PdfDocument view = open_pdf(source);
                     PdfPage page = page_at(view, round % 4);
-                    add_page_numbering(page, numbering_options(stamp_settings()), 0, round % 4);
+                    add_page_numbering(page, numbering_of(stamp_settings()), 0, round % 4);
                     if (render_png(page).size() < 1000)
                         ++failures;
                 } catch (const std::exception&) {
@@ -569,7 +570,7 @@ class PdfLayerTest : public QObject {
         const auto number = [&](const QString& out) {
             PdfDocument copy = open_pdf(source);
             PdfPage page = page_at(copy, 0);
-            add_page_numbering(page, numbering_options(stamp_settings()), 0, 0);
+            add_page_numbering(page, numbering_of(stamp_settings()), 0, 0);
             save_pdf(copy, utf8(path(out)));
         };
         std::atomic<int> failures{0};

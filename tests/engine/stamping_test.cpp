@@ -1,6 +1,7 @@
 #include "engine/cover/file_survey.h"
 #include "engine/stamp/stamping.h"
 #include "tests/engine/readback.h"
+#include "tests/engine/stored_numbering.h"
 #include "tests/support/fixture_pdf.h"
 #include "tests/support/test_files.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr double margin = 28.35; // 10 mm
 
-Settings settings_with(const Settings& extra = Settings::object()) {
+Settings stamp_settings(const Settings& extra = Settings::object()) {
     Settings s = {{"start_no", 7},
                   {"prefix", ""},
                   {"separator", "Leerzeichen"},
@@ -38,7 +39,7 @@ void stamp_file(const QString& in, const QString& out, const Settings& s) {
     PdfDocument doc = open_pdf(in.toStdString());
     for (int i = 0; i < count_pages(doc); ++i) {
         PdfPage page = page_at(doc, i);
-        add_page_numbering(page, numbering_options(s), 0, i);
+        add_page_numbering(page, numbering_of(s), 0, i);
     }
     save_pdf(doc, out.toStdString());
 }
@@ -108,10 +109,10 @@ class StampingTest : public QObject {
         QFETCH(double, height);
         write_fixture(path("in.pdf"), one_page(page));
         stamp_file(path("in.pdf"), path("out.pdf"),
-                   settings_with({{"prefix", "Anlage"},
-                                  {"page_numbering", true},
-                                  {"page_position", "Oben links"},
-                                  {"page_start_no", 3}}));
+                   stamp_settings({{"prefix", "Anlage"},
+                                   {"page_numbering", true},
+                                   {"page_position", "Oben links"},
+                                   {"page_start_no", 3}}));
 
         PdfDocument doc = open_pdf(path("in.pdf").toStdString());
         const PageSize size = page_size(page_at(doc, 0));
@@ -144,9 +145,9 @@ class StampingTest : public QObject {
         fixture::Page dark;
         dark.content = "0.2 g 0 0 595.28 841.89 re f\n";
         write_fixture(path("dark.pdf"), one_page(dark));
-        const Settings s = settings_with({{"page_numbering", true},
-                                          {"page_position", "Unten links"},
-                                          {"label_background", background}});
+        const Settings s = stamp_settings({{"page_numbering", true},
+                                           {"page_position", "Unten links"},
+                                           {"label_background", background}});
         stamp_file(path("dark.pdf"), path("dark_out.pdf"), s);
 
         const QList<Word> words = words_on_page(path("dark_out.pdf"), 0);
@@ -178,7 +179,7 @@ class StampingTest : public QObject {
 
         PdfDocument source = open_pdf(path("dark.pdf").toStdString());
         PdfPage page = page_at(source, 0);
-        for (const LabelCover& cover : page_label_covers(page, numbering_options(s), 0, 0, 0, 1))
+        for (const LabelCover& cover : page_label_covers(page, numbering_of(s), 0, 0, 0, 1))
             QVERIFY(cover.covered_at != 0);
     }
 
@@ -205,7 +206,7 @@ class StampingTest : public QObject {
     void positions_and_joined_labels() {
         QFETCH(QString, settings);
         QFETCH(QString, text);
-        Settings s = settings_with(Settings::parse(settings.toStdString()));
+        Settings s = stamp_settings(Settings::parse(settings.toStdString()));
         if (!settings.contains("page_position"))
             s.erase("page_position");
         write_fixture(path("in.pdf"), one_page(text_page()));
@@ -238,7 +239,7 @@ class StampingTest : public QObject {
     void german_text_prints_and_stays_searchable() {
         write_fixture(path("in.pdf"), one_page(text_page()));
         stamp_file(path("in.pdf"), path("out.pdf"),
-                   settings_with({{"prefix", "Anlage K äöü ÄÖÜ ß „Vertrag“ – €"}}));
+                   stamp_settings({{"prefix", "Anlage K äöü ÄÖÜ ß „Vertrag“ – €"}}));
         QCOMPARE(text_on_page(path("out.pdf"), 0),
                  QString("Inhalt Anlage K äöü ÄÖÜ ß „Vertrag“ – € 7"));
         const QStringList fonts = font_rows(path("out.pdf"));
@@ -252,8 +253,7 @@ class StampingTest : public QObject {
         PdfDocument doc = open_pdf(path("in.pdf").toStdString());
         PdfPage page = page_at(doc, 0);
         try {
-            add_page_numbering(page, numbering_options(settings_with({{"prefix", "Anlage 漢"}})), 0,
-                               0);
+            add_page_numbering(page, numbering_of(stamp_settings({{"prefix", "Anlage 漢"}})), 0, 0);
             QFAIL("a character the font cannot show was accepted");
         } catch (const PdfError& error) {
             QVERIFY(QString::fromUtf8(error.what()).contains("U+6F22"));
@@ -269,15 +269,15 @@ class StampingTest : public QObject {
             const char* what;
             Settings s;
         } cases[] = {
-            {"side margins of 60 mm", settings_with({{"margin_x", 170.08}})},
-            {"a line wider than the box", settings_with({{"prefix", std::string(60, 'W')}})},
+            {"side margins of 60 mm", stamp_settings({{"margin_x", 170.08}})},
+            {"a line wider than the box", stamp_settings({{"prefix", std::string(60, 'W')}})},
         };
         for (const Case& c : cases) {
             PdfDocument doc = open_pdf(path("narrow.pdf").toStdString());
             {
                 PdfPage page = page_at(doc, 0);
                 try {
-                    add_page_numbering(page, numbering_options(c.s), 0, 0);
+                    add_page_numbering(page, numbering_of(c.s), 0, 0);
                     QFAIL(c.what);
                 } catch (const PdfError& error) {
                     QCOMPARE(QString::fromUtf8(error.what()),
@@ -313,7 +313,8 @@ class StampingTest : public QObject {
         fixture::Page page = text_page();
         page.content = page.content + content.toStdString();
         write_fixture(path("state.pdf"), one_page(page));
-        stamp_file(path("state.pdf"), path("state-out.pdf"), settings_with({{"prefix", "Anlage"}}));
+        stamp_file(path("state.pdf"), path("state-out.pdf"),
+                   stamp_settings({{"prefix", "Anlage"}}));
 
         const QList<Word> words = words_on_page(path("state-out.pdf"), 0);
         QCOMPARE(box_of(words, "Inhalt"), box_of(words_on_page(path("state.pdf"), 0), "Inhalt"));
@@ -358,7 +359,7 @@ class StampingTest : public QObject {
             doc.pages.push_back(page);
         }
         write_fixture(path("helv.pdf"), doc);
-        stamp_file(path("helv.pdf"), path("helv-out.pdf"), settings_with());
+        stamp_file(path("helv.pdf"), path("helv-out.pdf"), stamp_settings());
         for (int i = 0; i < 2; ++i) {
             const QList<Word> words = words_on_page(path("helv-out.pdf"), i);
             QCOMPARE(box_of(words, "Courier"),
@@ -382,7 +383,7 @@ class StampingTest : public QObject {
         doc.outline = {{"Klageschrift", 0}, {"Anlagen", 2}};
         doc.form_field = fixture::FormField{"Aktenzeichen", "12 O 345/26"};
         write_fixture(path("rich.pdf"), doc);
-        stamp_file(path("rich.pdf"), path("rich-out.pdf"), settings_with());
+        stamp_file(path("rich.pdf"), path("rich-out.pdf"), stamp_settings());
 
         const QJsonObject before = qpdf_json(path("rich.pdf"));
         const QJsonObject after = qpdf_json(path("rich-out.pdf"));

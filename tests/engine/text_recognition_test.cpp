@@ -2,6 +2,7 @@
 #include "engine/rules/output_names.h"
 #include "engine/run/batch_run.h"
 #include "tests/engine/readback.h"
+#include "tests/engine/stored_numbering.h"
 #include "tests/support/test_files.h"
 
 #include <QDir>
@@ -123,7 +124,7 @@ class TextRecognitionTest : public QObject {
     BatchResult run(const QStringList& names, bool recognize) {
         BatchCallbacks callbacks;
         callbacks.text_cache = work("cache");
-        return run_batch({src(), names, numbering_options(run_settings(recognize))}, callbacks);
+        return run_batch({src(), names, numbering_of(run_settings(recognize))}, callbacks);
     }
 
     // The source's objects of one kind ("/Image"), each object's raw stream bytes.
@@ -315,7 +316,7 @@ class TextRecognitionTest : public QObject {
         // No cache: every page is read, so the stop comes after the first.
         callbacks.recognition_progress = [&](int, int) { stop = true; };
         const BatchResult result =
-            run_batch({folder, {"drei.pdf"}, numbering_options(run_settings(true))}, callbacks);
+            run_batch({folder, {"drei.pdf"}, numbering_of(run_settings(true))}, callbacks);
         QVERIFY(error_lines(result).isEmpty());
         QVERIFY(result.stopped);
         const QString copy = QDir(folder).filePath("PDF_Ausgabe/drei.pdf");
@@ -339,8 +340,8 @@ class TextRecognitionTest : public QObject {
                      .exit_code,
                  0);
         QFile::copy(in("sauber.pdf"), QDir(again).filePath("sauber.pdf"));
-        const BatchResult first = run_batch(
-            {again, {"sauber.pdf"}, numbering_options(run_settings(false))}, BatchCallbacks());
+        const BatchResult first =
+            run_batch({again, {"sauber.pdf"}, numbering_of(run_settings(false))}, BatchCallbacks());
         QVERIFY(all_written(first));
         QVERIFY(QFile::rename(QDir(again).filePath("PDF_Ausgabe/sauber.pdf"),
                               QDir(again).filePath("nummeriert.pdf")));
@@ -352,7 +353,7 @@ class TextRecognitionTest : public QObject {
         callbacks.text_cache = work("cache");
         const QStringList names{"sauber.pdf", "geschuetzt.pdf", "nummeriert.pdf"};
         const BatchResult result = run_batch(
-            {again, names, numbering_options(checked), {{"geschuetzt.pdf", "geheim"}}}, callbacks);
+            {again, names, numbering_of(checked), {{"geschuetzt.pdf", "geheim"}}}, callbacks);
         QVERIFY2(all_written(result), qPrintable(error_lines(result).join(QChar(10))));
         // Besides the password's, with the file's name left out.
         const auto hints_on = [&](const QString& name) {

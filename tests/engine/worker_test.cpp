@@ -4,6 +4,7 @@
 #include "engine/run/hint_sentences.h"
 #include "engine/run/run_summary.h"
 #include "tests/engine/readback.h"
+#include "tests/engine/stored_numbering.h"
 #include "tests/support/test_files.h"
 #include "ui/run/worker.h"
 
@@ -85,7 +86,7 @@ Outcome run_worker(const QString& src, const QStringList& files, const Settings&
     callbacks.progress = [&](int n, const QString& name) { outcome.progress.push_back({n, name}); };
     callbacks.report = std::move(report);
     callbacks.stop = stop;
-    const BatchResult result = run_batch({src, files, numbering_options(s)}, callbacks);
+    const BatchResult result = run_batch({src, files, numbering_of(s)}, callbacks);
     outcome.out = result.out;
     outcome.errors = error_lines(result);
     outcome.hints = hint_sentences(result.hints, Audience::CommandLine);
@@ -165,11 +166,10 @@ class WorkerTest : public QObject {
             QSKIP("groff and qpdf are needed for a file that fails when saved");
         write_fixture(file("c.pdf"), pages("c", 1));
         write_fixture(file("d.pdf"), pages("d", 1));
-        const NumberingOptions options =
-            numbering_options(run_settings({{"prefix", "K"},
-                                            {"page_numbering", false},
-                                            {"merge", true},
-                                            {"attachment_index", true}}));
+        const NumberingOptions options = numbering_of(run_settings({{"prefix", "K"},
+                                                                    {"page_numbering", false},
+                                                                    {"merge", true},
+                                                                    {"attachment_index", true}}));
         const BatchResult result =
             run_batch({src(), {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}, options, {}, close_up});
 
@@ -199,7 +199,7 @@ class WorkerTest : public QObject {
         const QStringList listed = list_pdf_names(src());
         QCOMPARE(listed, QStringList({"a.pdf", "b.pdf", "c.pdf"}));
         QVERIFY(QFile::remove(file("b.pdf")));
-        const BatchResult result = run_batch({src(), listed, numbering_options(run_settings())});
+        const BatchResult result = run_batch({src(), listed, numbering_of(run_settings())});
         QCOMPARE(error_lines(result),
                  QStringList("b.pdf: Die Datei wurde nicht gefunden (gelöscht oder verschoben?)."));
         QCOMPARE(result.files[1].status, FileOutcome::Failed);
@@ -218,7 +218,7 @@ class WorkerTest : public QObject {
         QVERIFY(plain.open(QIODevice::ReadOnly));
         write_file(file("cut.pdf"), plain.readAll().left(20));
         const BatchResult result = run_batch(
-            {src(), {"locked.pdf", "cut.pdf", "plain.pdf"}, numbering_options(run_settings())});
+            {src(), {"locked.pdf", "cut.pdf", "plain.pdf"}, numbering_of(run_settings())});
         QCOMPARE(error_lines(result),
                  QStringList({"locked.pdf: Die Datei ist durch ein Kennwort geschützt und kann "
                               "nicht geöffnet werden.",
@@ -351,7 +351,7 @@ class WorkerTest : public QObject {
             return survey;
         };
         const BatchResult result =
-            run_batch({src(), {"a.pdf", "b.pdf"}, numbering_options(settings)}, callbacks);
+            run_batch({src(), {"a.pdf", "b.pdf"}, numbering_of(settings)}, callbacks);
         QVERIFY(error_lines(result).isEmpty());
         QCOMPARE(asked, (QList<QPair<int, long long>>{{0, 0}, {1, 2}}));
         const QStringList hints = hint_sentences(result.hints, Audience::CommandLine);
@@ -457,15 +457,6 @@ class WorkerTest : public QObject {
                                        "“ kann nicht angelegt werden."));
     }
 
-    void missing_settings_key_fails_each_file() {
-        write_fixture(file("a.pdf"), pages("a", 1));
-        Settings s = run_settings();
-        s.erase("start_no");
-        const Outcome o = run_worker(src(), {"a.pdf"}, s);
-        QCOMPARE(o.errors.size(), 1);
-        QVERIFY(o.errors[0].contains("start_no"));
-    }
-
     // Saving renumbers a document's objects; merging many link-heavy files must still
     // give exactly their pages.
     void merging_large_link_heavy_files() {
@@ -556,8 +547,8 @@ class WorkerTest : public QObject {
             stop = true;
         };
         callbacks.stop = &stop;
-        const BatchResult result = run_batch(
-            {src(), names, numbering_options(run_settings({{"merge", true}}))}, callbacks);
+        const BatchResult result =
+            run_batch({src(), names, numbering_of(run_settings({{"merge", true}}))}, callbacks);
         QVERIFY(error_lines(result).isEmpty());
         // Files are started in list order, so the copies are the list's first files.
         int copies = 0;
@@ -575,7 +566,8 @@ class WorkerTest : public QObject {
     void worker_signals_and_waits_when_destroyed() {
         for (int i = 0; i < 4; ++i)
             write_fixture(file(QString("%1.pdf").arg(i)), pages("x", 30));
-        auto* worker = new Worker(src(), {"0.pdf", "1.pdf", "2.pdf", "3.pdf"}, run_settings());
+        auto* worker =
+            new Worker(src(), {"0.pdf", "1.pdf", "2.pdf", "3.pdf"}, numbering_of(run_settings()));
         QSignalSpy progress(worker, &Worker::progress);
         QSignalSpy done(worker, &Worker::done);
         BatchResult result;

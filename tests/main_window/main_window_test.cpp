@@ -196,7 +196,7 @@ class MainWindowTest : public QObject {
         const Settings snapshot = w.settings();
         // The window shows what the conversions give, so that the command-line tool and
         // the window agree.
-        QCOMPARE(text_of(snapshot), text_of(snapshot_of(s, form_values(s))));
+        QCOMPARE(text_of(snapshot), text_of(settings_with(s, form_values(s))));
         const Settings expected = parse_settings(expect);
         for (const auto& [key, value] : expected.items())
             QCOMPARE(text_of(snapshot[key]), text_of(value));
@@ -226,14 +226,14 @@ class MainWindowTest : public QObject {
         values.check_overlap = false;
         values.shrink_content = true;
         values.recognize_text = true;
-        const QByteArray expected = text_of(snapshot_of(Settings::object(), values));
+        const QByteArray expected = text_of(settings_with(Settings::object(), values));
 
         NumberingForm built(values);
-        QCOMPARE(text_of(snapshot_of(Settings::object(), built.values())), expected);
+        QCOMPARE(text_of(settings_with(Settings::object(), built.values())), expected);
         NumberingForm filled(form_values(Settings::object()));
         QSignalSpy start_changes(&filled, &NumberingForm::start_number_changed);
         filled.set_values(values);
-        QCOMPARE(text_of(snapshot_of(Settings::object(), filled.values())), expected);
+        QCOMPARE(text_of(settings_with(Settings::object(), filled.values())), expected);
         QCOMPARE(start_changes.size(), 1);
         QCOMPARE(start_changes[0][0].toInt(), 7);
         QCOMPARE(child<QComboBox>(filled, "page_pos")->currentText(), QString("Oben rechts"));

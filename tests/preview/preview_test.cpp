@@ -1,4 +1,5 @@
 #include "config/constants.h"
+#include "config/form_values.h"
 #include "config/paths.h"
 #include "config/settings_file.h"
 #include "engine/run/stamped_page.h"
@@ -42,9 +43,9 @@ using namespace lumarek::testing;
 
 namespace {
 
-// Settings as a snapshot of the window's defaults holds them.
-Settings defaults() {
-    return parse_settings(settings_file_text());
+// The form's values of a window opened on default settings.
+Options defaults() {
+    return form_values(parse_settings(settings_file_text()));
 }
 
 fixture::Document pages_of(int count, fixture::Page page = text_page()) {
@@ -246,8 +247,8 @@ class PreviewTest : public QObject {
         QStringList files{"a.pdf", "b.pdf"};
         if (damaged_between)
             files.insert(1, "damaged.pdf");
-        Settings s = defaults();
-        s["page_numbering"] = page_numbering;
+        Options s = defaults();
+        s.page_numbering = page_numbering;
 
         PreviewPane pane;
         pane.load_preview(folder(), files, s);
@@ -419,16 +420,16 @@ class PreviewTest : public QObject {
         fixture::Page page = text_page("Seite mit Inhalt");
         page.rotate = rotate;
         put("b.pdf", pages_of(2, page));
-        Settings s = defaults();
-        s["prefix"] = "Anlage K";
-        s["start_no"] = 7;
-        s["position"] = "Oben rechts";
-        s["page_numbering"] = true;
-        s["page_position"] = joined_two_lines ? "Oben rechts" : "Unten links";
-        s["separator"] = joined_two_lines ? "Zeilenumbruch" : "Leerzeichen";
+        Options s = defaults();
+        s.prefix = "Anlage K";
+        s.start_no = 7;
+        s.position = "Oben rechts";
+        s.page_numbering = true;
+        s.page_position = joined_two_lines ? "Oben rechts" : "Unten links";
+        s.separator = joined_two_lines ? "Zeilenumbruch" : "Leerzeichen";
         const QStringList files{"a.pdf", "b.pdf"};
 
-        Worker run(folder(), files, s);
+        Worker run(folder(), files, numbering_options(s));
         run.start();
         QVERIFY(run.wait(60000));
         const QString out = QDir(folder()).filePath("PDF_Ausgabe/b.pdf");
@@ -458,11 +459,11 @@ class PreviewTest : public QObject {
     // the pane shows it beside the new label, as the run writes it.
     void signed_file_keeps_its_earlier_label() {
         put("vertrag.pdf", pages_of(1, text_page("Vertrag")));
-        Settings s = defaults();
-        s["prefix"] = "Anhang";
-        s["position"] = "Oben links";
-        s["font_size"] = 24.0; // big enough to tell the page without it
-        Worker first(folder(), {"vertrag.pdf"}, s);
+        Options s = defaults();
+        s.prefix = "Anhang";
+        s.position = "Oben links";
+        s.font_size = 24.0; // big enough to tell the page without it
+        Worker first(folder(), {"vertrag.pdf"}, numbering_options(s));
         first.start();
         QVERIFY(first.wait(60000));
         const QString out = QDir(folder()).filePath("PDF_Ausgabe");
@@ -470,10 +471,10 @@ class PreviewTest : public QObject {
             QSKIP("openssl, NSS's certutil and pk12util and pdfsig are needed to sign a file");
         QVERIFY(QDir(out).removeRecursively() && QFile::remove(file("vertrag.pdf")));
 
-        s["prefix"] = "Anlage K";
-        s["position"] = "Unten rechts";
-        s["font_size"] = 10.0;
-        Worker run(folder(), {"a.pdf"}, s);
+        s.prefix = "Anlage K";
+        s.position = "Unten rechts";
+        s.font_size = 10.0;
+        Worker run(folder(), {"a.pdf"}, numbering_options(s));
         run.start();
         QVERIFY(run.wait(60000));
         QCOMPARE(text_on_page(out + "/a.pdf", 0), QString("Anhang 1 Vertrag Anlage K 1"));
@@ -494,8 +495,8 @@ class PreviewTest : public QObject {
     // shrunk as the run writes it, says by how much, and marks nothing.
     void covered_labels_are_shown_and_marked() {
         const QStringList files = put_set_with_footer("BT /F1 12 Tf 100 700 Td (Vertrag) Tj ET\n");
-        Settings s = defaults();
-        s["prefix"] = "Anlage K";
+        Options s = defaults();
+        s.prefix = "Anlage K";
 
         PreviewPane pane;
         pane.load_preview(folder(), files, s);
@@ -519,8 +520,8 @@ class PreviewTest : public QObject {
         pane.show_page(0); // from the cache, note and all
         QVERIFY(note->isHidden());
 
-        s["shrink_content"] = true;
-        Worker run(folder(), files, s);
+        s.shrink_content = true;
+        Worker run(folder(), files, numbering_options(s));
         run.start();
         QVERIFY(run.wait(60000));
         PdfDocument numbered = open_pdf(QDir(folder()).filePath("PDF_Ausgabe/a.pdf").toStdString());
@@ -544,8 +545,8 @@ class PreviewTest : public QObject {
     // the same labels may take that survey; another order or other labels may not.
     void surveys_hold_for_a_run_with_the_same_labels() {
         const QStringList files = put_set_with_footer();
-        Settings s = defaults();
-        s["prefix"] = "Anlage K";
+        Options s = defaults();
+        s.prefix = "Anlage K";
 
         PreviewPane pane;
         pane.load_preview(folder(), files, s);
@@ -554,11 +555,11 @@ class PreviewTest : public QObject {
         QVERIFY(surveys);
         QVERIFY(surveys->hold_for(folder(), files, {}, numbering_options(s)));
         QVERIFY(!surveys->hold_for(folder(), {"b.pdf", "a.pdf"}, {}, numbering_options(s)));
-        Settings bigger = s;
-        bigger["font_size"] = 14.0;
+        Options bigger = s;
+        bigger.font_size = 14.0;
         QVERIFY(!surveys->hold_for(folder(), files, {}, numbering_options(bigger)));
-        Settings merged = s;
-        merged["merge"] = true;
+        Options merged = s;
+        merged.merge = true;
         QVERIFY(surveys->hold_for(folder(), files, {}, numbering_options(merged)));
 
         const std::optional<FileSurvey> made = surveys->made(0, 0);
@@ -789,10 +790,10 @@ class PreviewTest : public QObject {
             files << QStringLiteral("Anhang %1.pdf").arg(i);
             put(files.last(), pages_of(12, text_page(QStringLiteral("Anhang %1").arg(i))));
         }
-        Settings s = defaults();
-        s["page_numbering"] = true;
-        s["merge"] = true;
-        Worker run(folder(), files, s);
+        Options s = defaults();
+        s.page_numbering = true;
+        s.merge = true;
+        Worker run(folder(), files, numbering_options(s));
         PreviewPane pane;
         pane.load_preview(folder(), files, s);
         QVERIFY(settled(pane));

@@ -118,7 +118,7 @@ class SettingsTest : public QObject {
         QFETCH(QByteArray, stored);
         QFETCH(QByteArray, expect);
         const Settings s = parse_settings(stored);
-        const Settings snapshot = snapshot_of(s, form_values(s));
+        const Settings snapshot = settings_with(s, form_values(s));
         const Settings expected = parse_settings(expect);
         for (const auto& [key, value] : expected.items()) {
             QVERIFY2(snapshot.contains(key), key.c_str());
@@ -141,13 +141,13 @@ class SettingsTest : public QObject {
             "  \"templates\": [\n    \"kein\",\n    \"Objekt\"\n  ],\n"
             "  \"start_no\": 4,\n  \"omega\": \"ö\",\n" +
             form_member_lines(form, {"start_no", "position"}) + "\n}";
-        QCOMPARE(text_of(snapshot_of(stored, form_values(stored))), expected);
+        QCOMPARE(text_of(settings_with(stored, form_values(stored))), expected);
 
         // Load and write again and again: nothing moves, nothing changes.
-        save_settings(snapshot_of(stored, form_values(stored)));
+        save_settings(settings_with(stored, form_values(stored)));
         for (int round = 0; round < 3; ++round) {
             const Settings loaded = load_settings();
-            save_settings(snapshot_of(loaded, form_values(loaded)));
+            save_settings(settings_with(loaded, form_values(loaded)));
             QCOMPARE(read_file(settings_path()), expected);
         }
     }
@@ -158,15 +158,15 @@ class SettingsTest : public QObject {
         values.margin_x_mm = 8.5;
         values.margin_y_mm = 0;
         values.prefix = "Anhang ";
-        const Settings snapshot = snapshot_of(Settings::object(), values);
+        const Settings snapshot = settings_with(Settings::object(), values);
         QCOMPARE(snapshot["separator"].get<std::string>(), std::string("Leerzeichen"));
         QCOMPARE(text_of(snapshot["margin_x"]), QByteArray("24.09448818897638"));
         QCOMPARE(text_of(snapshot["margin_y"]), QByteArray("0.0"));
         QCOMPARE(snapshot["prefix"].get<std::string>(), std::string("Anhang "));
     }
 
-    // Each yes/no row of the table reaches its own member, in the form's reading and the
-    // engine's alike: switching one from its default leaves every other as it was.
+    // Each yes/no row of the table reaches its own member, in the form's reading and on
+    // to the engine: switching one from its default leaves every other as it was.
     void switches_read_alike() {
         const Switches defaults;
         for (const OptionKey* option : option_table) {
@@ -177,10 +177,24 @@ class SettingsTest : public QObject {
             expected.*(*flag) = !(defaults.*(*flag));
             const Settings stored = {{option->key, expected.*(*flag)}};
             const Switches form = form_values(stored);
-            const Switches engine = numbering_options(stored);
+            const Switches engine = numbering_options(form_values(stored));
             QVERIFY2(form == expected, option->key.data());
             QVERIFY2(engine == expected, option->key.data());
         }
+    }
+
+    void truth_rule_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("truthy");
+        for (const char* no : {"false", "null", "0", "0.0", "\"\"", "[]", "{}"})
+            QTest::newRow(no) << no << false;
+        for (const char* yes : {"true", "1", "-2", "0.5", "\"false\"", "[0]", "{\"a\":0}"})
+            QTest::newRow(yes) << yes << true;
+    }
+    void truth_rule() {
+        QFETCH(QString, json);
+        QFETCH(bool, truthy);
+        QCOMPARE(is_truthy(Settings::parse(json.toStdString())), truthy);
     }
 
     void reading_data() {

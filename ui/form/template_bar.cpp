@@ -65,7 +65,7 @@ void TemplateBar::save_template() {
         return;
     Settings templates = templates_in(stored_settings);
     // An existing name keeps its place in the object; a new one is appended.
-    templates[name.toStdString()] = template_of(snapshot_of(stored_settings, form_values()));
+    templates[name.toStdString()] = template_of(settings_with(stored_settings, form_values()));
     store_templates(templates);
     refresh(name);
     emit reported(QStringLiteral("Vorlage „%1“ gespeichert.").arg(name));

@@ -13,14 +13,13 @@ PreviewDock::PreviewDock(SourceSet* sources, QWidget* parent)
     setWidget(pane);
 }
 
-void PreviewDock::show_set(const QString& folder, const QStringList& files,
-                           const Settings& settings) {
-    pane->load_preview(folder, files, settings);
+void PreviewDock::show_set(const QString& folder, const QStringList& files, const Options& values) {
+    pane->load_preview(folder, files, values);
 }
 
 void PreviewDock::refresh_set(const QString& folder, const QStringList& files,
-                              const Settings& settings) {
-    pane->reload_preview(folder, files, settings);
+                              const Options& values) {
+    pane->reload_preview(folder, files, values);
 }
 
 void PreviewDock::show_file(const QString& name) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/rules/settings_object.h"
+#include "engine/rules/options.h"
 
 #include <QDockWidget>
 #include <QStringList>
@@ -21,9 +21,9 @@ class PreviewDock : public QDockWidget {
     explicit PreviewDock(SourceSet* sources, QWidget* parent = nullptr);
 
     // Shows the set from its first page; the dock keeps copies of what it is given.
-    void show_set(const QString& folder, const QStringList& files, const Settings& settings);
+    void show_set(const QString& folder, const QStringList& files, const Options& values);
     // Shows the set anew on the page shown, where the set still has it.
-    void refresh_set(const QString& folder, const QStringList& files, const Settings& settings);
+    void refresh_set(const QString& folder, const QStringList& files, const Options& values);
     // Turns to the first page of the named file of the set shown.
     void show_file(const QString& name);
     // What the preview found out about labels over content in the set it shows, so that a

@@ -111,24 +111,24 @@ PreviewPane::PreviewPane(SourceSet* shared_sources, QWidget* parent)
 }
 
 void PreviewPane::load_preview(const QString& src, const QStringList& files,
-                               const Settings& settings) {
-    load(src, files, settings, {});
+                               const Options& values) {
+    load(src, files, values, {});
 }
 
 void PreviewPane::reload_preview(const QString& src, const QStringList& files,
-                                 const Settings& settings) {
+                                 const Options& values) {
     std::optional<Place> shown = wanted_place;
     if (!pages.empty())
         shown = Place{pages[size_t(index)].name, pages[size_t(index)].page_index};
-    load(src, files, settings, shown);
+    load(src, files, values, shown);
 }
 
 // The page shown stays on screen until the next one is rendered.
-void PreviewPane::load(const QString& src, const QStringList& files, const Settings& settings,
+void PreviewPane::load(const QString& src, const QStringList& files, const Options& values,
                        std::optional<Place> stay_on) {
     this->src = src;
     this->files = files;
-    options = std::make_shared<const NumberingOptions>(numbering_options(settings));
+    options = std::make_shared<const NumberingOptions>(numbering_options(values));
     pages.clear();
     index = 0;
     render_cache.clear();

@@ -2,7 +2,7 @@
 
 #include "engine/cover/file_surveys.h"
 #include "engine/rules/numbering_options.h"
-#include "engine/rules/settings_object.h"
+#include "engine/rules/options.h"
 #include "ui/preview/page_cache.h"
 
 #include <QList>
@@ -40,10 +40,10 @@ class PreviewPane : public QWidget {
 
     // Lists the pages of the set and shows its first one. The pane keeps what it is
     // given until the next load.
-    void load_preview(const QString& src, const QStringList& files, const Settings& settings);
+    void load_preview(const QString& src, const QStringList& files, const Options& values);
     // Lists the pages anew and stays where it is: on the same page of the same file,
     // else on that file's first page, else on the first page of the set.
-    void reload_preview(const QString& src, const QStringList& files, const Settings& settings);
+    void reload_preview(const QString& src, const QStringList& files, const Options& values);
     // Shows the page at `index`, clamped to the set; while the pages are being listed,
     // once they are.
     void show_page(int index);
@@ -85,7 +85,7 @@ class PreviewPane : public QWidget {
         int page_index;
     };
 
-    void load(const QString& src, const QStringList& files, const Settings& settings,
+    void load(const QString& src, const QStringList& files, const Options& values,
               std::optional<Place> stay_on);
     // Lists the pages once the set knows every file.
     void take_facts();

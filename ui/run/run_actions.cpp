@@ -1,5 +1,4 @@
 #include "config/constants.h"
-#include "config/settings_file.h"
 #include "engine/run/hint_sentences.h"
 #include "engine/run/run_summary.h"
 #include "engine/run/stale_outputs.h"
@@ -75,8 +74,7 @@ ErrorSink reporting_to(ErrorReporter* reporter) {
 } // namespace
 
 RunController::RunController(QWidget* window, NumberingForm* form, AttachmentList* attachments,
-                             SourceSet* sources, PreviewDock* preview_dock, ErrorReporter* reporter,
-                             std::function<Settings()> settings)
+                             SourceSet* sources, PreviewDock* preview_dock, ErrorReporter* reporter)
     : QObject(window), run_button(named(new QPushButton("PDFs erstellen"), "accent")),
       stop_button(named(new QPushButton("Abbrechen"), "stop_run")),
       progress(named(new QProgressBar, "progress")),
@@ -84,7 +82,7 @@ RunController::RunController(QWidget* window, NumberingForm* form, AttachmentLis
       run_action(new QAction("PDFs erstellen", this)),
       last_result_action(new QAction("Letztes Ergebnis anzeigen", this)), window(window),
       form(form), attachments(attachments), sources(sources), preview_dock(preview_dock),
-      reporter(reporter), settings(std::move(settings)) {
+      reporter(reporter) {
     connect(run_button, &QPushButton::clicked, this, &RunController::process);
     stop_button->hide();
     connect(stop_button, &QPushButton::clicked, this, &RunController::stop_run);
@@ -135,9 +133,9 @@ void RunController::process() {
     }
     if (!label_problem.isEmpty())
         return; // the button is locked; the status line says why
-    // The run gets copies of the folder, the order, the settings and the passwords of this
+    // The run gets copies of the folder, the order, the options and the passwords of this
     // click: nothing the user changes from now on reaches it.
-    RunRequest request{form->folder(), attachments->files(), settings(), sources->passwords()};
+    RunRequest request{form->folder(), attachments->files(), form->values(), sources->passwords()};
     set_run_busy(true);
     if (!sources->knows(request.folder, request.files)) {
         // Which files do not open is asked before the run: it waits for their facts.
@@ -176,7 +174,7 @@ void RunController::start_run(RunRequest request, bool ask) {
         emit reported("Kein Lauf gestartet.");
         return;
     }
-    emit settings_taken(request.snapshot);
+    emit options_taken(request.values);
 
     // The result shown again is always the last run's: none while this one goes.
     last_result_action->setEnabled(false);
@@ -185,15 +183,15 @@ void RunController::start_run(RunRequest request, bool ask) {
     progress->setRange(0, int(request.files.size()));
     progress->setValue(0);
 
-    // The window keeps the order and the settings to tell afterwards which labels are
+    // The window keeps the order and the options to tell afterwards which labels are
     // missing and what else lies in the output folder.
     run_folder = request.folder;
     run_files = request.files;
-    run_settings = request.snapshot;
+    run_options = numbering_options(request.values);
     // What the preview found out about labels over content holds for the run when it shows
     // the same files with the same labels; the worker checks that.
     worker =
-        std::make_unique<Worker>(run_folder, run_files, run_settings, reporting_to(reporter),
+        std::make_unique<Worker>(run_folder, run_files, run_options, reporting_to(reporter),
                                  request.passwords, preview_dock->file_surveys(), request.close_up);
     connect(worker.get(), &Worker::progress, this, &RunController::on_progress);
     connect(worker.get(), &Worker::recognition_progress, this,
@@ -233,8 +231,7 @@ void RunController::on_done(const BatchResult& result) {
     stop_button->hide();
     last_result = result;
     // First, since it decides what may be filed from the output folder.
-    const Hints stale =
-        stale_outputs_hint(stale_outputs(run_folder, run_files, numbering_options(run_settings)));
+    const Hints stale = stale_outputs_hint(stale_outputs(run_folder, run_files, run_options));
     last_result.hints.insert(last_result.hints.begin(), stale.begin(), stale.end());
     last_result_action->setEnabled(true);
     QHash<QString, OpenFailure> failed;
@@ -252,7 +249,7 @@ void RunController::show_last_result() {
     const QString& out = result.out;
     const QStringList errors = error_lines(result);
     const Hints& hints = result.hints;
-    const RunSummary summary = summarise_run(result, numbering_options(run_settings));
+    const RunSummary summary = summarise_run(result, run_options);
     // First: whether the merged file and index beside the copies may be filed.
     QString first_line = outdated_outputs_note(result.outdated);
     if (!first_line.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/rules/settings_object.h"
+#include "engine/rules/numbering_options.h"
 #include "engine/run/batch_run.h"
 
 #include <QElapsedTimer>
@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,11 +32,9 @@ class Worker;
 class RunController : public QObject {
     Q_OBJECT
   public:
-    // `window` is the parent of the boxes; `settings` gives the window's settings object
-    // with the form's values laid over it. Errors of runs go to `reporter`, as in `Main`.
+    // `window` is the parent of the boxes. Errors of runs go to `reporter`, as in `Main`.
     RunController(QWidget* window, NumberingForm* form, AttachmentList* attachments,
-                  SourceSet* sources, PreviewDock* preview_dock, ErrorReporter* reporter,
-                  std::function<Settings()> settings);
+                  SourceSet* sources, PreviewDock* preview_dock, ErrorReporter* reporter);
     // A batch run still going stops after the files under way, which are written whole,
     // and this waits for them.
     ~RunController() override;
@@ -74,15 +71,15 @@ class RunController : public QObject {
   signals:
     // For the status line.
     void reported(const QString& text);
-    // A run starts with `snapshot`: the window keeps and stores it.
-    void settings_taken(const Settings& snapshot);
+    // A run starts with the form's `values`: the window stores them.
+    void options_taken(const Options& values);
 
   private:
     // What a run is started with, taken when "PDFs erstellen" is clicked.
     struct RunRequest {
         QString folder;
         QStringList files;
-        Settings snapshot;
+        Options values;
         QHash<QString, QString> passwords;
         // "Ohne sie nummerieren" promised that no number goes missing.
         bool close_up = false;
@@ -105,7 +102,6 @@ class RunController : public QObject {
     SourceSet* const sources;
     PreviewDock* const preview_dock;
     ErrorReporter* const reporter;
-    const std::function<Settings()> settings;
 
     // Why the label text cannot be stamped; empty when it can.
     QString label_problem;
@@ -115,10 +111,10 @@ class RunController : public QObject {
     std::optional<RunRequest> run_waiting;
 
     std::unique_ptr<Worker> worker;
-    // The folder, the order and the settings the last run was started with.
+    // The folder, the order and the options the last run was started with.
     QString run_folder;
     QStringList run_files;
-    Settings run_settings;
+    NumberingOptions run_options;
     // Since the run started, for the time text recognition has left.
     QElapsedTimer run_clock;
     // What the last run delivered at its end, older files left in its output folder among

@@ -74,7 +74,7 @@ bool RunController::leave_out_unopenable(QStringList& files, bool& close_up) {
 // new ones; they go to the trash only when the user says so.
 bool RunController::clear_stale_outputs(const RunRequest& request) {
     const QStringList stale =
-        stale_outputs(request.folder, request.files, numbering_options(request.snapshot));
+        stale_outputs(request.folder, request.files, numbering_options(request.values));
     if (stale.isEmpty())
         return true;
     const QString heading =

@@ -4,11 +4,10 @@
 
 namespace lumarek {
 
-Worker::Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report,
+Worker::Worker(QString src, QStringList files, NumberingOptions options, ErrorSink report,
                QHash<QString, QString> passwords, std::shared_ptr<FileSurveys> surveys,
                bool close_up)
-    : job{std::move(src), std::move(files), numbering_options(snapshot), std::move(passwords),
-          close_up},
+    : job{std::move(src), std::move(files), std::move(options), std::move(passwords), close_up},
       report(std::move(report)) {
     if (surveys && surveys->hold_for(job.src, job.files, job.passwords, job.options))
         made_surveys = [surveys](int idx, long long pages_before) {

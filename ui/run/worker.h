@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/cover/file_surveys.h"
-#include "engine/rules/settings_object.h"
 #include "engine/run/batch_run.h"
 
 #include <QHash>
@@ -20,7 +19,7 @@ class Worker : public QThread {
   public:
     // `passwords`: for the files that have one, by name. `surveys`: the preview's, taken
     // where they hold for this run.
-    Worker(QString src, QStringList files, const Settings& snapshot, ErrorSink report = {},
+    Worker(QString src, QStringList files, NumberingOptions options, ErrorSink report = {},
            QHash<QString, QString> passwords = {}, std::shared_ptr<FileSurveys> surveys = {},
            bool close_up = false);
     // Waits for a run that is still going, so the thread never outlives its object.

@@ -80,17 +80,17 @@ Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_s
     // The index asked for goes first when the set learns its files, then a run waiting for
     // them.
     connect(sources, &SourceSet::changed, this, &Main::on_sources_changed);
-    run = new RunController(this, form, attachments, sources, preview_dock, reporter,
-                            current_settings);
+    run = new RunController(this, form, attachments, sources, preview_dock, reporter);
     folder = new FolderChoice(this, form, attachments, sources, current_settings);
     vendor = new VendorActions(this, reporter, automatic_reports(stored_settings));
     status = named(new QLabel("Bereit."), "muted");
     connect(run, &RunController::reported, status, &QLabel::setText);
     connect(folder, &FolderChoice::reported, status, &QLabel::setText);
     connect(vendor, &VendorActions::reported, status, &QLabel::setText);
-    connect(run, &RunController::settings_taken, this, [this](const Settings& snapshot) {
-        stored_settings.update(snapshot);
-        save_settings(snapshot);
+    connect(run, &RunController::options_taken, this, [this](const Options& values) {
+        const Settings stored = settings_with(stored_settings, values);
+        stored_settings.update(stored);
+        save_settings(stored);
     });
     connect(folder, &FolderChoice::listed, run, &RunController::folder_listed);
     connect(folder, &FolderChoice::preview_wanted, this, &Main::load_preview);
@@ -209,7 +209,7 @@ QLayout* Main::progress_row() {
 }
 
 Settings Main::settings() const {
-    return snapshot_of(stored_settings, form->values());
+    return settings_with(stored_settings, form->values());
 }
 
 void Main::store_automatic_reports(bool on) {
@@ -225,14 +225,14 @@ void Main::apply_template(const Options& values) {
 }
 
 void Main::name_copies() {
-    attachments->name_copies_as(numbering_options(settings()));
+    attachments->name_copies_as(numbering_options(form->values()));
 }
 
 // The preview gets copies of the folder, the order and the settings of this moment. A
 // refresh still waiting would only show the same again.
 void Main::load_preview() {
     preview_refresh->stop();
-    preview_dock->show_set(form->folder(), attachments->files(), settings());
+    preview_dock->show_set(form->folder(), attachments->files(), form->values());
 }
 
 void Main::copy_index() {
@@ -250,7 +250,7 @@ void Main::copy_index() {
                                            : std::nullopt);
     }
     const AttachmentIndex index =
-        listed_index(numbering_options(settings()), folder, files, page_counts);
+        listed_index(numbering_options(form->values()), folder, files, page_counts);
     if (index.rows.empty()) {
         status->setText("Die Liste enthält keine lesbare PDF-Datei.");
         return;
@@ -282,7 +282,7 @@ void Main::on_sources_changed() {
 void Main::refresh_preview() {
     preview_refresh->stop();
     if (!attachments->files().isEmpty())
-        preview_dock->refresh_set(form->folder(), attachments->files(), settings());
+        preview_dock->refresh_set(form->folder(), attachments->files(), form->values());
 }
 
 void Main::balance_preview() {
