@@ -1,9 +1,13 @@
 #include "engine/rules/natural_key.h"
 
+#include <unicode/coll.h>
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace lumarek {
@@ -29,6 +33,45 @@ std::u32string case_folded(const QString& text) {
     return QString::fromStdU16String(folded).toStdU32String();
 }
 
+namespace {
+
+// German order of case-folded text: letters with diacritics after their base letter and
+// before the next one. One collator per thread, as listings run on several.
+std::string collation_key(const QString& text) {
+    thread_local const std::unique_ptr<icu::Collator> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> made(
+            icu::Collator::createInstance(icu::Locale::getGermany(), status));
+        if (U_FAILURE(status))
+            made.reset();
+        else
+            made->setStrength(icu::Collator::SECONDARY);
+        return made;
+    }();
+    if (!collator) {
+        const std::u32string folded = case_folded(text);
+        std::string bytes;
+        for (const char32_t point : folded)
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.push_back(char((point >> shift) & 0xff));
+        return bytes;
+    }
+    const icu::UnicodeString source(reinterpret_cast<const UChar*>(text.utf16()),
+                                    int32_t(text.size()));
+    std::string key(std::size_t(text.size()) * 4 + 16, '\0');
+    auto length = std::size_t(
+        collator->getSortKey(source, reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size())));
+    if (length > key.size()) {
+        key.resize(length);
+        length = std::size_t(collator->getSortKey(source, reinterpret_cast<uint8_t*>(key.data()),
+                                                  int32_t(key.size())));
+    }
+    key.resize(length);
+    return key;
+}
+
+} // namespace
+
 NaturalKey::NaturalKey(const QString& name) {
     const std::u32string points = name.toStdU32String();
     std::size_t i = 0;
@@ -36,8 +79,8 @@ NaturalKey::NaturalKey(const QString& name) {
         std::size_t start = i;
         while (i < points.size() && u_charDigitValue(UChar32(points[i])) < 0)
             ++i;
-        runs.push_back(
-            {false, case_folded(QString::fromStdU32String(points.substr(start, i - start)))});
+        runs.push_back({false, collation_key(QString::fromStdU32String(case_folded(
+                                   QString::fromStdU32String(points.substr(start, i - start)))))});
         if (i == points.size())
             break;
         Run number{true, {}};
@@ -46,7 +89,7 @@ NaturalKey::NaturalKey(const QString& name) {
             if (value < 0)
                 break;
             if (value != 0 || !number.text.empty())
-                number.text.push_back(char32_t(U'0' + value));
+                number.text.push_back(char('0' + value));
         }
         runs.push_back(std::move(number));
         if (i == points.size())

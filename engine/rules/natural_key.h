@@ -10,8 +10,9 @@
 namespace lumarek {
 
 // Sort key of a file name: alternating runs of text and of decimal digits, always
-// starting with a (possibly empty) text run. Text compares by its full Unicode case
-// folding, digit runs by their value, whatever their length.
+// starting with a (possibly empty) text run. Text compares as German file managers sort
+// it (DIN 5007: "ä" with "a", "ß" as "ss"), without regard to letter case; digit runs
+// by their value, whatever their length.
 class NaturalKey {
   public:
     explicit NaturalKey(const QString& name);
@@ -22,7 +23,8 @@ class NaturalKey {
   private:
     struct Run {
         bool digits = false;
-        std::u32string text; // folded text, or the digit values without leading zeros
+        // The collation key of the text, or the digit values without leading zeros.
+        std::string text;
         bool operator==(const Run&) const = default;
     };
     std::vector<Run> runs;

@@ -27,8 +27,21 @@ class NaturalKeyTest : public QObject {
                                                     << "a.pdf";
         QTest::newRow("proper prefix") << "a1"
                                        << "a1b";
+        QTest::newRow("umlaut with its base letter") << "Übergabeprotokoll.pdf"
+                                                     << "Vollmacht.pdf";
+        QTest::newRow("umlaut after its base letter") << "Apfel.pdf"
+                                                      << "Äpfel.pdf";
+        QTest::newRow("umlaut before the next letter") << "Äpfel.pdf"
+                                                       << "Birne.pdf";
+        QTest::newRow("umlaut weighs less than later letters") << "Müller.pdf"
+                                                               << "Mullerin.pdf";
+        QTest::newRow("sharp s as ss") << "Straße 2.pdf"
+                                       << "Strasser.pdf";
+        QTest::newRow("numbers after umlaut text") << "Anlage Ü 2.pdf"
+                                                   << "Anlage Ü 10.pdf";
+        // UTF-16 units would put the surrogates of U+20000 before U+FF41.
         QTest::newRow("code points, not UTF-16 units")
-            << QString::fromUcs4(U"\uFFFD.pdf") << QString::fromUcs4(U"\U0001F600.pdf");
+            << QString::fromUcs4(U"\uFF41.pdf") << QString::fromUcs4(U"\U00020000.pdf");
     }
     void orders() {
         QFETCH(QString, smaller);
@@ -44,6 +57,8 @@ class NaturalKeyTest : public QObject {
                                      << "abc.pdf";
         QTest::newRow("full folding of sharp s") << "Straße.pdf"
                                                  << "STRASSE.pdf";
+        QTest::newRow("umlaut case") << "ÄRGER.pdf"
+                                     << "ärger.pdf";
         QTest::newRow("leading zeros") << "Anhang 007.pdf"
                                        << "Anhang 7.pdf";
         QTest::newRow("digits of other scripts") << "a\u0661\u0662"

@@ -187,13 +187,17 @@ class FolderDialogTest : public QObject {
         QTest::newRow("one PDF of 1 MiB")
             << FileSpecs{{"a.pdf", 1024 * 1024}, {"notes.txt", 5}} << QStringList()
             << QStringList{"a.pdf"} << QStringList{"1.0 MB"} << "1 PDF-Datei gefunden";
+        QTest::newRow("small files in whole kilobytes, rounded up")
+            << FileSpecs{{"a.pdf", 12 * 1024}, {"b.pdf", 1024 * 1024 - 1}, {"c.pdf", 1}}
+            << QStringList() << QStringList{"a.pdf", "b.pdf", "c.pdf"}
+            << QStringList{"12 KB", "1024 KB", "1 KB"} << "3 PDF-Dateien gefunden";
         QTest::newRow("three in natural order")
             << FileSpecs{{"Anhang 10.pdf", 100}, {"anhang 1.pdf", 0}, {"Anhang 2.pdf", 2621440}}
             << QStringList() << QStringList{"anhang 1.pdf", "Anhang 2.pdf", "Anhang 10.pdf"}
-            << QStringList{"0.0 MB", "2.5 MB", "0.0 MB"} << "3 PDF-Dateien gefunden";
+            << QStringList{"0 KB", "2.5 MB", "1 KB"} << "3 PDF-Dateien gefunden";
         QTest::newRow("capital ending, folder named x.pdf")
             << FileSpecs{{"SCAN.PDF", 100}, {"Brief.Pdf", 100}} << QStringList{"x.pdf"}
-            << QStringList{"Brief.Pdf", "SCAN.PDF"} << QStringList{"0.0 MB", "0.0 MB"}
+            << QStringList{"Brief.Pdf", "SCAN.PDF"} << QStringList{"1 KB", "1 KB"}
             << "2 PDF-Dateien gefunden";
         QTest::newRow("none") << FileSpecs{{"readme.txt", 10}, {"pdf", 10}} << QStringList{"x.pdf"}
                               << QStringList() << QStringList()
@@ -370,6 +374,62 @@ class FolderDialogTest : public QObject {
         QTest::keyClick(tree, Qt::Key_Enter);
         QCOMPARE(dialog.selected(), QDir(parent).filePath(QStringLiteral("alpha")));
         QCOMPARE(dialog.history().size(), 4);
+    }
+
+    // A folder marked in the tree with a click is the one whose PDFs are listed and that
+    // "Ordner auswählen" takes, also the one the dialog had marked itself.
+    void marked_folder_is_judged_and_taken() {
+        const QString parent = make_folder(QStringLiteral("marked"), {}, {"Leer"});
+        make_folder(QStringLiteral("marked/Akte"), {{"a.pdf", 10}, {"b.pdf", 10}});
+        FolderDialog dialog(nullptr, parent);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* tree = widget<QTreeView>(dialog, "folderTree");
+        auto* model = static_cast<QFileSystemModel*>(tree->model());
+        auto* accept = widget<QPushButton>(dialog, "accent");
+        auto* info = widget<QLabel>(dialog, "infoLabel");
+        auto* table = widget<QTableWidget>(dialog, "pdfTable");
+        const QModelIndex akte = model->index(QDir(parent).filePath(QStringLiteral("Akte")));
+        const QModelIndex leer = model->index(QDir(parent).filePath(QStringLiteral("Leer")));
+        QTRY_COMPARE(tree->currentIndex(), akte); // the dialog's own mark
+        QTRY_VERIFY(tree->visualRect(leer).isValid());
+        QCOMPARE(info->text(), QStringLiteral("Keine PDF-Dateien in diesem Ordner"));
+        QVERIFY(!accept->isEnabled());
+
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(akte).center());
+        QCOMPARE(column(table, 0), (QStringList{"a.pdf", "b.pdf"}));
+        QCOMPARE(info->text(), QStringLiteral("2 PDF-Dateien in „Akte“ gefunden"));
+        QCOMPARE(dialog.selected(), parent); // still shown, not opened
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(leer).center());
+        QCOMPARE(info->text(), QStringLiteral("Keine PDF-Dateien in „Leer“"));
+        QVERIFY(!accept->isEnabled());
+        QTest::keyClick(tree, Qt::Key_Up);
+        QVERIFY(accept->isEnabled());
+        QTest::mouseClick(accept, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.selected(), QDir(parent).filePath(QStringLiteral("Akte")));
+    }
+
+    // Tab leads from the path field to the places: Space opens one, Return there accepts
+    // the folder as everywhere else instead of going to the place.
+    void places_open_by_space_and_return_accepts() {
+        const QString folder = make_folder(QStringLiteral("places"), {{"a.pdf", 1}});
+        FolderDialog dialog(nullptr, folder);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* quick = widget<QListWidget>(dialog, "quickAccess");
+        widget<QLineEdit>(dialog, "pathField")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), quick);
+        quick->setCurrentItem(
+            quick->findItems(QStringLiteral("Benutzerordner"), Qt::MatchExactly)[0]);
+        QTest::keyClick(quick, Qt::Key_Space);
+        QCOMPARE(dialog.selected(), home_path());
+        QVERIFY(dialog.isVisible());
+        dialog.go_back();
+        QTest::keyClick(quick, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.selected(), folder);
     }
 
     // Enter takes the folder shown once it holds PDFs, from anywhere but the path field and

@@ -14,12 +14,14 @@
 #include "ui/window/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,11 +30,13 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <memory>
 #include <stdexcept>
@@ -468,32 +472,6 @@ class MainWindowTest : public QObject {
         QCOMPARE(rows(*w), (QStringList{"0:   a.pdf", "1:   b.pdf", "2:   c.pdf"}));
     }
 
-    // With court names on, the list shows the names the copies will get, following the
-    // prefix, the start number and the order; the file's own name is the row's tool tip.
-    void list_shows_the_copies_court_names() {
-        auto w = window_over({"Kaufvertrag vom 1.3.2024 (Kopie).pdf", "Brief.pdf"}, 9);
-        auto* list = child<QListWidget>(*w, "list");
-        child<QLineEdit>(*w, "prefix")->setText("Anlage K");
-        QCOMPARE(rows(*w),
-                 (QStringList{"9:   Brief.pdf", "10:   Kaufvertrag vom 1.3.2024 (Kopie).pdf"}));
-        child<QCheckBox>(*w, "erv_file_names")->setChecked(true);
-        QCOMPARE(rows(*w), (QStringList{"9:   Anlage_K_09_Brief.pdf",
-                                        "10:   Anlage_K_10_Kaufvertrag_vom_1_3_2024_Kopie.pdf"}));
-        // These files are empty: the note that they cannot be opened comes first, once
-        // the files' facts are learned.
-        QTRY_VERIFY(list->item(1)->toolTip().endsWith(
-            "\nQuelldatei: Kaufvertrag vom 1.3.2024 (Kopie).pdf"));
-        list->setCurrentRow(1);
-        button(*w, "Nach oben")->click();
-        child<QSpinBox>(*w, "start")->setValue(1);
-        QCOMPARE(rows(*w), (QStringList{"1:   Anlage_K_1_Kaufvertrag_vom_1_3_2024_Kopie.pdf",
-                                        "2:   Anlage_K_2_Brief.pdf"}));
-        child<QCheckBox>(*w, "erv_file_names")->setChecked(false);
-        QCOMPARE(rows(*w),
-                 (QStringList{"1:   Kaufvertrag vom 1.3.2024 (Kopie).pdf", "2:   Brief.pdf"}));
-        QVERIFY(!list->item(0)->toolTip().contains("Quelldatei"));
-    }
-
     void move_buttons() {
         auto w = window_over({"a.pdf", "b.pdf", "c.pdf"});
         auto* list = child<QListWidget>(*w, "list");
@@ -604,6 +582,60 @@ class MainWindowTest : public QObject {
         QCOMPARE(rows(*w), sorted);
         QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(rows(*w), sorted);
+    }
+
+    // Entf takes out the row clicked with the mouse as well as the one reached with the
+    // keys, and the next file takes the current row's place.
+    void entf_takes_out_the_current_row_and_keeps_its_place() {
+        auto w = window_over({"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf", "f.pdf", "g.pdf"});
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto* list = child<QListWidget>(*w, "list");
+        const auto press = [](Qt::Key key) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QTest::keyClick(focus, key);
+        };
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(2)).center());
+        press(Qt::Key_Delete);
+        QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   b.pdf", "3:   d.pdf", "4:   e.pdf",
+                                        "5:   f.pdf", "6:   g.pdf"}));
+        QCOMPARE(list->currentRow(), 2);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        press(Qt::Key_Delete);
+        QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   b.pdf", "3:   d.pdf", "4:   e.pdf",
+                                        "5:   g.pdf"}));
+        QCOMPARE(list->currentRow(), 4);
+        // The last row taken out leaves the new last row current.
+        press(Qt::Key_Delete);
+        QCOMPARE(rows(*w), (QStringList{"1:   a.pdf", "2:   b.pdf", "3:   d.pdf", "4:   e.pdf"}));
+        QCOMPARE(list->currentRow(), 3);
+    }
+
+    // A long name never makes the list scroll sideways: it is elided, its row's button
+    // stays in view and the tool tip gives the whole name.
+    void long_name_keeps_the_button_in_view() {
+        const QString long_name =
+            QString("Übergabeprotokoll der Wohnung Musterstraße 12 mit Zählerständen, "
+                    "Schlüsselliste und Mängelliste vom 3. März.pdf");
+        QCOMPARE(long_name.size(), 111);
+        auto w = window_over({long_name, "b.pdf"});
+        w->resize(900, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto* list = child<QListWidget>(*w, "list");
+        list->setCurrentRow(1);
+        QTRY_VERIFY(list->itemWidget(list->item(1)));
+        QVERIFY(list->viewport()->width() <
+                list->fontMetrics().horizontalAdvance(list->item(1)->text()));
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(list->viewport()->rect().contains(list->itemWidget(list->item(1))->geometry()));
+        const QPoint at = list->visualItemRect(list->item(1)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        QTRY_VERIFY(QToolTip::text().startsWith("2:   " + long_name));
     }
 
     void failed_listing_keeps_the_list() {

@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
     const std::string bytes = fixture::pdf_bytes(doc);
     for (const char* name : {"Anhang 1 Vertrag.pdf", "Anhang 2 Rechnung.pdf",
                              "Anhang 10 Schriftverkehr mit der Gegenseite vom 12.03.2024.pdf",
-                             "Anhang 3 Mahnung.pdf", "Lichtbilder.PDF"}) {
+                             "Anhang 3 Mahnung.pdf", "Lichtbilder.PDF",
+                             "Übergabeprotokoll der Wohnung Musterstraße 12 mit Zählerständen, "
+                             "Schlüsselliste und Mängelliste vom 3. März.pdf"}) {
         QFile file(QDir(folder).filePath(name));
         if (!file.open(QIODevice::WriteOnly))
             return 1;

@@ -424,11 +424,12 @@ class RunActionsTest : public QObject {
         auto w = window_over(folder, {{"prefix", "Anlage K"}});
         answers->choice_answers = {answer};
         run_to_the_end(*w);
-        QCOMPARE(answers->choices,
-                 QStringList("Lumarek|1 Datei kann nicht geöffnet werden:\n\nb.pdf: Die Datei "
-                             "kann nicht als PDF geöffnet werden.\n\nOhne sie nummerieren? Die "
-                             "folgenden Anlagen rücken dann auf, so dass keine Nummer fehlt.|"
-                             "Ohne sie nummerieren/Trotzdem alle/Abbrechen"));
+        QCOMPARE(
+            answers->choices,
+            QStringList("Lumarek|1 Datei kann nicht geöffnet werden:\n\nb.pdf: Die Datei "
+                        "kann nicht als PDF geöffnet werden.\n\nOhne sie nummerieren? Die "
+                        "folgenden Anlagen rücken dann auf, so dass keine Nummer fehlt.|"
+                        "Ohne sie nummerieren/Alle nummerieren, auch die fehlerhaften/Abbrechen"));
         const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
         if (answer == "Abbrechen") {
             QVERIFY(!out.exists());
@@ -440,6 +441,28 @@ class RunActionsTest : public QObject {
         QCOMPARE(answers->questions.size(), 1);
         // The list keeps the file: it is left out of that run only.
         QCOMPARE(rows(*w).size(), 3);
+    }
+
+    // With court names on, a row shows the file's own name, then its copy's name with the
+    // number the run gives: a file that does not open takes none when the run numbers
+    // without it, and the run writes the names the list showed.
+    void list_shows_the_copies_court_names() {
+        const QString folder = make_folder(
+            "src", {"Akte.pdf", "Brief.pdf", "Kaufvertrag vom 1.3.2024 (Kopie).pdf"}, {"Akte.pdf"});
+        auto w = window_over(folder, {{"prefix", "Anlage K"}, {"start_no", 9}});
+        child<QCheckBox>(*w, "erv_file_names")->setChecked(true);
+        const QString copy_b = "Anlage_K_09_Brief.pdf";
+        const QString copy_k = "Anlage_K_10_Kaufvertrag_vom_1_3_2024_Kopie.pdf";
+        QTRY_COMPARE(rows(*w),
+                     (QStringList{"Akte.pdf", "Brief.pdf   →   " + copy_b,
+                                  "Kaufvertrag vom 1.3.2024 (Kopie).pdf   →   " + copy_k}));
+        answers->choice_answers = {"Ohne sie nummerieren"};
+        run_to_the_end(*w);
+        QCOMPARE(QDir(QDir(folder).filePath("PDF_Ausgabe")).entryList({"Anlage_K*"}, QDir::Files),
+                 (QStringList{copy_b, copy_k}));
+        child<QCheckBox>(*w, "erv_file_names")->setChecked(false);
+        QCOMPARE(rows(*w), (QStringList{"9:   Akte.pdf", "10:   Brief.pdf",
+                                        "11:   Kaufvertrag vom 1.3.2024 (Kopie).pdf"}));
     }
 
     // A file that opens but of which no copy can be written is known before the run: marked
@@ -464,7 +487,8 @@ class RunActionsTest : public QObject {
                  QStringList("Lumarek|1 Datei kann nicht nummeriert werden:\n\nb.pdf: " +
                              QString::fromStdString(facts.failure) +
                              "\n\nOhne sie nummerieren? Die folgenden Anlagen rücken dann auf, "
-                             "so dass keine Nummer fehlt.|Ohne sie nummerieren/Trotzdem alle/"
+                             "so dass keine Nummer fehlt.|Ohne sie nummerieren/Alle nummerieren, "
+                             "auch die fehlerhaften/"
                              "Abbrechen"));
         const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
         QCOMPARE(out.entryList({"*.pdf"}, QDir::Files).filter(QRegularExpression("^[abc]\\.pdf$")),
@@ -700,6 +724,14 @@ class RunActionsTest : public QObject {
                      list->item(1)->toolTip().size() > 30,
                  qPrintable(list->item(1)->toolTip()));
         QVERIFY(!list->item(1)->icon().isNull());
+        // Screen readers hear the mark with the row, and its reason as the description.
+        QAccessibleInterface* rows_heard = QAccessible::queryAccessibleInterface(list);
+        QStringList names;
+        for (int i = 0; i < rows_heard->childCount(); ++i)
+            names << rows_heard->child(i)->text(QAccessible::Name);
+        QVERIFY2(names.contains("1:   a.pdf") &&
+                     names.contains("2:   b.pdf, Kann nicht geöffnet werden"),
+                 qPrintable(names.join('|')));
         // The mark follows the file when the list is reordered or renumbered.
         list->setCurrentRow(1);
         button(*w, "Nach oben")->click();
@@ -1142,6 +1174,27 @@ class RunActionsTest : public QObject {
         QVERIFY(answers->choices[0].contains("„" + source + "“ nehmen?"));
         QCOMPARE(child<QLineEdit>(w, "folder")->text(),
                  listed.isEmpty() ? QString() : path(listed));
+    }
+
+    // The folder above an output folder may hold no PDFs: the previous folder's pages then
+    // leave the preview.
+    void parent_without_pdfs_empties_the_preview() {
+        const QString first = make_folder("akte", {"a.pdf"});
+        const QString out = make_folder("leer/PDF_Ausgabe", {"a.pdf"});
+        auto w = window_over(first);
+        auto* pages = child<QComboBox>(*w, "page_select");
+        auto* image = child<QLabel>(*w, "image");
+        QTRY_VERIFY(!image->pixmap().isNull());
+        answers->choice_answers = {"Übergeordneten Ordner nehmen"};
+        when_dialog_opens([out](FolderDialog* dialog) {
+            dialog->set_path(out);
+            dialog->accept_folder();
+        });
+        w->choose();
+        QCOMPARE(rows(*w), QStringList());
+        QTRY_COMPARE(image->text(), QString("Keine PDF-Dateien in diesem Ordner."));
+        QVERIFY(image->pixmap().isNull());
+        QCOMPARE(pages->count(), 0);
     }
 
     void choosing_a_folder_lists_it_and_remembers_it() {

@@ -57,7 +57,7 @@ class AnsweringPrompts : public UserPrompts {
     // button offered that is one of `standing_choices`, else the last (cancel).
     std::deque<QString> choice_answers;
     // The answers that leave things as a run always did them.
-    QStringList standing_choices{"Trotzdem alle", "Behalten"};
+    QStringList standing_choices{"Alle nummerieren, auch die fehlerhaften", "Behalten"};
     // The answers to password requests, as `texts`.
     std::deque<std::optional<QString>> passwords;
     // Whether the desktop opens what it is handed.

@@ -10,6 +10,7 @@
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,19 +59,29 @@ bool same_folder(const QString& a, const QString& b) {
 }
 
 // A file that vanished or cannot be measured since the listing keeps its row with an
-// empty size.
+// empty size. Below a megabyte in whole kilobytes, rounded up as file managers do, so
+// that a small file never reads as nothing.
 QString size_text(const QFileInfo& file) {
     if (!file.exists())
         return {};
-    return QString::number(double(file.size()) / 1024 / 1024, 'f', 1) + QStringLiteral(" MB");
+    constexpr qint64 kilobyte = 1024;
+    constexpr qint64 megabyte = 1024 * kilobyte;
+    if (file.size() < megabyte)
+        return QString::number((file.size() + kilobyte - 1) / kilobyte) + QStringLiteral(" KB");
+    return QString::number(double(file.size()) / megabyte, 'f', 1) + QStringLiteral(" MB");
 }
 
-QString found_text(qsizetype count) {
+// `marked` names the folder marked in the tree when it is not the one shown.
+QString found_text(qsizetype count, const QString& marked) {
+    const QString where = marked.isEmpty() ? QStringLiteral("in diesem Ordner")
+                                           : QStringLiteral("in „%1“").arg(marked);
     if (count == 0)
-        return QStringLiteral("Keine PDF-Dateien in diesem Ordner");
-    return QStringLiteral("%1 PDF-Datei%2 gefunden")
+        return QStringLiteral("Keine PDF-Dateien ") + where;
+    return QStringLiteral("%1 PDF-Datei%2 %3 gefunden")
         .arg(count)
-        .arg(count == 1 ? QString() : QStringLiteral("en"));
+        .arg(count == 1 ? QString() : QStringLiteral("en"))
+        .arg(marked.isEmpty() ? QString() : where)
+        .simplified();
 }
 
 QPushButton* make_button(const QString& text, QWidget* parent) {
@@ -205,6 +216,13 @@ QWidget* FolderDialog::build_folder_tree() {
     folder_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     connect(folder_tree, &QTreeView::doubleClicked, this, &FolderDialog::tree_open);
+    // The folder the user marks is the one judged and taken, not only the one shown.
+    connect(folder_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (user_marked)
+            refresh_pdfs();
+    });
+    // A click on the folder the dialog marked makes it the user's.
+    connect(folder_tree, &QTreeView::clicked, this, &FolderDialog::refresh_pdfs);
     folder_tree->installEventFilter(this);
     // Sub-folders are listed in the background: the first one is marked when they come.
     connect(folder_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
@@ -319,8 +337,21 @@ QModelIndex FolderDialog::first_sub_folder() const {
 }
 
 void FolderDialog::mark_in_tree(const QModelIndex& index) {
-    folder_tree->setCurrentIndex(index);
     user_marked = false;
+    folder_tree->setCurrentIndex(index);
+}
+
+QString FolderDialog::marked_folder() const {
+    if (!user_marked || !folder_tree->currentIndex().isValid())
+        return {};
+    const QString path =
+        QDir::toNativeSeparators(folder_model->filePath(folder_tree->currentIndex()));
+    return QFileInfo(path).isDir() ? path : QString();
+}
+
+QString FolderDialog::judged_folder() const {
+    const QString marked = marked_folder();
+    return marked.isEmpty() ? selected_ : marked;
 }
 
 bool FolderDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -331,10 +362,17 @@ bool FolderDialog::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // A place is opened by Space or a click: Return reached it by Tab on the way to
+    // accepting the folder, and accepts it as everywhere else.
     if (watched == quick_list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && quick_list->currentItem()) {
+        if (key == Qt::Key_Space && quick_list->currentItem()) {
             quick_open(quick_list->currentItem());
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (accept_button->isEnabled())
+                accept_folder();
             return true;
         }
     }
@@ -376,10 +414,11 @@ void FolderDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void FolderDialog::refresh_pdfs() {
+    const QString judged = judged_folder();
     QStringList names;
-    if (!selected_.isEmpty()) {
+    if (!judged.isEmpty()) {
         try {
-            names = list_pdf_names(selected_);
+            names = list_pdf_names(judged);
         } catch (const std::runtime_error&) {
             // A folder that cannot be read (or has gone) simply holds no PDFs here.
             names.clear();
@@ -390,7 +429,7 @@ void FolderDialog::refresh_pdfs() {
     pdf_table->setUpdatesEnabled(false);
     pdf_table->setRowCount(0);
     pdf_table->setRowCount(int(names.size()));
-    const QDir folder(selected_);
+    const QDir folder(judged);
     for (int row = 0; row < names.size(); ++row) {
         const QString& name = names.at(row);
         pdf_table->setItem(row, 0, new QTableWidgetItem(name));
@@ -399,7 +438,8 @@ void FolderDialog::refresh_pdfs() {
     }
     pdf_table->setUpdatesEnabled(true);
 
-    info_label->setText(found_text(names.size()));
+    info_label->setText(
+        found_text(names.size(), judged == selected_ ? QString() : QDir(judged).dirName()));
     accept_button->setEnabled(!names.isEmpty());
 }
 
@@ -466,6 +506,7 @@ void FolderDialog::go_up() {
 void FolderDialog::accept_folder() {
     if (selected_.isEmpty())
         return;
+    selected_ = judged_folder();
     accept();
 }
 

@@ -28,7 +28,7 @@ class FolderDialog : public QDialog {
     FolderDialog(QWidget* parent, const QString& initial);
 
     // The folder being browsed as an absolute path, "" before the first navigation; after
-    // acceptance the chosen folder.
+    // acceptance the chosen folder: the one the user marked in the tree, if any.
     const QString& selected() const { return selected_; }
     const QStringList& history() const { return history_; }
     int hpos() const { return hpos_; }
@@ -49,7 +49,7 @@ class FolderDialog : public QDialog {
     // the desktop's own file dialogs; in the path field it opens the folder typed.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Return presses the button that has the focus; elsewhere it accepts the folder
-    // shown, when it holds PDFs.
+    // judged, when it holds PDFs.
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
@@ -62,6 +62,11 @@ class FolderDialog : public QDialog {
     QModelIndex first_sub_folder() const;
     // Marks a folder in the tree on the dialog's behalf, not as the user's choice.
     void mark_in_tree(const QModelIndex& index);
+    // The folder the user marked in the tree, "" when the mark is the dialog's own.
+    QString marked_folder() const;
+    // What the PDF list shows and "Ordner auswählen" takes: the folder the user marked,
+    // or else the one shown.
+    QString judged_folder() const;
 
     QString selected_;
     QStringList history_;

@@ -91,8 +91,8 @@ void FolderChoice::load_files() {
     emit listed();
     const QStringList& files = attachments->files();
     emit reported(QStringLiteral("%1 PDF-Dateien gefunden.").arg(files.size()));
-    if (!files.isEmpty())
-        emit preview_wanted();
+    // Also for a folder without PDFs: the previous folder's pages must leave the preview.
+    emit preview_wanted();
 }
 
 void FolderChoice::ask_password(const QString& name) {

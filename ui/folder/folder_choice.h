@@ -40,7 +40,7 @@ class FolderChoice : public QObject {
     void reported(const QString& text);
     // The folder was listed anew.
     void listed();
-    // The listed folder has files to preview.
+    // The listed folder's files are to be previewed, none as well.
     void preview_wanted();
 
   private:

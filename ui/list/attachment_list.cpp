@@ -12,13 +12,17 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lumarek {
 
@@ -28,10 +32,43 @@ namespace {
 constexpr int file_name_role = Qt::UserRole;
 
 // Puts a row's button at its right end instead of over the whole row, so that clicks,
-// double-clicks and drags on the row reach the list.
+// double-clicks and drags on the row reach the list. Rows ask for no width of their own:
+// the list never scrolls sideways, a long name is elided in the middle and the button
+// stays in view.
 class RowButtonDelegate : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit RowButtonDelegate(QListWidget* list) : QStyledItemDelegate(list), list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {0, QStyledItemDelegate::sizeHint(option, index).height()};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, beside_button(option, index), index);
+    }
+
+    // An elided row's tool tip begins with its whole text.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem shown = beside_button(option, index);
+        initStyleOption(&shown, index);
+        const QRect text_area =
+            view->style()->subElementRect(QStyle::SE_ItemViewItemText, &shown, view);
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &shown, view);
+        QStringList tips;
+        if (shown.fontMetrics.horizontalAdvance(shown.text) > text_area.width() - 2 * margin - 2)
+            tips << shown.text;
+        if (const QString notes = index.data(Qt::ToolTipRole).toString(); !notes.isEmpty())
+            tips << notes;
+        if (tips.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPos(), tips.join('\n'), view);
+        return true;
+    }
 
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex&) const override {
@@ -39,6 +76,18 @@ class RowButtonDelegate : public QStyledItemDelegate {
         editor->setGeometry(QStyle::alignedRect(option.direction, Qt::AlignRight | Qt::AlignVCenter,
                                                 size, option.rect));
     }
+
+  private:
+    // The text of the row with the button ends before it.
+    QStyleOptionViewItem beside_button(const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) const {
+        QStyleOptionViewItem shortened = option;
+        if (const QWidget* button = list->indexWidget(index))
+            shortened.rect.setRight(button->geometry().left() - 1);
+        return shortened;
+    }
+
+    QListWidget* const list;
 };
 } // namespace
 
@@ -56,6 +105,8 @@ AttachmentList::AttachmentList(SourceSet* sources, int start_no, QWidget* parent
     label->setBuddy(list);
     list->setAccessibleName("Reihenfolge der PDFs");
     list->setItemDelegate(new RowButtonDelegate(list));
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(list, &OrderList::row_dropped, this, &AttachmentList::drop_row);
     order_history = new OrderHistory([this](const QStringList& order) { show_order(order); }, this);
     connect(list, &QListWidget::itemClicked, this, [this](const QListWidgetItem* item) {
@@ -91,7 +142,8 @@ AttachmentList::AttachmentList(SourceSet* sources, int start_no, QWidget* parent
     auto* up = new QPushButton("Nach oben");
     auto* down = new QPushButton("Nach unten");
     auto* sort = new QPushButton("Neu sortieren");
-    sort->setToolTip("Stellt die natürliche Reihenfolge der Dateinamen wieder her. "
+    sort->setToolTip("Sortiert die Liste wieder nach den Dateinamen: Ihre eigene Reihenfolge "
+                     "geht dabei verloren, aus der Liste genommene Dateien kommen zurück. "
                      "Rückgängig mit Strg+Z (Menü „Bearbeiten“).");
     connect(up, &QPushButton::clicked, this, [this] { move_current(-1); });
     connect(down, &QPushButton::clicked, this, [this] { move_current(+1); });
@@ -167,11 +219,16 @@ void AttachmentList::resort() {
     reorder("Neu sortieren", order);
 }
 
+// The current row stays where it was, the next file taking its place, so that the next
+// Entf takes out the file the user sees there.
 void AttachmentList::take_out(const QStringList& names) {
+    const int row = list->currentRow();
     QStringList order = file_order;
     for (const QString& name : names)
         order.removeAll(name);
     reorder("Aus der Liste nehmen", order);
+    if (row >= 0 && list->count() > 0)
+        list->setCurrentRow(std::min(row, list->count() - 1));
 }
 
 void AttachmentList::show_left_out() {
@@ -252,6 +309,9 @@ void AttachmentList::follow_current_row() {
         return;
     auto* button = named(new QToolButton, "take_out_row");
     button->setAutoRaise(true);
+    // The view hands the current row's widget the focus unless it takes none: the list
+    // keeps it, so that Entf reaches the list after a click on a row as well.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     button->setToolTip(take_out_action->text());
     button->setAccessibleName(take_out_action->text());
@@ -294,13 +354,13 @@ void AttachmentList::show_order(const QStringList& order) {
 
 void AttachmentList::fill_rows() {
     list->clear();
-    const QStringList shown = court_naming ? copy_names(*court_naming, file_order) : file_order;
+    const QStringList texts = row_texts();
     for (int i = 0; i < file_order.size(); ++i) {
-        auto* item = new QListWidgetItem(QString::number(first_number + i) + ":   " + shown[i]);
+        auto* item = new QListWidgetItem(texts[i]);
         item->setData(file_name_role, file_order[i]);
         // A drop goes between rows, never onto one.
         item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
-        mark(item, file_order[i], shown[i]);
+        mark(item, file_order[i]);
         list->addItem(item);
     }
 }
@@ -309,43 +369,82 @@ void AttachmentList::fill_rows() {
 void AttachmentList::mark_rows() {
     marks = pdf_marks(*sources, file_order);
     password_action->setEnabled(needs_password(current_file()));
-    const QStringList shown = court_naming ? copy_names(*court_naming, file_order) : file_order;
-    for (int row = 0; row < list->count(); ++row)
-        mark(list->item(row), file_order[row], shown[row]);
+    const QStringList texts = row_texts();
+    for (int row = 0; row < list->count(); ++row) {
+        list->item(row)->setText(texts[row]);
+        mark(list->item(row), file_order[row]);
+    }
 }
 
-void AttachmentList::mark(QListWidgetItem* item, const QString& name, const QString& shown) {
+// With names for the courts, a row shows the file's own name, then the name of its copy.
+// Those names carry the numbers the run gives when it leaves out the files that cannot be
+// numbered ("Ohne sie nummerieren"), as the run's own naming does; such a file gets no
+// copy, so no name.
+QStringList AttachmentList::row_texts() const {
+    QStringList texts;
+    if (!court_naming) {
+        for (int i = 0; i < file_order.size(); ++i)
+            texts << QString::number(first_number + i) + ":   " + file_order[i];
+        return texts;
+    }
+    QStringList numbered;
+    for (const QString& name : file_order)
+        if (!marks.unopenable.contains(name))
+            numbered << name;
+    const QStringList copies = copy_names(*court_naming, numbered);
+    qsizetype next = 0;
+    for (const QString& name : file_order)
+        texts << (marks.unopenable.contains(name)
+                      ? name
+                      : name + QStringLiteral("   →   ") + copies[next++]);
+    return texts;
+}
+
+// A mark is an icon, a colour and a tool tip; screen readers hear it with the row's name
+// and read the tool tip as its description.
+void AttachmentList::mark(QListWidgetItem* item, const QString& name) {
     QStringList tips;
+    QStringList heard;
     const auto failure = marks.unopenable.constFind(name);
     if (failure != marks.unopenable.cend()) {
         item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
         item->setForeground(QColor(0xb0, 0x00, 0x20));
-        tips << (failure->opens ? "Kann nicht nummeriert werden: "
-                                : "Kann nicht geöffnet werden: ") +
-                    failure->message;
+        const QString what = failure->opens ? QStringLiteral("Kann nicht nummeriert werden")
+                                            : QStringLiteral("Kann nicht geöffnet werden");
+        tips << what + ": " + failure->message;
+        heard << (failure->kind == ErrorKind::NeedsPassword
+                      ? QStringLiteral("Mit Kennwort geschützt")
+                      : what);
         if (failure->kind == ErrorKind::NeedsPassword)
             tips << "Doppelklick: Kennwort eingeben";
+        if (court_naming)
+            tips << "Ohne Nummer: Die folgenden Anlagen rücken auf, wenn der Lauf ohne sie "
+                    "nummeriert.";
     } else if (const auto run_failure = failed_in_run.constFind(name);
                run_failure != failed_in_run.cend()) {
         item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
         item->setForeground(QColor(0xb0, 0x00, 0x20));
         tips << "Beim letzten Lauf nicht nummeriert: " + run_failure->message;
+        heard << "Beim letzten Lauf nicht nummeriert";
     } else if (marks.signed_files.contains(name)) {
         item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
         item->setData(Qt::ForegroundRole, {});
         tips << signed_file_note;
+        heard << "Digital signiert";
     } else {
         item->setIcon({});
         item->setData(Qt::ForegroundRole, {});
     }
-    if (arrived.contains(name))
+    if (arrived.contains(name)) {
         tips << "Neu im Ordner: an das Ende der Liste gestellt";
+        heard << "Neu im Ordner";
+    }
     QFont font = list->font();
     font.setBold(arrived.contains(name));
     item->setFont(font);
-    if (shown != name)
-        tips << "Quelldatei: " + name;
     item->setToolTip(tips.join('\n'));
+    item->setData(Qt::AccessibleTextRole, (QStringList{item->text()} + heard).join(", "));
+    item->setData(Qt::AccessibleDescriptionRole, tips.join('\n'));
 }
 
 } // namespace lumarek

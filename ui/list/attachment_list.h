@@ -78,7 +78,8 @@ class AttachmentList : public QWidget {
     void show_order(const QStringList& order);
     void fill_rows();
     void mark_rows();
-    void mark(QListWidgetItem* item, const QString& name, const QString& shown);
+    QStringList row_texts() const;
+    void mark(QListWidgetItem* item, const QString& name);
     bool needs_password(const QString& name) const;
     QString current_file() const;
     void follow_current_row();

@@ -171,7 +171,9 @@ void PreviewPane::show_listing() {
     next->setEnabled(pages.size() >= 2);
     const std::optional<Place> place = std::exchange(wanted_place, std::nullopt);
     const std::optional<int> asked = std::exchange(wanted_index, std::nullopt);
-    if (pages.empty())
+    if (files.isEmpty())
+        show_text("Keine PDF-Dateien in diesem Ordner.");
+    else if (pages.empty())
         show_text("Es konnte keine PDF-Seite geladen werden.");
     else if (asked)
         show_page(*asked);

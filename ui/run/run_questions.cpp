@@ -55,7 +55,7 @@ bool RunController::leave_out_unopenable(QStringList& files, bool& close_up) {
         heading + "\n\n" + named_lines(lines) +
             "\n\nOhne sie nummerieren? Die folgenden Anlagen rücken dann auf, so dass keine "
             "Nummer fehlt.",
-        {"Ohne sie nummerieren", "Trotzdem alle", "Abbrechen"});
+        {"Ohne sie nummerieren", "Alle nummerieren, auch die fehlerhaften", "Abbrechen"});
     if (answer == 1)
         return true;
     if (answer != 0)
