@@ -126,11 +126,13 @@ class Run {
         // A merged file or index from an earlier run beside new copies would be filed as
         // current; the trash keeps it for whoever still needs it.
         result.outdated = move_outdated_to_trash(out, outputs->outdated(end, finished));
+        const OutputNames written = lumarek::output_names(names);
+        const QString merged = job.options.merge ? written.merged : QString();
         for (const NumberedFile& file : end.numbered)
-            append(result.hints, hints_on(file));
+            append(result.hints, hints_on(file, merged));
         append(result.hints, message_hints(finished.files_to_send, finished.bytes_to_send,
-                                           finished.merged_bytes));
-        append(result.hints, output_name_hints(job.options, lumarek::output_names(names)));
+                                           finished.merged_bytes, written.merged));
+        append(result.hints, output_name_hints(job.options, written));
     }
 
     // The files whose copies are kept, in list order.
@@ -165,7 +167,8 @@ class Run {
         return outcomes;
     }
 
-    Hints hints_on(const NumberedFile& numbered) {
+    // `merged`: the merged file's name, empty without one.
+    Hints hints_on(const NumberedFile& numbered, const QString& merged) {
         const FileState& file = files[std::size_t(numbered.idx)];
         std::optional<FileSurvey> cover;
         if (job.options.check_overlap)
@@ -174,7 +177,7 @@ class Run {
                         : survey_for_hints(made_ahead(numbered.idx, file.place, file.pages_before),
                                            source_in(job, numbered.name), job.options, file.place,
                                            file.pages_before);
-        Hints hints = numbered_file_hints(job.options, numbered.name, numbered.copy_name,
+        Hints hints = numbered_file_hints(job.options, numbered.name, numbered.copy_name, merged,
                                           after_recognition(file.findings, file.recognition),
                                           file.signature_kept, cover ? &*cover : nullptr);
         append(hints, password_hints(numbered.name, job.passwords.contains(numbered.name)));

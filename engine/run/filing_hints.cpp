@@ -8,7 +8,7 @@
 namespace lumarek {
 
 static Hints signature_hints(const QString& name, const SourceFindings& findings,
-                             bool signature_kept, bool merged) {
+                             bool signature_kept, const QString& merged) {
     Hints hints;
     if (!findings.signed_field)
         return hints;
@@ -18,13 +18,13 @@ static Hints signature_hints(const QString& name, const SourceFindings& findings
         hints.push_back({HintKind::SignatureNotKept, name});
     else if (findings.certified_unchangeable)
         hints.push_back({HintKind::CertificationLost, name});
-    if (merged)
-        hints.push_back({HintKind::SignatureNotInMerged, name});
+    if (!merged.isEmpty())
+        hints.push_back({.kind = HintKind::SignatureNotInMerged, .file = name, .names = {merged}});
     return hints;
 }
 
 Hints source_hints(const QString& name, const SourceFindings& findings, bool signature_kept,
-                   bool merged) {
+                   const QString& merged) {
     Hints hints = signature_hints(name, findings, signature_kept, merged);
     if (findings.earlier_labels)
         hints.push_back(
@@ -69,9 +69,10 @@ Hints copy_name_hints(const QString& name, const QString& copy_name) {
 }
 
 Hints numbered_file_hints(const NumberingOptions& options, const QString& name,
-                          const QString& copy_name, const SourceFindings& findings,
-                          bool signature_kept, const FileSurvey* cover) {
-    Hints hints = source_hints(name, findings, signature_kept, options.merge);
+                          const QString& copy_name, const QString& merged,
+                          const SourceFindings& findings, bool signature_kept,
+                          const FileSurvey* cover) {
+    Hints hints = source_hints(name, findings, signature_kept, merged);
     if (!options.court_file_names)
         append(hints, copy_name_hints(name, copy_name));
     if (cover)
@@ -96,7 +97,8 @@ Hints output_name_hints(const NumberingOptions& options, const OutputNames& name
     return hints;
 }
 
-Hints message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_bytes) {
+Hints message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_bytes,
+                    const QString& merged) {
     Hints hints;
     if (files > message_file_limit)
         hints.push_back({.kind = HintKind::TooManyFiles,
@@ -107,6 +109,7 @@ Hints message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_by
             {.kind = HintKind::CopiesTooLarge, .amount = copy_bytes, .limit = message_byte_limit});
     if (merged_bytes > message_byte_limit)
         hints.push_back({.kind = HintKind::MergedTooLarge,
+                         .names = {merged},
                          .amount = merged_bytes,
                          .limit = message_byte_limit});
     return hints;

@@ -17,9 +17,10 @@ inline constexpr int message_file_limit = 1000;
 inline constexpr std::uint64_t message_byte_limit = 200'000'000;
 
 // Notes on one numbered file's source. `signature_kept`: its copy was written as an update
-// of the original; `merged`: its pages went into the merged file too.
+// of the original; `merged`: the name of the merged file its pages went into too, empty
+// without one.
 Hints source_hints(const QString& name, const SourceFindings& findings, bool signature_kept = false,
-                   bool merged = false);
+                   const QString& merged = {});
 
 // A note naming the pages where a label covers content, or how far the content was shrunk
 // to make room; empty when no label covers anything.
@@ -30,9 +31,11 @@ Hints copy_name_hints(const QString& name, const QString& copy_name);
 
 // Every note on one numbered file as a run lists them: its source's, its copy's name unless
 // the copies get names for the courts, and labels over content when `cover` is given.
+// `merged` as for source_hints.
 Hints numbered_file_hints(const NumberingOptions& options, const QString& name,
-                          const QString& copy_name, const SourceFindings& findings,
-                          bool signature_kept, const FileSurvey* cover);
+                          const QString& copy_name, const QString& merged,
+                          const SourceFindings& findings, bool signature_kept,
+                          const FileSurvey* cover);
 
 // A note that the copy of a file opened with its password is written without one;
 // empty when `opened_with_password` is false.
@@ -42,7 +45,9 @@ Hints password_hints(const QString& name, bool opened_with_password);
 Hints output_name_hints(const NumberingOptions& options, const OutputNames& names);
 
 // Notes on the set as a whole: the copies (and the index) and the merged file against
-// what one message may carry. `merged_bytes` is 0 without a merged file.
-Hints message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_bytes);
+// what one message may carry. `merged_bytes` is 0 without a merged file, which is
+// written as `merged`.
+Hints message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_bytes,
+                    const QString& merged);
 
 } // namespace lumarek

@@ -18,7 +18,7 @@ enum class HintKind {
     SignedAndOwnerProtected,
     SignatureNotKept,
     CertificationLost,
-    SignatureNotInMerged,
+    SignatureNotInMerged, // `names`: the merged file
     EarlierLabelReplaced,
     EarlierLabelKept,
     JavaScript,
@@ -36,7 +36,7 @@ enum class HintKind {
     MergedRenamed,         // `names`: the usual name, the one written instead
     TooManyFiles,          // `amount` files, `limit` a message may carry
     CopiesTooLarge,        // `amount` bytes, `limit` a message may carry
-    MergedTooLarge,        // `amount` bytes, `limit` a message may carry
+    MergedTooLarge,        // `names`: the merged file; `amount` bytes, `limit` a message may carry
     RecognitionNotStarted, // `detail`: why, as the error says it
     OlderFiles,            // `names`: PDFs in the output folder this run did not write
 };

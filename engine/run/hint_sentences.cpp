@@ -68,7 +68,7 @@ QString text_of(const Hint& hint, Audience audience) {
     case HintKind::SignatureNotInMerged:
         return QStringLiteral("In %1 gilt die Signatur der Datei nicht; für das Gericht die "
                               "einzelne Kopie einreichen.")
-            .arg(QString::fromUtf8(merged_file_name));
+            .arg(hint.names.value(0));
     case HintKind::EarlierLabelReplaced:
         return QStringLiteral("frühere Beschriftung ersetzt");
     case HintKind::EarlierLabelKept:
@@ -131,8 +131,7 @@ QString text_of(const Hint& hint, Audience audience) {
     case HintKind::MergedTooLarge:
         return QStringLiteral("%1 ist %2 groß; eine Nachricht an das Gericht darf höchstens %3 "
                               "enthalten.")
-            .arg(QString::fromUtf8(merged_file_name), megabytes(hint.amount),
-                 megabytes(hint.limit));
+            .arg(hint.names.value(0), megabytes(hint.amount), megabytes(hint.limit));
     case HintKind::RecognitionNotStarted:
         return hint.detail;
     case HintKind::OlderFiles:

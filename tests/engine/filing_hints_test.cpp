@@ -22,13 +22,15 @@ class FilingHintsTest : public QObject {
   private slots:
     // Over the limits of one message only, never at them.
     void message_limits() {
-        QVERIFY(message_hints(1000, 200'000'000, 200'000'000).empty());
+        QVERIFY(message_hints(1000, 200'000'000, 200'000'000, "m.pdf").empty());
         QCOMPARE(
-            message_hints(1001, 231'400'000, 200'000'001),
-            (Hints{
-                {.kind = HintKind::TooManyFiles, .amount = 1001, .limit = 1000},
-                {.kind = HintKind::CopiesTooLarge, .amount = 231'400'000, .limit = 200'000'000},
-                {.kind = HintKind::MergedTooLarge, .amount = 200'000'001, .limit = 200'000'000}}));
+            message_hints(1001, 231'400'000, 200'000'001, "m.pdf"),
+            (Hints{{.kind = HintKind::TooManyFiles, .amount = 1001, .limit = 1000},
+                   {.kind = HintKind::CopiesTooLarge, .amount = 231'400'000, .limit = 200'000'000},
+                   {.kind = HintKind::MergedTooLarge,
+                    .names = {"m.pdf"},
+                    .amount = 200'000'001,
+                    .limit = 200'000'000}}));
     }
 
     void names_the_mailbox_refuses() {
@@ -85,7 +87,7 @@ class FilingHintsTest : public QObject {
         findings.signed_field = true;
         findings.encrypted = encrypted;
         findings.certified_unchangeable = certified;
-        QVERIFY(kinds_of(source_hints("s.pdf", findings, kept, merged)) == expected);
+        QVERIFY(kinds_of(source_hints("s.pdf", findings, kept, merged ? "m.pdf" : "")) == expected);
     }
 
     // An earlier label is replaced, except in a signed file whose copy keeps the original.

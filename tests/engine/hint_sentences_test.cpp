@@ -51,9 +51,12 @@ class HintSentencesTest : public QObject {
             << "a.pdf: Die Datei ist zertifiziert und erlaubt keine Änderung; mit der "
                "Nummerierung verliert die Kopie die Zertifizierung."
             << "";
+        // Named as written: here a case file took the usual name.
         QTest::newRow("signature not in the merged file")
-            << on(HintKind::SignatureNotInMerged)
-            << "a.pdf: In Alle_Anhänge_nummeriert.pdf gilt die Signatur der Datei nicht; für das "
+            << Hint{.kind = HintKind::SignatureNotInMerged,
+                    .file = "a.pdf",
+                    .names = {"Alle_Anhänge_nummeriert_1.pdf"}}
+            << "a.pdf: In Alle_Anhänge_nummeriert_1.pdf gilt die Signatur der Datei nicht; für das "
                "Gericht die einzelne Kopie einreichen."
             << "";
         QTest::newRow("earlier label replaced")
@@ -146,7 +149,10 @@ class HintSentencesTest : public QObject {
                "höchstens 200 MB enthalten."
             << "";
         QTest::newRow("merged file too large")
-            << Hint{.kind = HintKind::MergedTooLarge, .amount = 95'240'000, .limit = 90'000'000}
+            << Hint{.kind = HintKind::MergedTooLarge,
+                    .names = {"Alle_Anhänge_nummeriert.pdf"},
+                    .amount = 95'240'000,
+                    .limit = 90'000'000}
             << "Alle_Anhänge_nummeriert.pdf ist 95,2 MB groß; eine Nachricht an das Gericht darf "
                "höchstens 90,0 MB enthalten."
             << "";
