@@ -1,6 +1,7 @@
 #include "config/constants.h"
 #include "config/openmp_threads.h"
 #include "config/paths.h"
+#include "config/report_switch.h"
 #include "config/unhandled_error.h"
 #include "services/error_reporter.h"
 #include "services/transport.h"
@@ -24,7 +25,11 @@ namespace {
 lumarek::ErrorReporter* create_reporter() {
     const QString log_path = QDir(lumarek::app_dir()).filePath(QStringLiteral("error.log"));
     try {
-        return new lumarek::ErrorReporter(log_path);
+        auto* reporter = new lumarek::ErrorReporter(log_path);
+        // Before anything can go wrong: with the switch off, not even an error at start-up
+        // or in the settings file is sent.
+        reporter->send_automatically(lumarek::automatic_reports_stored());
+        return reporter;
     } catch (const std::exception& error) {
         std::fprintf(stderr,
                      "%s kann nicht geöffnet werden (%s): Fehler werden nicht "

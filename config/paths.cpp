@@ -1,5 +1,7 @@
 #include "config/paths.h"
 
+#include "engine/base/private_folder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -95,9 +97,15 @@ QString resource_dir_for(const QString& executable_dir) {
     return QDir::cleanPath(executable_dir);
 }
 
+QString cache_dir() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/lumarek";
+}
+
 QString text_cache_dir() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           "/lumarek/Texterkennung";
+    // Earlier versions left the folder open to other users.
+    if (QFileInfo(cache_dir()).isDir())
+        make_private_folder(cache_dir());
+    return cache_dir() + "/Texterkennung";
 }
 
 QString resource_path(const QString& name) {

@@ -18,8 +18,12 @@ QString app_dir_for(const QString& executable_dir);
 // restores the platform's directory. Lets tests keep their files in a folder of their own.
 void redirect_app_dir(const QString& dir);
 
-// Where text recognition keeps the pages it has read: the user's cache folder
-// (~/.cache/lumarek/Texterkennung on Linux). Computed anew at every call.
+// Where Lumarek keeps what it can make again: ~/.cache/lumarek on Linux. Computed anew at
+// every call.
+QString cache_dir();
+
+// Where text recognition keeps the pages it has read: Texterkennung in cache_dir(), which
+// it closes to other users where it finds it open. Computed anew at every call.
 QString text_cache_dir();
 
 // The shipped data file `name` (e.g. "assets/app_icon.png"), whether or not it exists.

@@ -1,13 +1,16 @@
 #include "services/error_reporter.h"
 
 #include "config/constants.h"
+#include "config/paths.h"
 #include "services/api.h"
 #include "services/error_log.h"
 #include "services/error_trace.h"
+#include "services/known_names.h"
 #include "services/report_time.h"
 #include "services/task_group.h"
 #include "services/transport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
 
@@ -38,9 +41,13 @@ std::string utf8(const QString& text) {
 } // namespace
 
 ErrorReporter::ErrorReporter(const QString& log_path)
-    : log_path(QFileInfo(log_path).absoluteFilePath()),
+    : log_path(QFileInfo(log_path).absoluteFilePath()), names(std::make_unique<KnownNames>()),
       log(std::make_unique<ErrorLog>(this->log_path)),
-      senders(std::make_unique<TaskGroup>(sender_threads)) {}
+      senders(std::make_unique<TaskGroup>(sender_threads)) {
+    names->add_place(QDir::homePath());
+    names->add_place(QFileInfo(this->log_path).absolutePath());
+    names->add_place(cache_dir());
+}
 
 ErrorReporter::~ErrorReporter() = default;
 
@@ -62,8 +69,8 @@ nlohmann::ordered_json ErrorReporter::payload(const QString& context, const QStr
 }
 
 void ErrorReporter::report(const QString& context, const QString& error, const QString& details) {
-    const QString clean_error = _sanitize(error);
-    const QString clean_details = _sanitize(details);
+    const QString clean_error = sanitize(error);
+    const QString clean_details = sanitize(details);
     log->append(context + QStringLiteral(": ") + clean_error + u'\n' + clean_details);
 
     const QString address = url();

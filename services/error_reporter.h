@@ -11,6 +11,7 @@
 namespace lumarek {
 
 class ErrorLog;
+class KnownNames;
 class TaskGroup;
 
 // Writes every error the application records, cleaned of local paths and PDF file names,
@@ -32,9 +33,16 @@ class ErrorReporter {
     QString url() const;
 
     // The text with local paths replaced by "[PFAD]", the start of a line up to a PDF
-    // name before a colon by "[PDF-DATEI]", cut to 12000 code points.
+    // name before a colon by "[PDF-DATEI]", then what is left of a file's name (a quoted
+    // path, a word ending in a file's ending), cut to 12000 code points.
     static QString _sanitize(const QString& value);
     static QString _sanitize(const std::exception& error);
+    // _sanitize() after every name the reporter knows has been replaced. Any thread.
+    QString sanitize(const QString& value) const;
+
+    // The folders and files the application has met; the user's home and the
+    // application's folders are known from the start.
+    KnownNames& known_names() { return *names; }
 
     // The report as the server receives it; its three texts are cleaned.
     static nlohmann::ordered_json payload(const QString& context, const QString& error,
@@ -65,6 +73,7 @@ class ErrorReporter {
                       const std::atomic_bool* stop = nullptr) noexcept;
 
   private:
+    const std::unique_ptr<KnownNames> names;
     const std::unique_ptr<ErrorLog> log;
     // After the log, which the sends write to: they end first.
     const std::unique_ptr<TaskGroup> senders;

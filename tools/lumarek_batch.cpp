@@ -1,6 +1,7 @@
 // lumarek-batch: numbers the PDFs of one folder into its PDF_Ausgabe sub-folder with the
 // same engine, order and settings rules as the window.
 
+#include "config/cache_files.h"
 #include "config/form_values.h"
 #include "config/numbering_templates.h"
 #include "config/openmp_threads.h"
@@ -65,6 +66,8 @@ const char* const help_options =
     "                    geschrieben.\n"
     "  --clean-output    Verschiebt ältere PDF-Dateien in ORDNER/PDF_Ausgabe, die dieser\n"
     "                    Lauf nicht schreibt, vorher in den Papierkorb.\n"
+    "  --clear-cache     Leert den Zwischenspeicher der Texterkennung (gelesene Seiten,\n"
+    "                    ~/.cache/lumarek); ohne ORDNER nur das.\n"
     "  --help            Zeigt diese Hilfe.\n"
     "\n"
     "Nummerierungsoptionen gehen den Werten aus --settings und --template vor. Ein WERT\n"
@@ -100,6 +103,7 @@ struct Arguments {
     QString password_file; // empty: none
     bool skip_unreadable = false;
     bool clean_output = false;
+    bool clear_cache = false;
 };
 
 // Empty error text on success.
@@ -127,6 +131,8 @@ QString parse_arguments(const QStringList& args, Arguments& parsed, bool& help) 
             parsed.skip_unreadable = true;
         } else if (arg == "--clean-output") {
             parsed.clean_output = true;
+        } else if (arg == "--clear-cache") {
+            parsed.clear_cache = true;
         } else if (arg == "--passwords") {
             if (++i == args.size())
                 return QStringLiteral("Nach --passwords fehlt der Name der Kennwortdatei.");
@@ -142,7 +148,7 @@ QString parse_arguments(const QStringList& args, Arguments& parsed, bool& help) 
             return QStringLiteral("Nur ein Ordner kann angegeben werden.");
         }
     }
-    if (!help && parsed.folder.isEmpty())
+    if (!help && !parsed.clear_cache && parsed.folder.isEmpty())
         return QStringLiteral("Es fehlt der Ordner mit den PDF-Dateien.");
     return {};
 }
@@ -271,6 +277,21 @@ void clean_output(const QString& folder, const QStringList& stale) {
                        .arg(stale.size()));
 }
 
+// Says what was removed, as the window's status line does; false when something stayed.
+bool clear_caches() {
+    const std::uint64_t before = cache_size();
+    const QString place = QDir::toNativeSeparators(cache_dir());
+    if (!clear_cache()) {
+        print(stderr, QStringLiteral("Der Zwischenspeicher in „%1“ konnte nicht ganz geleert "
+                                     "werden; %2 sind geblieben.")
+                          .arg(place, cache_size_text(cache_size())));
+        return false;
+    }
+    print(stdout,
+          QStringLiteral("Zwischenspeicher geleert (%1): %2").arg(cache_size_text(before), place));
+    return true;
+}
+
 // Ctrl+C ends the run after the files at hand, so that no copy is left half-written; one
 // whose pages are still being recognised is left unnumbered.
 std::atomic_bool interrupted{false};
@@ -295,6 +316,11 @@ int main(int argc, char** argv) {
         std::fputs(option_flags_help().toUtf8().constData(), stdout);
         std::fputs(help_end, stdout);
         return exit_all_numbered;
+    }
+    if (args.clear_cache) {
+        const bool cleared = clear_caches();
+        if (args.folder.isEmpty())
+            return cleared ? exit_all_numbered : exit_some_failed;
     }
     const QString folder = QFileInfo(args.folder).absoluteFilePath();
     if (!QFileInfo(folder).isDir())

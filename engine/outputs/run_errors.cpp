@@ -7,10 +7,6 @@ void RunErrors::add(const QString& name, const char* context, const std::excepti
     report(context, failure);
 }
 
-void RunErrors::add_unreported(const QString& name, const std::exception& failure) {
-    failures_.push_back({name, error_kind(failure), QString::fromStdString(user_message(failure))});
-}
-
 // A reporter that fails must not cut the run short.
 void RunErrors::report(const char* context, const std::exception_ptr& failure) const noexcept {
     if (!sink)

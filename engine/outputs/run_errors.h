@@ -29,8 +29,6 @@ class RunErrors {
     // The output `name` was not written for `failure`, reported under `context` with its
     // technical detail.
     void add(const QString& name, const char* context, const std::exception_ptr& failure);
-    // Not written, without a report: the run could not start.
-    void add_unreported(const QString& name, const std::exception& failure);
     // Tells the vendor of a failure the run records elsewhere.
     void report(const char* context, const std::exception_ptr& failure) const noexcept;
 

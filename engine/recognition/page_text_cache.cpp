@@ -1,5 +1,7 @@
 #include "engine/recognition/page_text_cache.h"
 
+#include "engine/base/private_folder.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -66,11 +68,13 @@ std::optional<RecognisedPage> PageTextCache::find(const std::string& key) const 
 }
 
 void PageTextCache::store(const std::string& key, const RecognisedPage& page) const {
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    if (folder.isEmpty() || !make_private_folder(folder))
         return;
     QSaveFile file(path_of(key));
     if (!file.open(QIODevice::WriteOnly))
         return;
+    // The page's words come from a client's file: only the owner may read them.
+    file.setPermissions(owner_only_file);
     const std::string text =
         to_json(page).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     file.write(text.data(), qint64(text.size()));
@@ -78,7 +82,7 @@ void PageTextCache::store(const std::string& key, const RecognisedPage& page) co
 }
 
 void PageTextCache::trim() const {
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !make_private_folder(folder))
         return;
     QFileInfoList files = QDir(folder).entryInfoList({"*.json"}, QDir::Files);
     std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
@@ -89,6 +93,8 @@ void PageTextCache::trim() const {
         kept += std::uint64_t(file.size());
         if (kept > byte_limit)
             QFile::remove(file.absoluteFilePath());
+        else
+            make_private_file(file.absoluteFilePath()); // written open by earlier versions
     }
 }
 

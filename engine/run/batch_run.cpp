@@ -54,8 +54,9 @@ class Run {
         BatchResult result{out, {}, {}, {}, false, job.close_up, {}};
         try {
             number_files(result);
-        } catch (const std::exception& error) {
-            errors.add_unreported(QString::fromUtf8(output_folder_name), error);
+        } catch (const std::exception&) {
+            errors.add(QString::fromUtf8(output_folder_name), "PDF-Verarbeitung",
+                       std::current_exception());
         }
         result.files = outcomes();
         result.failed = errors.failures();
@@ -90,9 +91,10 @@ class Run {
 
     void number_files(BatchResult& result) {
         if (!QDir().mkpath(out)) {
-            errors.add_unreported(
-                QString::fromUtf8(output_folder_name),
-                PdfError(Problem::CreateOutputFolder, ErrorFacts::at(out.toStdString())));
+            // A processing error like any other: logged and reported, not only shown.
+            errors.add(QString::fromUtf8(output_folder_name), "PDF-Verarbeitung",
+                       std::make_exception_ptr(PdfError(Problem::CreateOutputFolder,
+                                                        ErrorFacts::at(out.toStdString()))));
             return;
         }
         outputs.emplace(job.options, job.src, out, names);

@@ -523,6 +523,33 @@ class CliTest : public QObject {
         QVERIFY(run.out.startsWith("Aufruf: lumarek-batch ORDNER"));
     }
 
+    // --clear-cache alone empties the recognition cache and says how much it held; with
+    // a folder it goes on to number it.
+    void clear_cache_empties_the_recognition_cache() {
+        const QString cache = dir.filePath("cache/lumarek/Texterkennung");
+        QVERIFY(QDir().mkpath(cache));
+        write_file(cache + "/deu-1-abc.json", QByteArray(1500, 'x'));
+        const auto cleared = [this](const QStringList& args) {
+            const ToolRun run =
+                run_tool("env", QStringList{"XDG_CACHE_HOME=" + dir.filePath("cache"),
+                                            LUMAREK_BATCH, "--clear-cache"} +
+                                    args);
+            return Run{run.exit_code, QString::fromUtf8(run.out), QString::fromUtf8(run.err)};
+        };
+        Run run = cleared({});
+        QCOMPARE(run.exit_code, 0);
+        QCOMPARE(run.out,
+                 "Zwischenspeicher geleert (2 KB): " + dir.filePath("cache/lumarek") + "\n");
+        QVERIFY(!QFileInfo::exists(dir.filePath("cache/lumarek")));
+
+        QVERIFY(QDir().mkpath(path("nach dem Leeren")));
+        write_fixture(path("nach dem Leeren/a.pdf"), one_page(text_page("eins")));
+        run = cleared({path("nach dem Leeren")});
+        QCOMPARE(run.exit_code, 0);
+        QVERIFY(run.out.startsWith("Zwischenspeicher geleert (0 KB): "));
+        QVERIFY(QFileInfo::exists(path("nach dem Leeren/PDF_Ausgabe/a.pdf")));
+    }
+
     // The help and both command-line sections of the README name every option of the
     // table: its settings key when a settings file may hold it, its flags when it has one.
     void help_and_readme_name_every_option() {

@@ -115,6 +115,8 @@ class TextRecognitionTest : public QObject {
     QString in(const QString& name) const { return dir.filePath("src/" + name); }
     QString copy(const QString& name) const { return dir.filePath("src/PDF_Ausgabe/" + name); }
     QString work(const QString& name) const { return dir.filePath(name); }
+    // Two levels below a folder of the test's, as below the user's cache folder.
+    QString cache() const { return work("cache/lumarek/Texterkennung"); }
 
     BatchResult recognised_run;
     QStringList files;
@@ -123,7 +125,7 @@ class TextRecognitionTest : public QObject {
 
     BatchResult run(const QStringList& names, bool recognize) {
         BatchCallbacks callbacks;
-        callbacks.text_cache = work("cache");
+        callbacks.text_cache = cache();
         return run_batch({src(), names, numbering_of(run_settings(recognize))}, callbacks);
     }
 
@@ -292,13 +294,45 @@ class TextRecognitionTest : public QObject {
 
     // A second run reads the pages from the cache instead of recognising them again.
     void a_second_run_reuses_the_pages_read() {
-        const QStringList cached = QDir(work("cache")).entryList(QDir::Files);
+        const QStringList cached = QDir(cache()).entryList(QDir::Files);
         QVERIFY(!cached.isEmpty());
         QDir(copy("")).removeRecursively();
         const BatchResult again = run({"kopf.pdf", "sauber.pdf"}, true);
         QVERIFY(error_lines(again).isEmpty());
-        QCOMPARE(QDir(work("cache")).entryList(QDir::Files), cached);
+        QCOMPARE(QDir(cache()).entryList(QDir::Files), cached);
         QVERIFY(text_on_page(copy("kopf.pdf"), 0).contains(QStringLiteral("Klägerin")));
+    }
+
+    // The pages read hold a client's words: the folders the cache made and its files are
+    // the owner's alone, and a run closes those an earlier version left open.
+    void the_cache_is_closed_to_other_users() {
+        const auto modes_are = [this](QFile::Permissions folder, QFile::Permissions file) {
+            for (const QString& made : {work("cache"), work("cache/lumarek"), cache()})
+                if (QFile::permissions(made) != folder)
+                    return made;
+            const QFileInfoList pages = QDir(cache()).entryInfoList(QDir::Files);
+            if (pages.isEmpty())
+                return QStringLiteral("no page");
+            for (const QFileInfo& page : pages)
+                if (page.permissions() != file)
+                    return page.fileName();
+            return QString();
+        };
+        const QFile::Permissions owner_folder = QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ExeOwner | QFile::ReadUser |
+                                                QFile::WriteUser | QFile::ExeUser;
+        const QFile::Permissions owner_file =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        QCOMPARE(modes_are(owner_folder, owner_file), QString());
+
+        const QFile::Permissions open_to_others = QFile::ReadGroup | QFile::ReadOther;
+        QFile::setPermissions(cache(),
+                              owner_folder | open_to_others | QFile::ExeGroup | QFile::ExeOther);
+        for (const QFileInfo& page : QDir(cache()).entryInfoList(QDir::Files))
+            QFile::setPermissions(page.absoluteFilePath(), owner_file | open_to_others);
+        QDir(copy("")).removeRecursively();
+        QVERIFY(error_lines(run({"sauber.pdf"}, true)).isEmpty());
+        QCOMPARE(modes_are(owner_folder, owner_file), QString());
     }
 
     // A stop while a file's pages are being recognised: the file is written with text on
@@ -350,7 +384,7 @@ class TextRecognitionTest : public QObject {
         Settings checked = run_settings(true);
         checked["check_overlap"] = true;
         BatchCallbacks callbacks;
-        callbacks.text_cache = work("cache");
+        callbacks.text_cache = cache();
         const QStringList names{"sauber.pdf", "geschuetzt.pdf", "nummeriert.pdf"};
         const BatchResult result = run_batch(
             {again, names, numbering_of(checked), {{"geschuetzt.pdf", "geheim"}}}, callbacks);

@@ -2,6 +2,7 @@
 #include "services/api.h"
 #include "services/error_log.h"
 #include "services/error_reporter.h"
+#include "services/known_names.h"
 #include "services/report_time.h"
 #include "services/request_body.h"
 #include "services/transport.h"
@@ -11,8 +12,10 @@
 #include "tests/support/build_version.h"
 #include "tests/support/test_files.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -68,6 +71,8 @@ class ServicesTest : public QObject {
     void request_body();
     void sanitize_data();
     void sanitize();
+    void known_names_are_replaced_data();
+    void known_names_are_replaced();
     void sanitize_keeps_12000_code_points();
     void sanitize_long_log_like_a_short_one();
     void version_keys_data();
@@ -163,12 +168,23 @@ void ServicesTest::sanitize_data() {
     row("up to the first pdf before a colon", "a.pdf b.pdf: x", "[PDF-DATEI]: x");
     row("file in a drive root is no path", R"(C:\a.pdf: boom)", "[PDF-DATEI]: boom");
     row("from the line's start", "Fehler in a.pdf: kaputt", "[PDF-DATEI]: kaputt");
-    row("one replacement per line and pass", "a.pdf: b.pdf: c", "[PDF-DATEI]: b.pdf: c",
-        "[PDF-DATEI]: c");
+    row("a second name on the line goes too", "a.pdf: b.pdf: c", "[PDF-DATEI]: [PDF-DATEI]: c");
     row("every line", "x.pdf: 1\ny.pdf: 2", "[PDF-DATEI]: 1\n[PDF-DATEI]: 2");
     row("the blank before the colon may cross a line end", "a.pdf\n: x", "[PDF-DATEI]\n: x");
     row("a carriage return starts no line", "x\ry.pdf: z", "[PDF-DATEI]: z");
-    row("no colon, no replacement", "a.pdf ist kaputt", "a.pdf ist kaputt");
+    row("a name without a colon", "a.pdf ist kaputt", "[PDF-DATEI] ist kaputt");
+    row("names of other files", "notiz.TXT, daten.json; x.log.", "[DATEI], [DATEI]; [DATEI].");
+    row("the program's own files keep their names", "settings.json und error.log",
+        "settings.json und error.log");
+    row("a word that only starts like a file", "x.pdfa y.jsonl", "x.pdfa y.jsonl");
+    row("a quoted path cut at a blank",
+        "Der Ausgabeordner „/srv/akten/Akte Müller gegen "
+        "Schmidt/PDF_Ausgabe“ kann nicht angelegt werden.",
+        "Der Ausgabeordner „[PFAD]“ kann nicht angelegt werden.");
+    row("a quoted name with blanks", R"(Datei "Mandantin Erika Mustermann.pdf" fehlt)",
+        R"(Datei "[PDF-DATEI]" fehlt)");
+    row("a quoted text without a name stays", "„Anhang 1“ und „PDF-Verarbeitung“",
+        "„Anhang 1“ und „PDF-Verarbeitung“");
 }
 
 void ServicesTest::sanitize() {
@@ -177,6 +193,64 @@ void ServicesTest::sanitize() {
     QFETCH(QString, twice);
     QCOMPARE(ErrorReporter::_sanitize(text), once);
     QCOMPARE(ErrorReporter::_sanitize(ErrorReporter::_sanitize(text)), twice);
+}
+
+// A case folder and a file named after the client: every way a message may write them
+// is replaced, and nothing of the names is left.
+void ServicesTest::known_names_are_replaced_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cleaned");
+    const QString folder = QDir::homePath() + "/Akte Müller gegen Schmidt-Berger 2025";
+    const QString file = "Mandantin Erika Mustermann Scheidungsfolgenvereinbarung.pdf";
+    const QString court = "Anlage_K_1_Mandantin_Erika_Mustermann_Scheidungsfolgenvereinbar.pdf";
+    const QString full = folder + "/" + file;
+    const auto json = [](const QString& text, bool ascii) {
+        const std::string quoted = ordered_json(text.toStdString()).dump(-1, ' ', ascii);
+        return QString::fromStdString(quoted);
+    };
+    QTest::newRow("output folder")
+        << "Der Ausgabeordner „" + folder + "/PDF_Ausgabe“ kann nicht angelegt werden."
+        << "Der Ausgabeordner „[PFAD]“ kann nicht "
+           "angelegt werden.";
+    QTest::newRow("file in the folder, line start") << full + ": kaputt"
+                                                    << "[PFAD]/[PDF-DATEI]: kaputt";
+    QTest::newRow("name amid a sentence") << "Fehler in " + file + " beim Öffnen"
+                                          << "Fehler in [PDF-DATEI] beim Öffnen";
+    QTest::newRow("court file name") << "„" + court + "“ schreiben"
+                                     << "„[PDF-DATEI]“ schreiben";
+    QTest::newRow("names without extension")
+        << "Mandantin Erika Mustermann Scheidungsfolgenvereinbarung in Akte Müller gegen "
+           "Schmidt-Berger 2025"
+        << "[NAME] in [NAME]";
+    QTest::newRow("other letter case") << full.toUpper() << "[PFAD]/[PDF-DATEI]";
+    QTest::newRow("decomposed umlauts")
+        << full.normalized(QString::NormalizationForm_D) << "[PFAD]/[PDF-DATEI]";
+    QTest::newRow("windows separators")
+        << QString(full).replace('/', '\\') << "[PFAD]\\[PDF-DATEI]";
+    QTest::newRow("JSON, ASCII only") << json(full, true) << "\"[PFAD]\"";
+    QTest::newRow("JSON") << json(full, false) << "\"[PFAD]\"";
+    QTest::newRow("file URL") << QUrl::fromLocalFile(full).toString(QUrl::FullyEncoded)
+                              << "file:[PFAD]";
+    QTest::newRow("JSON of the name alone") << json(file, true) << "\"[PDF-DATEI]\"";
+    QTest::newRow("form-encoded")
+        << "q=" + QString::fromLatin1(QUrl::toPercentEncoding(file)).replace("%20", "+")
+        << "q=[PDF-DATEI]";
+    QTest::newRow("shell-escaped") << QString(full).replace(" ", "\\ ") << "[PFAD]/[PDF-DATEI]";
+    QTest::newRow("a longer name is not cut in two")
+        << "Akte Müller gegen Schmidt-Berger 20251 und PDF-Verarbeitung"
+        << "Akte Müller gegen Schmidt-Berger 20251 und PDF-Verarbeitung";
+}
+
+void ServicesTest::known_names_are_replaced() {
+    QFETCH(QString, text);
+    QFETCH(QString, cleaned);
+    ErrorReporter reporter(dir.filePath("error.log"));
+    reporter.known_names().add_folder(QDir::homePath() + "/Akte Müller gegen Schmidt-Berger 2025");
+    reporter.known_names().add_files(
+        {"Mandantin Erika Mustermann Scheidungsfolgenvereinbarung.pdf",
+         "Anlage_K_1_Mandantin_Erika_Mustermann_Scheidungsfolgenvereinbar.pdf"});
+    QCOMPARE(reporter.sanitize(text), cleaned);
+    QCOMPARE(reporter.sanitize(cleaned), cleaned);
 }
 
 void ServicesTest::sanitize_keeps_12000_code_points() {
@@ -388,7 +462,7 @@ void ServicesTest::report_logs_and_sends_cleaned_twice() {
 
     const QString log = QString::fromUtf8(read_file(reporter.log_path));
     QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} ERROR Kontext /ein/pfad: )"
-                                R"(\[PDF-DATEI\]: b\.pdf: c\nSpur in \[PFAD\]\n\n$)")
+                                R"(\[PDF-DATEI\]: \[PDF-DATEI\]: c\nSpur in \[PFAD\]\n\n$)")
                  .match(log)
                  .hasMatch(),
              qPrintable(log));
@@ -404,7 +478,7 @@ void ServicesTest::report_logs_and_sends_cleaned_twice() {
                                                 "app_version", "os", "timestamp"}));
     const ordered_json expected = {{"product_id", 1},
                                    {"context", "Kontext [PFAD]"},
-                                   {"error", "[PDF-DATEI]: c"},
+                                   {"error", "[PDF-DATEI]: [PDF-DATEI]: c"},
                                    {"details", "Spur in [PFAD]\n"},
                                    {"app_version", build_version().toStdString()},
                                    {"os", sent["os"]},

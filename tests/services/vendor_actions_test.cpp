@@ -95,6 +95,7 @@ class VendorActionsTest : public QObject {
     void second_manual_report_while_one_is_sent();
     void closing_while_a_check_and_a_report_run();
     void error_thrown_from_a_slot();
+    void clear_cache_from_the_menu();
 };
 
 void VendorActionsTest::initTestCase() {
@@ -348,6 +349,36 @@ void VendorActionsTest::error_thrown_from_a_slot() {
     QCOMPARE(answers->criticals.size(), 1);
     QTRY_COMPARE(requests_to(report_path), reports + 1);
     QCOMPARE(json_of(server->requests().last().body)["context"], "Unbehandelter Programmfehler");
+}
+
+// The menu names what the cache takes, asks, empties it off the window's thread and says
+// so, as lumarek-batch --clear-cache does.
+void VendorActionsTest::clear_cache_from_the_menu() {
+    const QByteArray cache_home = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", dir->filePath("cache").toUtf8());
+    const QString cache = dir->filePath("cache/lumarek/Texterkennung");
+    QVERIFY(QDir().mkpath(cache));
+    write_file(cache + "/deu-1-abc.json", QByteArray(1500, 'x'));
+    {
+        Main w(reporter.get());
+        auto* action = w.findChild<QAction*>("clear_cache");
+        QVERIFY(action);
+        QTRY_COMPARE(action->text(), "Zwischenspeicher leeren (2 KB)");
+        QVERIFY(action->isEnabled());
+
+        action->trigger();
+        QCOMPARE(answers->questions.size(), 1);
+        QVERIFY(answers->questions[0].startsWith("Lumarek|Den Zwischenspeicher leeren?"));
+        QVERIFY(QFileInfo::exists(cache)); // the answer was no
+
+        answers->yes = true;
+        action->trigger();
+        QTRY_COMPARE(status(w)->text(), "Zwischenspeicher geleert (2 KB).");
+        QVERIFY(!QFileInfo::exists(dir->filePath("cache/lumarek")));
+        QCOMPARE(action->text(), "Zwischenspeicher leeren (leer)");
+        QVERIFY(!action->isEnabled());
+    }
+    qputenv("XDG_CACHE_HOME", cache_home);
 }
 
 LUMAREK_GUI_TEST_MAIN(VendorActionsTest)

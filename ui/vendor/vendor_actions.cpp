@@ -133,7 +133,7 @@ void VendorActions::send_error_report() {
         prompts().information(window, APP, "Es ist noch kein Fehlerprotokoll vorhanden.");
         return;
     }
-    const QString cleaned = ErrorReporter::_sanitize(*log_text);
+    const QString cleaned = reporter->sanitize(*log_text);
     if (cleaned.trimmed().isEmpty()) {
         prompts().information(window, APP, "Das Fehlerprotokoll ist leer.");
         return;
@@ -146,9 +146,10 @@ void VendorActions::send_error_report() {
     emit reported("Fehlerbericht wird gesendet…");
     if (!report_send)
         report_send = new BackgroundJob(server_threads(), this);
-    // The text as read: the payload cleans it, so what is sent is what was shown.
+    // The text as shown, cleaned of the names the reporter knows too; the payload's
+    // cleaning finds nothing more in it.
     report_send->run(
-        [text = *log_text](const std::atomic_bool& stop) {
+        [text = cleaned](const std::atomic_bool& stop) {
             return outcome_of([&] { return ErrorReporter::send_manual_log(text, &stop); });
         },
         [this](const Outcome<nlohmann::ordered_json>& outcome) {

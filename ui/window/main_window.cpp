@@ -3,9 +3,12 @@
 #include "config/constants.h"
 #include "config/form_values.h"
 #include "config/paths.h"
+#include "config/report_switch.h"
 #include "config/settings_file.h"
 #include "config/unhandled_error.h"
 #include "engine/run/listed_index.h"
+#include "services/error_reporter.h"
+#include "services/known_names.h"
 #include "ui/dialogs/user_prompts.h"
 #include "ui/folder/folder_choice.h"
 #include "ui/form/numbering_form.h"
@@ -14,6 +17,7 @@
 #include "ui/preview/preview_dock.h"
 #include "ui/run/run_controller.h"
 #include "ui/sources/source_set.h"
+#include "ui/vendor/cache_actions.h"
 #include "ui/vendor/vendor_actions.h"
 #include "ui/widgets/form_layout.h"
 #include "ui/widgets/look.h"
@@ -42,14 +46,6 @@ namespace lumarek {
 namespace {
 // Long enough that typing a prefix or stepping a number renders once, at the end.
 constexpr int preview_refresh_ms = 300;
-
-// The reporter's switch in the settings; absent means on.
-constexpr const char* automatic_reports_key = "send_error_reports";
-
-bool automatic_reports(const Settings& settings) {
-    const auto stored = settings.find(automatic_reports_key);
-    return stored == settings.end() || !stored->is_boolean() || stored->get<bool>();
-}
 } // namespace
 
 Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_settings()) {
@@ -82,17 +78,27 @@ Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_s
     connect(sources, &SourceSet::changed, this, &Main::on_sources_changed);
     run = new RunController(this, form, attachments, sources, preview_dock, reporter);
     folder = new FolderChoice(this, form, attachments, sources, current_settings);
-    vendor = new VendorActions(this, reporter, automatic_reports(stored_settings));
+    // The start-up switched the reporter off where even a damaged settings file says so:
+    // the window keeps it off, also in the file it writes.
+    const bool automatic =
+        automatic_reports(stored_settings) && (!reporter || reporter->sends_automatically());
+    if (!automatic)
+        stored_settings[automatic_reports_key] = false;
+    vendor = new VendorActions(this, reporter, automatic);
     status = named(new QLabel("Bereit."), "muted");
     connect(run, &RunController::reported, status, &QLabel::setText);
     connect(folder, &FolderChoice::reported, status, &QLabel::setText);
     connect(vendor, &VendorActions::reported, status, &QLabel::setText);
+    cache = new CacheActions(this);
+    connect(cache, &CacheActions::reported, status, &QLabel::setText);
     connect(run, &RunController::options_taken, this, [this](const Options& values) {
         const Settings stored = settings_with(stored_settings, values);
         stored_settings.update(stored);
         save_settings(stored);
+        learn_names(values);
     });
     connect(folder, &FolderChoice::listed, run, &RunController::folder_listed);
+    connect(folder, &FolderChoice::listed, this, [this] { learn_names(form->values()); });
     connect(folder, &FolderChoice::preview_wanted, this, &Main::load_preview);
     connect(vendor, &VendorActions::automatic_reports_changed, this,
             &Main::store_automatic_reports);
@@ -210,6 +216,16 @@ QLayout* Main::progress_row() {
 
 Settings Main::settings() const {
     return settings_with(stored_settings, form->values());
+}
+
+void Main::learn_names(const Options& values) {
+    if (!reporter)
+        return;
+    KnownNames& names = reporter->known_names();
+    names.add_folder(form->folder());
+    const QStringList& files = attachments->files();
+    names.add_files(files);
+    names.add_files(copy_names(numbering_options(values), files));
 }
 
 void Main::store_automatic_reports(bool on) {

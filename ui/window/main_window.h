@@ -13,6 +13,7 @@ class QTimer;
 namespace lumarek {
 
 class AttachmentList;
+class CacheActions;
 class ErrorReporter;
 class FolderChoice;
 class NumberingForm;
@@ -64,6 +65,9 @@ class Main : public QMainWindow {
   private:
     void on_sources_changed();
     void build_menu();
+    // The reporter keeps the names of the folder and its files, and of the copies with
+    // `values`, out of what it logs and sends.
+    void learn_names(const Options& values);
     // Whether the error reporter sends automatically, kept in the settings.
     void store_automatic_reports(bool on);
     QLayout* run_row();
@@ -91,6 +95,7 @@ class Main : public QMainWindow {
     FolderChoice* folder = nullptr;
     RunController* run = nullptr;
     VendorActions* vendor = nullptr;
+    CacheActions* cache = nullptr;
     QPushButton* preview_button = nullptr;
     // Refreshes the preview once the form and the order have rested for a moment.
     QTimer* preview_refresh = nullptr;

@@ -2,6 +2,7 @@
 #include "ui/list/attachment_list.h"
 #include "ui/list/order_history.h"
 #include "ui/run/run_controller.h"
+#include "ui/vendor/cache_actions.h"
 #include "ui/vendor/vendor_actions.h"
 #include "ui/window/main_window.h"
 
@@ -41,6 +42,8 @@ void Main::build_menu() {
     help->addSeparator();
     help->addAction("Fehlerbericht senden…", vendor, &VendorActions::send_error_report);
     help->addAction(vendor->automatic_reports_action);
+    help->addAction(cache->clear_action);
+    connect(help, &QMenu::aboutToShow, cache, &CacheActions::measure);
     help->addSeparator();
     help->addAction("Über Lumarek", this, &Main::show_about);
 }
