@@ -15,6 +15,7 @@
 #include "ui/run/worker.h"
 #include "ui/window/main_window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +48,15 @@ namespace {
 // The form's values of a window opened on default settings.
 Options defaults() {
     return form_values(parse_settings(settings_file_text()));
+}
+
+// Glyphs: the page is white, the room around it grey.
+bool has_dark_pixels(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 60)
+                return true;
+    return false;
 }
 
 fixture::Document pages_of(int count, fixture::Page page = text_page()) {
@@ -404,6 +415,61 @@ class PreviewTest : public QObject {
         QTRY_COMPARE(child<QLabel>(*pane, "image")->pixmap().size(),
                      full.scaled(room, Qt::KeepAspectRatio));
         QCOMPARE(pane->current_image().size(), full);
+    }
+
+    // A 10 pt label can be judged by eye: the keys and Ctrl with the wheel zoom in steps,
+    // "Beschriftung vergrößert zeigen" brings the label's corner into view, Strg+0 fits
+    // the page again.
+    void zoom_shows_the_label_large() {
+        put("a.pdf", pages_of(2, text_page("Oben")));
+        QWidget window;
+        auto* pane = new PreviewPane(&window);
+        window.resize(560, 760);
+        pane->resize(540, 740);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Options s = defaults();
+        s.prefix = "Anlage K";
+        pane->load_preview(folder(), {"a.pdf"}, s);
+        QVERIFY(settled(*pane));
+        auto* image = child<QLabel>(*pane, "image");
+        const QSize fitted = image->pixmap().size();
+        const auto a4_width_at = [&](int percent) {
+            return qRound(595.28 * percent / 100.0 * pane->logicalDpiX() / 72.0);
+        };
+
+        QTest::keyClick(&window, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(pane->zoom(), 100);
+        QVERIFY(settled(*pane));
+        QVERIFY(std::abs(image->pixmap().width() - a4_width_at(100)) <= 1);
+        QWidget* viewport = child<QScrollArea>(*pane, "scroll")->viewport();
+        const QPointF middle = QRectF(viewport->rect()).center();
+        QWheelEvent wheel(middle, viewport->mapToGlobal(middle), {}, {0, 120}, Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QCOMPARE(pane->zoom(), 150);
+
+        child<QPushButton>(*pane, "label_corner")->click();
+        QCOMPARE(pane->zoom(), 300);
+        QVERIFY(settled(*pane));
+        QVERIFY(std::abs(image->pixmap().width() - a4_width_at(300)) <= 1);
+        const auto* scroll = child<QScrollArea>(*pane, "scroll");
+        QTRY_VERIFY(scroll->horizontalScrollBar()->maximum() > 0);
+        QTRY_COMPARE(scroll->horizontalScrollBar()->value(),
+                     scroll->horizontalScrollBar()->maximum());
+        QTRY_COMPARE(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+        // The label at the bottom right is what the user sees.
+        QVERIFY(has_dark_pixels(viewport->grab().toImage()));
+        // Stepping on keeps the corner in view.
+        pane->show_page(1);
+        QVERIFY(settled(*pane));
+        QTRY_COMPARE(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+
+        QTest::keyClick(&window, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(pane->zoom(), 0);
+        QVERIFY(!child<QPushButton>(*pane, "label_corner")->isChecked());
+        QVERIFY(settled(*pane));
+        QCOMPARE(image->pixmap().size(), fitted);
     }
 
     // What the pane shows is what the run writes: compared with the numbered copy.

@@ -18,7 +18,8 @@ struct RenderedPage {
     QPixmap full;
     QSize room;
     QPixmap fitted;
-    QString note; // shown under the page
+    QString note;    // shown under the page
+    double zoom = 2; // of `full`, in pixels per point
 };
 
 // Rendered pages by their place in the set, from the least to the most recently shown.

@@ -25,6 +25,12 @@ void outline_in_red(QImage& image, const std::vector<PixelRect>& boxes) {
                                QPoint(box.right + width, box.bottom + width)));
 }
 
+PreviewResult failed(QString error) {
+    PreviewResult result;
+    result.error = std::move(error);
+    return result;
+}
+
 } // namespace
 
 PreviewResult run_preview_job(const PreviewJob& job) {
@@ -38,9 +44,10 @@ PreviewResult run_preview_job(const PreviewJob& job) {
                                job.pages_before};
     request.content_scale = content_scale;
     request.password = job.password;
+    request.zoom = job.zoom;
     auto rendered = render_stamped_page(request);
     if (auto* error = std::get_if<std::string>(&rendered))
-        return {{}, {}, {}, QString::fromStdString(*error), {}};
+        return failed(QString::fromStdString(*error));
     const PageImage& page = std::get<PageImage>(rendered);
     const QImage samples(page.samples.data(), page.width, page.height, page.stride,
                          QImage::Format_RGB888);
@@ -48,7 +55,7 @@ PreviewResult run_preview_job(const PreviewJob& job) {
     // every pixel that taking over a 24-bit image would cost it.
     QImage full = samples.convertToFormat(QImage::Format_RGB32);
     if (full.isNull())
-        return {{}, {}, {}, "Die Seite kann nicht dargestellt werden.", {}};
+        return failed("Die Seite kann nicht dargestellt werden.");
     QString note;
     if (!page.covering_labels.empty()) {
         outline_in_red(full, page.covering_labels);
@@ -57,8 +64,10 @@ PreviewResult run_preview_job(const PreviewJob& job) {
         note = QStringLiteral("Seiteninhalt dieser Datei auf %1 % verkleinert.")
                    .arg(std::lround(content_scale * 100));
     }
-    QImage fitted = full.scaled(job.room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return {std::move(full), job.room, std::move(fitted), {}, note};
+    QImage fitted;
+    if (job.room.isValid())
+        fitted = full.scaled(job.room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return {std::move(full), job.room, std::move(fitted), {}, note, job.zoom};
 }
 
 } // namespace lumarek

@@ -20,7 +20,8 @@ struct PreviewJob {
     long long file_index = 0;
     int page_index = 0;
     long long pages_before = 0; // before the page's file
-    QSize room;                 // what the page is fitted into
+    QSize room;                 // what the page is fitted into; none when zoomed
+    double zoom = 2;            // pixels per point
     // Where the run shrinks a file's content, the page is shown shrunk as well.
     std::shared_ptr<FileSurveys> surveys;
     // The password the user gave for the file, if it has one.
@@ -29,11 +30,12 @@ struct PreviewJob {
 
 // What a job hands back to the pane, carried whole from the job's thread to the pane.
 struct PreviewResult {
-    QImage full;   // the stamped page at full size; null when it cannot be shown
-    QSize room;    // what `fitted` was made for
-    QImage fitted; // `full` fitted into `room`
-    QString error; // German: why the page cannot be shown
-    QString note;  // German: a label covers content (outlined in red), or the page is shrunk
+    QImage full;     // the stamped page at full size; null when it cannot be shown
+    QSize room;      // what `fitted` was made for; none when zoomed
+    QImage fitted;   // `full` fitted into `room`
+    QString error;   // German: why the page cannot be shown
+    QString note;    // German: a label covers content (outlined in red), or the page is shrunk
+    double zoom = 2; // of `full`, in pixels per point
 };
 
 // Stamps and renders the page; the images are in the format a pixmap holds, so that the

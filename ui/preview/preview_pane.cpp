@@ -15,11 +15,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace lumarek {
@@ -31,6 +37,11 @@ constexpr int selector_max_chars = 60;
 constexpr char covered_page_note[] =
     "Die Beschriftung überdeckt auf dieser Seite Inhalt. „Seiteninhalt verkleinern, wenn die "
     "Beschriftung Inhalt überdeckt“ schafft Platz, oder ein anderer Rand.";
+
+// Of the page's size on paper.
+constexpr std::array zoom_steps{100, 150, 200, 300, 400};
+// Large enough to judge a 10 pt label by eye.
+constexpr int label_corner_zoom = 300;
 
 QString path_in(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
@@ -95,6 +106,7 @@ PreviewPane::PreviewPane(SourceSet* shared_sources, QWidget* parent)
     page_note->setStyleSheet("color:#b00020");
     page_note->hide();
     layout->addWidget(page_note);
+    layout->addWidget(zoom_row());
 
     renderer = new PreviewRenderer(preview_threads(), this);
     connect(renderer, &PreviewRenderer::rendered, this, &PreviewPane::take_result);
@@ -108,6 +120,51 @@ PreviewPane::PreviewPane(SourceSet* shared_sources, QWidget* parent)
     connect(page_select, &QComboBox::currentIndexChanged, this, &PreviewPane::show_page);
     connect(previous, &QPushButton::clicked, this, [this] { show_page(index - 1); });
     connect(next, &QPushButton::clicked, this, [this] { show_page(index + 1); });
+}
+
+QWidget* PreviewPane::zoom_row() {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    zoom_out_button = new QPushButton(QStringLiteral("−"));
+    zoom_out_button->setObjectName("zoom_out");
+    zoom_out_button->setToolTip("Verkleinern (Strg+-)");
+    zoom_out_button->setAccessibleName("Verkleinern");
+    zoom_out_button->setFixedWidth(42);
+    zoom_text = new QLabel("Ganze Seite");
+    zoom_text->setObjectName("zoom_text");
+    zoom_text->setAlignment(Qt::AlignCenter);
+    // Wide enough for every step: the row does not move when the text changes.
+    zoom_text->setMinimumWidth(zoom_text->fontMetrics().horizontalAdvance("Ganze Seite  "));
+    zoom_in_button = new QPushButton(QStringLiteral("+"));
+    zoom_in_button->setObjectName("zoom_in");
+    zoom_in_button->setToolTip("Vergrößern (Strg++, Strg+Mausrad; Strg+0: ganze Seite)");
+    zoom_in_button->setAccessibleName("Vergrößern");
+    zoom_in_button->setFixedWidth(42);
+    zoom_out_button->setEnabled(false);
+    label_corner = new QPushButton("Beschriftung vergrößert zeigen");
+    label_corner->setObjectName("label_corner");
+    label_corner->setCheckable(true);
+    label_corner->setToolTip(
+        QStringLiteral("Zeigt die Ecke mit der Beschriftung in %1 %").arg(label_corner_zoom));
+    layout->addWidget(zoom_out_button);
+    layout->addWidget(zoom_text);
+    layout->addWidget(zoom_in_button);
+    layout->addStretch(1);
+    layout->addWidget(label_corner);
+    connect(zoom_out_button, &QPushButton::clicked, this, &PreviewPane::zoom_out);
+    connect(zoom_in_button, &QPushButton::clicked, this, &PreviewPane::zoom_in);
+    connect(label_corner, &QPushButton::toggled, this, &PreviewPane::show_label_corner);
+    // Anywhere in the window: the form keeps the focus while the user checks the label.
+    const auto shortcut = [this](QKeySequence keys, auto slot) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence::ZoomIn, &PreviewPane::zoom_in);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), &PreviewPane::zoom_in);
+    shortcut(QKeySequence::ZoomOut, &PreviewPane::zoom_out);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { set_zoom(0); });
+    scroll->viewport()->installEventFilter(this);
+    return row;
 }
 
 void PreviewPane::load_preview(const QString& src, const QStringList& files,
@@ -274,7 +331,7 @@ void PreviewPane::show_page(int requested) {
     previous->setEnabled(index > 0);
     next->setEnabled(index < int(pages.size()) - 1);
 
-    if (std::optional<RenderedPage> page = render_cache.take(index)) {
+    if (std::optional<RenderedPage> page = zoom_percent ? std::nullopt : render_cache.take(index)) {
         renderer->drop();
         busy_note->hide();
         rendered_image = std::move(page);
@@ -286,7 +343,8 @@ void PreviewPane::show_page(int requested) {
     }
     const long long pages_before = index - entry.page_index;
     renderer->render(index, {path_in(src, entry.name).toStdString(), options, entry.file_index,
-                             entry.page_index, pages_before, fit_room(), surveys,
+                             entry.page_index, pages_before, zoom_percent ? QSize() : fit_room(),
+                             zoom_percent ? pixels_per_point() : 2, surveys,
                              sources->passwords().value(entry.name).toStdString()});
     busy_note->show();
 }
@@ -298,10 +356,11 @@ void PreviewPane::take_result(int shown_index, const PreviewResult& result) {
     } else {
         // The images are in a pixmap's own format: taking them over copies nothing.
         rendered_image = RenderedPage{QPixmap::fromImage(result.full), result.room,
-                                      QPixmap::fromImage(result.fitted), result.note};
+                                      QPixmap::fromImage(result.fitted), result.note, result.zoom};
         show_note(result.note);
         scale_preview();
-        render_cache.put(shown_index, *rendered_image);
+        if (result.room.isValid())
+            render_cache.put(shown_index, *rendered_image);
     }
     emit page_shown(shown_index);
 }
@@ -347,6 +406,19 @@ QSize PreviewPane::fit_room() const {
 void PreviewPane::scale_preview() {
     if (!rendered_image || rendered_image->full.isNull())
         return;
+    if (zoom_percent) {
+        const double wanted = pixels_per_point();
+        // Until the page comes at the zoom's size, the one held stands in for it, scaled.
+        if (std::abs(rendered_image->zoom - wanted) < 1e-6)
+            image->setPixmap(rendered_image->full);
+        else
+            image->setPixmap(rendered_image->full.scaled(
+                rendered_image->full.size() * (wanted / rendered_image->zoom), Qt::KeepAspectRatio,
+                Qt::FastTransformation));
+        if (label_corner->isChecked())
+            scroll_to_label_corner();
+        return;
+    }
     const QSize fit = fit_room();
     if (rendered_image->fitted.isNull() || rendered_image->room != fit) {
         rendered_image->fitted =
@@ -354,6 +426,86 @@ void PreviewPane::scale_preview() {
         rendered_image->room = fit;
     }
     image->setPixmap(rendered_image->fitted);
+}
+
+double PreviewPane::pixels_per_point() const {
+    return zoom_percent / 100.0 * logicalDpiX() / 72.0;
+}
+
+void PreviewPane::set_zoom(int percent) {
+    if (percent > 0) {
+        const auto step = std::ranges::lower_bound(zoom_steps, percent);
+        percent = step == zoom_steps.end() ? zoom_steps.back() : *step;
+    }
+    if (percent == zoom_percent)
+        return;
+    zoom_percent = std::max(percent, 0);
+    zoom_text->setText(zoom_percent ? QStringLiteral("%1 %").arg(zoom_percent)
+                                    : QStringLiteral("Ganze Seite"));
+    zoom_out_button->setEnabled(zoom_percent > 0);
+    zoom_in_button->setEnabled(zoom_percent < zoom_steps.back());
+    const Qt::ScrollBarPolicy bars = zoom_percent ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    scroll->setHorizontalScrollBarPolicy(bars);
+    scroll->setVerticalScrollBarPolicy(bars);
+    if (!zoom_percent && label_corner->isChecked()) {
+        const QSignalBlocker blocker(label_corner);
+        label_corner->setChecked(false);
+    }
+    scale_preview();
+    if (!listing && !pages.empty())
+        show_page(index);
+}
+
+void PreviewPane::zoom_in() {
+    const auto step = std::ranges::upper_bound(zoom_steps, zoom_percent);
+    if (step != zoom_steps.end())
+        set_zoom(*step);
+}
+
+void PreviewPane::zoom_out() {
+    const auto step = std::ranges::lower_bound(zoom_steps, zoom_percent);
+    set_zoom(step == zoom_steps.begin() ? 0 : *std::prev(step));
+}
+
+void PreviewPane::show_label_corner(bool on) {
+    if (label_corner->isChecked() != on) {
+        label_corner->setChecked(on); // comes back here through its signal
+        return;
+    }
+    set_zoom(on ? label_corner_zoom : 0);
+    if (on)
+        scroll_to_label_corner();
+}
+
+// Once the scroll area has taken the page's size: the bars' ranges come with its layout.
+void PreviewPane::scroll_to_label_corner() {
+    QTimer::singleShot(0, this, [this] {
+        if (!options)
+            return;
+        const Placement place = options->position;
+        QScrollBar* across = scroll->horizontalScrollBar();
+        QScrollBar* down = scroll->verticalScrollBar();
+        across->setValue(place.align == Align::Left ? across->minimum()
+                         : place.align == Align::Centre
+                             ? (across->minimum() + across->maximum()) / 2
+                             : across->maximum());
+        down->setValue(place.band == Band::Top ? down->minimum() : down->maximum());
+    });
+}
+
+bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int turn = wheel->angleDelta().y();
+            if (turn > 0)
+                zoom_in();
+            else if (turn < 0)
+                zoom_out();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PreviewPane::resizeEvent(QResizeEvent* event) {

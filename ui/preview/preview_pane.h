@@ -50,8 +50,18 @@ class PreviewPane : public QWidget {
     // Shows the first page of the file of that name; nothing when the set holds no page
     // of it.
     void show_file(const QString& name);
-    // Fits the held page into the visible room, always from the full-size image.
+    // Fits the held page into the visible room, always from the full-size image; zoomed,
+    // shows it at the zoom's size.
     void scale_preview();
+    // The page at `percent` of its size on paper, 0 to fit it into the room. Steps are
+    // those of zoom_steps; a percent between them takes the next one up.
+    void set_zoom(int percent);
+    void zoom_in();
+    void zoom_out();
+    // 0 while the page fits the room.
+    int zoom() const { return zoom_percent; }
+    // The stamped page's corner that carries the label, zoomed to read it.
+    void show_label_corner(bool on);
 
     // The full-size image on screen (while a page renders, the one shown before), or a
     // null pixmap while a text is shown.
@@ -70,6 +80,8 @@ class PreviewPane : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Ctrl with the wheel over the page zooms.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     struct PageEntry {
@@ -99,6 +111,10 @@ class PreviewPane : public QWidget {
     void mark_covered(int file_index, const QList<int>& covered_pages);
     void show_text(const QString& text);
     QSize fit_room() const;
+    // Pixels per point of the zoom set.
+    double pixels_per_point() const;
+    void scroll_to_label_corner();
+    QWidget* zoom_row();
 
     QString src;
     QStringList files;
@@ -113,7 +129,9 @@ class PreviewPane : public QWidget {
     std::optional<int> wanted_index;
     int index = 0;
     std::optional<RenderedPage> rendered_image;
+    // Only pages fitted into the room: a zoomed page is many times their size.
     PageCache render_cache{8};
+    int zoom_percent = 0;
 
     QPushButton* previous = nullptr;
     QComboBox* page_select = nullptr;
@@ -122,6 +140,10 @@ class PreviewPane : public QWidget {
     QLabel* image = nullptr;
     QLabel* busy_note = nullptr;
     QLabel* page_note = nullptr;
+    QPushButton* zoom_out_button = nullptr;
+    QLabel* zoom_text = nullptr;
+    QPushButton* zoom_in_button = nullptr;
+    QPushButton* label_corner = nullptr;
     SourceSet* sources = nullptr;
     PreviewRenderer* renderer = nullptr;
     CoverMarks* cover_marks = nullptr;
