@@ -130,7 +130,8 @@ QWidget* PreviewPane::zoom_row() {
     zoom_out_button->setObjectName("zoom_out");
     zoom_out_button->setToolTip("Verkleinern (Strg+-)");
     zoom_out_button->setAccessibleName("Verkleinern");
-    zoom_out_button->setFixedWidth(42);
+    // Narrower than the arrows: the row must fit the dock at its smallest.
+    zoom_out_button->setFixedWidth(34);
     zoom_text = new QLabel("Ganze Seite");
     zoom_text->setObjectName("zoom_text");
     zoom_text->setAlignment(Qt::AlignCenter);
@@ -140,7 +141,7 @@ QWidget* PreviewPane::zoom_row() {
     zoom_in_button->setObjectName("zoom_in");
     zoom_in_button->setToolTip("Vergrößern (Strg++, Strg+Mausrad; Strg+0: ganze Seite)");
     zoom_in_button->setAccessibleName("Vergrößern");
-    zoom_in_button->setFixedWidth(42);
+    zoom_in_button->setFixedWidth(34);
     zoom_out_button->setEnabled(false);
     label_corner = new QPushButton("Beschriftung vergrößert zeigen");
     label_corner->setObjectName("label_corner");
