@@ -23,6 +23,8 @@ QString style_sheet() {
         "QPushButton:disabled{color:#999;background:#f2f2f2}\n"
         "QPushButton#accent{background:#0067c0;color:white;border-color:#005a9e;font-weight:600}\n"
         "QPushButton#accent:hover{background:#1975c5}\n"
+        // "Abbrechen" stands in the status line's row, which stays as low as the text.
+        "QPushButton#stop_run{padding:1px 12px}\n"
         // The button of the step to take first wears the accent; "PDFs erstellen" gives it
         // up while no folder is chosen.
         "QPushButton#accent[lead=\"false\"]{background:#fbfbfb;color:#1f1f1f;border-color:"

@@ -191,12 +191,6 @@ QLayout* Main::run_row() {
     preview_button = named(new QPushButton("Vorschau aktualisieren"), "preview_button");
     connect(preview_button, &QPushButton::clicked, this, &Main::preview);
     buttons->addWidget(preview_button);
-    // "Abbrechen" keeps its place while hidden, so that nothing moves when a run starts;
-    // it stands left of "PDFs erstellen", where a second click on that does not reach it.
-    QSizePolicy stop_policy = run->stop_button->sizePolicy();
-    stop_policy.setRetainSizeWhenHidden(true);
-    run->stop_button->setSizePolicy(stop_policy);
-    buttons->addWidget(run->stop_button);
     buttons->addWidget(run->run_button);
     auto* court_choice = new QHBoxLayout;
     court_choice->addWidget(form->court_names_box());
@@ -219,6 +213,12 @@ QLayout* Main::progress_row() {
     row->addWidget(status, 1);
     row->addWidget(run->progress, 1);
     row->addWidget(run->progress_text);
+    // "Abbrechen" stands beside the progress it ends and keeps its place while hidden, so
+    // that nothing moves when a run starts, and the run row does not wrap for it.
+    QSizePolicy stop_policy = run->stop_button->sizePolicy();
+    stop_policy.setRetainSizeWhenHidden(true);
+    run->stop_button->setSizePolicy(stop_policy);
+    row->addWidget(run->stop_button);
     return row;
 }
 
