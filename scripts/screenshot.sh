@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the window's screenshot tool and grabs the main window as it opens on a
-# 1366 × 768 laptop screen (less a 40 px panel and the title bar: 1366 × 700) and at its
+# 1366 × 768 laptop screen (less a 40 px panel: 1366 × 728) and at its
 # minimum size, offscreen; then numbers a small sample
 # matter (pages written by groff) with an index of attachments and renders its first page.
 # Usage: scripts/screenshot.sh [BUILD_DIR] [OUT_DIR]
@@ -11,7 +11,7 @@ out=${2:-$build/screenshots}
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j2 --target main_window_screenshot lumarek-batch
 mkdir -p "$out"
-for shot in 1366x768:1366x700 1100x700:1100x700; do
+for shot in 1366x768:1366x728 1100x700:1100x700; do
     name=${shot%:*} size=${shot#*:}
     QT_QPA_PLATFORM=offscreen "$build/tests/main_window/main_window_screenshot" \
         "$out/main_window_$name.png" "${size%x*}" "${size#*x}"

@@ -13,6 +13,7 @@
 #include "engine/run/batch_run.h"
 #include "engine/run/file_facts.h"
 #include "engine/run/hint_sentences.h"
+#include "engine/run/recognition_status.h"
 #include "engine/run/run_summary.h"
 #include "engine/run/stale_outputs.h"
 #include "tools/option_flags.h"
@@ -20,12 +21,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #ifdef _WIN32
 #include <io.h>
 #define isatty _isatty
@@ -71,7 +74,8 @@ const char* const help_options =
     "  --help            Zeigt diese Hilfe.\n"
     "\n"
     "Nummerierungsoptionen gehen den Werten aus --settings und --template vor. Ein WERT\n"
-    "darf abgekürzt werden, solange er eindeutig bleibt (--position \"unten r\").\n";
+    "darf abgekürzt werden, solange er eindeutig bleibt, auch jedes seiner Wörter\n"
+    "(--position \"unten r\", --position \"ob re\").\n";
 
 const char* const help_end =
     "\n"
@@ -205,15 +209,22 @@ QString check_file_order(const QStringList& order, const QStringList& listed,
     return {};
 }
 
-// On a terminal one line shows the run's progress and is rewritten for each file; into a
-// pipe or a file every file gets a line of its own, which scripts can read.
+// On a terminal one line shows the run's progress and is rewritten for each file or page
+// recognised; into a pipe or a file each gets a line of its own, which scripts can read.
+// Files and recognised pages are told from different threads.
 class ProgressOutput {
   public:
-    explicit ProgressOutput(int total) : total(total), terminal(isatty(fileno(stdout)) == 1) {}
+    explicit ProgressOutput(int total) : total(total), terminal(isatty(fileno(stdout)) == 1) {
+        clock.start();
+    }
 
-    void file_failed() { last_failed = true; }
+    void file_failed() {
+        std::lock_guard lock(mutex);
+        last_failed = true;
+    }
 
     void file_handled(int handled, const QString& name) {
+        std::lock_guard lock(mutex);
         const QString line =
             QStringLiteral("[%1/%2] %3: %4")
                 .arg(handled)
@@ -221,6 +232,26 @@ class ProgressOutput {
                 .arg(last_failed ? QStringLiteral("Fehler") : QStringLiteral("Bearbeitet"))
                 .arg(name);
         last_failed = false;
+        // While pages are still being recognised, the terminal's one line tells of them.
+        if (!terminal || !recognising)
+            show(line);
+    }
+
+    void page_recognised(int done, int total_pages, const QString& name) {
+        std::lock_guard lock(mutex);
+        recognising = recognition_going(done, total_pages);
+        show(recognition_status(done, total_pages, name, clock.elapsed()));
+    }
+
+    void finish() {
+        std::lock_guard lock(mutex);
+        if (line_open)
+            print(stdout, {});
+        line_open = false;
+    }
+
+  private:
+    void show(const QString& line) {
         if (!terminal) {
             print(stdout, line);
             return;
@@ -231,17 +262,13 @@ class ProgressOutput {
         line_open = true;
     }
 
-    void finish() {
-        if (line_open)
-            print(stdout, {});
-        line_open = false;
-    }
-
-  private:
-    int total;
-    bool terminal;
+    const int total;
+    const bool terminal;
+    QElapsedTimer clock;
+    std::mutex mutex;
     bool line_open = false;
     bool last_failed = false;
+    bool recognising = false;
 };
 
 void print_hint(const QString& hint) {
@@ -265,16 +292,22 @@ void skip_unreadable(const QString& folder, QStringList& files,
     files = opening;
 }
 
-// Moves older files the run will not write to the trash; names those it cannot move.
-void clean_output(const QString& folder, const QStringList& stale) {
+// Moves older files the run will not write to the trash and gives those it moved; names
+// those it cannot move.
+QStringList clean_output(const QString& folder, const QStringList& stale) {
     const QString out = QDir(folder).filePath(QString::fromUtf8(output_folder_name));
     const QStringList kept = move_to_trash(out, stale);
+    QStringList moved;
+    for (const QString& name : stale)
+        if (!kept.contains(name))
+            moved << name;
     if (!kept.isEmpty())
         print_hint(QStringLiteral("%1 von %2 älteren Dateien im Ausgabeordner konnten nicht in "
                                   "den Papierkorb verschoben werden (auf diesem System gibt es "
                                   "keinen Papierkorb, oder sie sind in Gebrauch).")
                        .arg(kept.size())
                        .arg(stale.size()));
+    return moved;
 }
 
 // Says what was removed, as the window's status line does; false when something stayed.
@@ -349,15 +382,16 @@ int main(int argc, char** argv) {
                            QString::fromStdString(error.user_message()));
     }
 
-    QStringList files;
+    QStringList listed;
     try {
-        files = list_pdf_names(folder);
+        listed = list_pdf_names(folder);
     } catch (const std::exception& error) {
         print(stderr, QString::fromUtf8(error.what()));
         return exit_usage;
     }
+    QStringList files = listed;
     if (!args.files.isEmpty()) {
-        if (const QString error = check_file_order(args.files, files, folder); !error.isEmpty())
+        if (const QString error = check_file_order(args.files, listed, folder); !error.isEmpty())
             return usage_error(error);
         files = args.files;
     }
@@ -374,6 +408,15 @@ int main(int argc, char** argv) {
         }
         if (readable_by_others(args.password_file))
             print_hint(QStringLiteral("Die Kennwortdatei ist auch für andere Benutzer lesbar."));
+        // A misspelt name would leave its file shut without a word on why.
+        QStringList unknown;
+        for (auto entry = passwords.cbegin(); entry != passwords.cend(); ++entry)
+            if (!listed.contains(entry.key()))
+                unknown << entry.key();
+        unknown.sort();
+        for (const QString& name : unknown)
+            print_hint(QStringLiteral("%1: Keine Datei „%2“ im Ordner.")
+                           .arg(QFileInfo(args.password_file).fileName(), name));
     }
     if (args.skip_unreadable) {
         skip_unreadable(folder, files, passwords);
@@ -383,14 +426,18 @@ int main(int argc, char** argv) {
         }
     }
     const NumberingOptions numbering = numbering_options(options);
+    QStringList moved;
     if (args.clean_output)
-        clean_output(folder, stale_outputs(folder, files, numbering));
+        moved = clean_output(folder, stale_outputs(folder, files, numbering));
 
     ProgressOutput progress(int(files.size()));
     BatchCallbacks callbacks;
     callbacks.failed = [&](const QString&) { progress.file_failed(); };
     callbacks.progress = [&](int handled, const QString& name) {
         progress.file_handled(handled, name);
+    };
+    callbacks.recognition_progress = [&](int done, int total, const QString& name) {
+        progress.page_recognised(done, total, name);
     };
     callbacks.stop = &interrupted;
     callbacks.text_cache = text_cache_dir();
@@ -405,6 +452,8 @@ int main(int argc, char** argv) {
         print(stderr, note);
     for (const QString& line : error_lines(result))
         print(stderr, QStringLiteral("Fehler: ") + line);
+    for (const Hint& hint : moved_outputs_hint(moved))
+        print_hint(hint_sentence(hint, Audience::CommandLine));
     for (const Hint& hint : stale_outputs_hint(stale_outputs(folder, files, numbering)))
         print_hint(hint_sentence(hint, Audience::CommandLine));
     for (const Hint& hint : result.hints)

@@ -51,6 +51,16 @@ double share_of_dark_pixels(const GreyImage& image) {
     return double(dark) / double(image.samples.size());
 }
 
+// Tesseract writes its notes ("Too few characters. Skipping this page", guesses at a
+// resolution) in English to stderr, where the command line's user reads them between its
+// own lines. They tell nothing the run's hints do not, so they go nowhere. The variable is
+// one for the whole process.
+#ifdef _WIN32
+constexpr const char* nowhere = "NUL";
+#else
+constexpr const char* nowhere = "/dev/null";
+#endif
+
 bool cancelled(void* flag, int) {
     const auto* cancel = static_cast<const std::atomic_bool*>(flag);
     return cancel && cancel->load();
@@ -64,6 +74,8 @@ struct TextRecogniser::Engines {
 };
 
 TextRecogniser::TextRecogniser() : engines(std::make_unique<Engines>()) {
+    // Before Init, which has notes of its own.
+    engines->words.SetVariable("debug_file", nowhere);
     if (engines->words.Init(nullptr, "deu", tesseract::OEM_LSTM_ONLY) != 0 ||
         engines->orientation.Init(nullptr, "osd", tesseract::OEM_TESSERACT_ONLY) != 0)
         throw PdfError(Problem::StartRecognition);

@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <vector>
 
 namespace lumarek {
 
@@ -36,12 +37,32 @@ QString umlauts_spelt_out(QString text) {
         .replace(u'ü', QStringLiteral("ue"));
 }
 
-bool starts_a_word(const QString& folded_name, const QString& typed) {
-    const QStringList words = folded_name.split(u' ');
-    for (qsizetype first = 0; first < words.size(); ++first)
-        if (QStringList(words.mid(first)).join(u' ').startsWith(typed))
-            return true;
-    return false;
+// A word of a name as it may be typed: folded plainly, and with its umlauts spelt out.
+struct NameWord {
+    QString plain;
+    QString spelt;
+};
+
+std::vector<NameWord> words_of(const QString& name) {
+    std::vector<NameWord> words;
+    for (const QString& word : name.simplified().split(u' ', Qt::SkipEmptyParts))
+        words.push_back({plain_lower(word), plain_lower(umlauts_spelt_out(word))});
+    return words;
+}
+
+// Each typed word starts a word of the name, in the name's order; words may be left out
+// between them. Taking the earliest word that fits leaves the most for the rest.
+bool starts_words(const std::vector<NameWord>& words, const QStringList& typed) {
+    std::size_t next = 0;
+    for (const QString& part : typed) {
+        while (next < words.size() && !words[next].plain.startsWith(part) &&
+               !words[next].spelt.startsWith(part))
+            ++next;
+        if (next == words.size())
+            return false;
+        ++next;
+    }
+    return true;
 }
 
 } // namespace
@@ -51,6 +72,7 @@ ChoiceMatch match_choice(const QStringList& names, const QString& typed) {
     ChoiceMatch match;
     if (wanted.isEmpty())
         return match;
+    const QStringList typed_words = wanted.split(u' ', Qt::SkipEmptyParts);
     QStringList fitting;
     for (const QString& name : names) {
         const QString plain = plain_lower(name);
@@ -59,7 +81,7 @@ ChoiceMatch match_choice(const QStringList& names, const QString& typed) {
             match.found = name;
             return match;
         }
-        if (starts_a_word(plain, wanted) || starts_a_word(spelt, wanted))
+        if (starts_words(words_of(name), typed_words))
             fitting << name;
     }
     if (fitting.size() == 1)

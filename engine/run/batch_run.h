@@ -36,9 +36,9 @@ struct BatchCallbacks {
     // Just before `progress`, for a file that was not numbered.
     std::function<void(const QString& name)> failed = {};
     ErrorSink report;
-    // With text recognition, after each page read: pages done and pages to read in all.
-    // Called on recognition's own threads.
-    std::function<void(int done, int total)> recognition_progress;
+    // With text recognition, after each page read: pages done, pages to read in all, and
+    // the file the page is from. Called on recognition's own threads.
+    std::function<void(int done, int total, const QString& name)> recognition_progress;
     // Once set, no further file is started and no merged file is written; a file whose
     // pages are still being recognised is dropped, so that no copy is searchable in part.
     const std::atomic_bool* stop = nullptr;

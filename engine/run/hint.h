@@ -39,6 +39,7 @@ enum class HintKind {
     MergedTooLarge,        // `names`: the merged file; `amount` bytes, `limit` a message may carry
     RecognitionNotStarted, // `detail`: why, as the error says it
     OlderFiles,            // `names`: PDFs in the output folder this run did not write
+    OlderFilesMoved,       // `names`: such PDFs moved to the trash before the run
 };
 
 // A note that is no failure: its kind and the facts its sentence is made from.

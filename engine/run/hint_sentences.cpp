@@ -43,6 +43,19 @@ QString older_files_text(const QStringList& names, Audience audience) {
     return text;
 }
 
+// The box names a few of the files moved; the details and the command line name them all.
+QString moved_files_text(const QStringList& names, bool brief) {
+    const QString files = brief ? named_files(names) : names.join(QStringLiteral(", "));
+    return names.size() == 1
+               ? QStringLiteral("Eine ältere PDF-Datei aus dem Ausgabeordner in den Papierkorb "
+                                "verschoben: %1.")
+                     .arg(files)
+               : QStringLiteral("%1 ältere PDF-Dateien aus dem Ausgabeordner in den Papierkorb "
+                                "verschoben: %2.")
+                     .arg(names.size())
+                     .arg(files);
+}
+
 QString option_of(const Hint& hint, Audience audience) {
     return hint.option ? option_name(*hint.option, audience) : QString();
 }
@@ -52,8 +65,9 @@ QString renames_copies(const Hint& hint, Audience audience) {
         .arg(option_of(hint, audience));
 }
 
-// What the hint says, after its file's name where it has one.
-QString text_of(const Hint& hint, Audience audience) {
+// What the hint says, after its file's name where it has one; `brief` for the box's
+// entries, which leave long lists to the details.
+QString text_of(const Hint& hint, Audience audience, bool brief = false) {
     switch (hint.kind) {
     case HintKind::SignedAndOwnerProtected:
         return QStringLiteral("Die Datei ist signiert und durch ein Besitzerkennwort geschützt; "
@@ -136,6 +150,8 @@ QString text_of(const Hint& hint, Audience audience) {
         return hint.detail;
     case HintKind::OlderFiles:
         return older_files_text(hint.names, audience);
+    case HintKind::OlderFilesMoved:
+        return moved_files_text(hint.names, brief);
     }
     return {};
 }
@@ -230,7 +246,8 @@ QStringList grouped_hint_sentences(const Hints& hints, Audience audience) {
     for (const Group& group : groups) {
         const Hint& first = *group.first;
         if (group.files.size() < 2)
-            entries << hint_sentence(first, audience);
+            entries << (first.file.isEmpty() ? text_of(first, audience, true)
+                                             : hint_sentence(first, audience));
         else
             entries << headed_entry(first, group.files, audience)
                            .value_or(named_files(group.files) + QStringLiteral(": ") +

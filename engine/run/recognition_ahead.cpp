@@ -181,7 +181,7 @@ void RecognitionAhead::publish(const Job& job, std::optional<RecognisedPage> pag
     }
     if (progress) {
         try {
-            progress(pages_done, pages_total);
+            progress(pages_done, pages_total, files[job.file]);
         } catch (...) {
         }
     }

@@ -22,8 +22,9 @@ namespace lumarek {
 
 class TextRecogniser;
 
-// After each page recognised (or read from the cache): pages done and pages to do in all.
-using RecognitionProgress = std::function<void(int done, int total)>;
+// After each page recognised (or read from the cache): pages done, pages to do in all, and
+// the name of the file the page is from.
+using RecognitionProgress = std::function<void(int done, int total, const QString& name)>;
 
 // Recognises the pages without text of all files of a batch run ahead of their stamping,
 // pages of every file in list order on one thread per core, each with its own recogniser:

@@ -96,4 +96,10 @@ Hints stale_outputs_hint(const QStringList& names) {
     return {{.kind = HintKind::OlderFiles, .names = names}};
 }
 
+Hints moved_outputs_hint(const QStringList& moved) {
+    if (moved.isEmpty())
+        return {};
+    return {{.kind = HintKind::OlderFilesMoved, .names = moved}};
+}
+
 } // namespace lumarek

@@ -38,4 +38,7 @@ QString outdated_outputs_note(const OutdatedOutputs& outdated);
 // The note on older files left in the output folder; none when there are none.
 Hints stale_outputs_hint(const QStringList& names);
 
+// The note on older files moved to the trash before the run; none when none was moved.
+Hints moved_outputs_hint(const QStringList& moved);
+
 } // namespace lumarek

@@ -164,7 +164,8 @@ class CliTest : public QObject {
 
     // A failed file is named as such in the progress, and the run ends with the window's
     // summary. --skip-unreadable numbers only the files that open, so that no number is
-    // missing; a password file opens a protected one, whose copy is written without it.
+    // missing; a password file opens a protected one, whose copy is written without it, and
+    // its names of files the folder does not hold are named.
     void unreadable_files_data() {
         QTest::addColumn<QStringList>("flags");
         QTest::addColumn<int>("exit_code");
@@ -204,7 +205,8 @@ class CliTest : public QObject {
         write_file(QDir(in).filePath("b.pdf"), "kein PDF");
         write_fixture(folder.filePath("c.pdf"), one_page(text_page("c")));
         protect(folder.filePath("c.pdf"), QDir(in).filePath("c.pdf"), "geheim", "owner",
-                folder.filePath("kennwoerter.txt"), "# Kennwörter\nc.pdf\tgeheim\n");
+                folder.filePath("kennwoerter.txt"),
+                "# Kennwörter\nc.pdf\tgeheim\nBrief an X.pdf\tgeheim\n");
         if (flags.contains("kennwoerter.txt"))
             flags.replace(flags.indexOf("kennwoerter.txt"), folder.filePath("kennwoerter.txt"));
 
@@ -222,12 +224,19 @@ class CliTest : public QObject {
             QVERIFY(run.err.contains("Hinweis: c.pdf: Die Datei ist durch ein Kennwort "
                                      "geschützt; ihre Kopie ist ohne Kennwort geschrieben"));
             QVERIFY(!run.err.contains("geheim"));
+            // A name the folder does not hold is named; the others are not.
+            QVERIFY2(run.err.contains(
+                         "Hinweis: kennwoerter.txt: Keine Datei „Brief an X.pdf“ im Ordner.\n"),
+                     qPrintable(run.err));
+            QCOMPARE(run.err.count("Keine Datei"), 1);
             QVERIFY(!run.err.contains("für andere Benutzer lesbar"));
         }
     }
 
     // A scan protected by a password, opened with the password file and recognised: its
-    // copy carries the text, and no hint calls it a page without text.
+    // copy carries the text, and no hint calls its page with text a page without text. Each
+    // page read is told on its own line, and Tesseract's own notes (a blank page makes
+    // them) stay out of what the user reads.
     void protected_scan_is_recognised() {
         for (const char* tool : {"pdftoppm", "img2pdf"})
             if (QStandardPaths::findExecutable(tool).isEmpty())
@@ -239,17 +248,20 @@ class CliTest : public QObject {
         page.content = lumarek::fixture::text_content(
             {"Kaufvertrag zwischen der Klägerin", "und dem Beklagten vom 12. März 2024"}, 72, 700,
             16, 24);
-        write_fixture(folder.filePath("text.pdf"), one_page(page));
-        QCOMPARE(run_tool("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile",
-                                       folder.filePath("text.pdf"), folder.filePath("scan")})
+        lumarek::fixture::Document pages = one_page(page);
+        pages.pages.push_back(lumarek::fixture::Page());
+        write_fixture(folder.filePath("text.pdf"), pages);
+        QCOMPARE(run_tool("pdftoppm", {"-r", "300", "-gray", "-png", folder.filePath("text.pdf"),
+                                       folder.filePath("scan")})
                      .exit_code,
                  0);
-        QCOMPARE(
-            run_tool("img2pdf", {"-o", folder.filePath("scan.pdf"), folder.filePath("scan.png")})
-                .exit_code,
-            0);
-        protect(folder.filePath("scan.pdf"), QDir(in).filePath("scan.pdf"), "geheim", "geheim",
-                folder.filePath("kennwoerter.txt"), "scan.pdf\tgeheim\n");
+        QCOMPARE(run_tool("img2pdf", {"-o", folder.filePath("scan.pdf"),
+                                      folder.filePath("scan-1.png"), folder.filePath("scan-2.png")})
+                     .exit_code,
+                 0);
+        const QString name = "Band 1 (Scan).pdf";
+        protect(folder.filePath("scan.pdf"), QDir(in).filePath(name), "geheim", "geheim",
+                folder.filePath("kennwoerter.txt"), name.toUtf8() + "\tgeheim\n");
 
         const ToolRun tool =
             run_tool("env", {"XDG_CACHE_HOME=" + folder.filePath("cache"), LUMAREK_BATCH, in,
@@ -258,9 +270,15 @@ class CliTest : public QObject {
         if (err.contains("Texterkennung kann nicht gestartet"))
             QSKIP("Tesseract's German and orientation models are needed");
         QCOMPARE(tool.exit_code, 0);
-        QVERIFY2(text_on_page(QDir(in).filePath("PDF_Ausgabe/scan.pdf"), 0).contains("Kaufvertrag"),
+        QVERIFY2(text_on_page(QDir(in).filePath("PDF_Ausgabe/" + name), 0).contains("Kaufvertrag"),
                  qPrintable(err));
-        QVERIFY2(!err.contains("ohne Textebene"), qPrintable(err));
+        QVERIFY2(!err.contains("Seite 1 ohne Textebene"), qPrintable(err));
+        QCOMPARE(QString::fromUtf8(tool.out).split('\n').mid(0, 3),
+                 (QStringList{"Texterkennung: Seite 1 von 2 (Band 1 (Scan).pdf)",
+                              "Texterkennung: Seite 2 von 2 (Band 1 (Scan).pdf)",
+                              "[1/1] Bearbeitet: Band 1 (Scan).pdf"}));
+        for (const QString& line : err.trimmed().split('\n'))
+            QVERIFY2(line.startsWith("Hinweis: "), qPrintable(err));
     }
 
     // A file that opens but of which no copy can be written is found before the run and left
@@ -321,8 +339,8 @@ class CliTest : public QObject {
         QDir().mkpath(again);
         QVERIFY(QFile::copy(first, QDir(again).filePath("a.pdf")));
 
-        const Run run = batch({again, "--prefix", "Anlage B", "--start", "4", "--position",
-                               "oben r", "--page-numbers", "fortl"});
+        const Run run = batch({again, "--prefix", "Anlage B", "--start", "4", "--position", "ob re",
+                               "--page-numbers", "fortl"});
         QCOMPARE(run.exit_code, 0);
         const QString second = QDir(again).filePath("PDF_Ausgabe/a.pdf");
         QCOMPARE(text_on_page(second, 0), QString("Anlage B 4 Vertrag 1"));
@@ -355,7 +373,9 @@ class CliTest : public QObject {
 
         run = batch({in, "--prefix", "Anlage K", "--clean-output"});
         QCOMPARE(run.exit_code, 0);
-        QVERIFY(!run.err.contains("ältere"));
+        QCOMPARE(run.err.trimmed(),
+                 QString("Hinweis: 2 ältere PDF-Dateien aus dem Ausgabeordner in den Papierkorb "
+                         "verschoben: Anlage_K_1_Rechnung.pdf, Anlage_K_2_Vertrag.pdf."));
         QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{"Rechnung.pdf", "Vertrag.pdf"}));
         const QStringList trashed =
             QDir(folder.filePath("data/Trash/files")).entryList(QDir::Files);

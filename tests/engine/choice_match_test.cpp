@@ -37,6 +37,18 @@ class ChoiceMatchTest : public QObject {
         QTest::newRow("spelt out inside a word")
             << modes << "alle anhaenge"
             << "Über alle Anhänge fortlaufend" << QStringList();
+        QTest::newRow("each word shortened") << positions << "ob re"
+                                             << "Oben rechts" << QStringList();
+        QTest::newRow("each word shortened, below") << positions << "unt re"
+                                                    << "Unten rechts" << QStringList();
+        QTest::newRow("words left out between") << modes << "über fortl"
+                                                << "Über alle Anhänge fortlaufend" << QStringList();
+        QTest::newRow("spelt out and dropped in one")
+            << modes << "uber anhaenge"
+            << "Über alle Anhänge fortlaufend" << QStringList();
+        QTest::newRow("not out of order") << positions << "re ob" << QString() << QStringList();
+        QTest::newRow("one name word for each typed one")
+            << positions << "ob o" << QString() << QStringList();
         QTest::newRow("neu") << modes << "neu"
                              << "Pro Anhang neu beginnen" << QStringList();
         QTest::newRow("ambiguous") << positions << "unten" << QString()

@@ -1,4 +1,5 @@
 #include "engine/run/hint_sentences.h"
+#include "engine/run/recognition_status.h"
 
 #include <QtTest>
 
@@ -174,6 +175,16 @@ class HintSentencesTest : public QObject {
             << "Im Ausgabeordner liegen 4 ältere PDF-Dateien, die dieser Lauf nicht geschrieben "
                "hat (a.pdf, b.pdf, c.pdf, …); sie gehören nicht zu diesen Anlagen. "
                "--clean-output verschiebt sie vor dem Lauf in den Papierkorb.";
+        QTest::newRow("one older file moved")
+            << Hint{.kind = HintKind::OlderFilesMoved, .names = {"alt.pdf"}}
+            << "Eine ältere PDF-Datei aus dem Ausgabeordner in den Papierkorb verschoben: alt.pdf."
+            << "";
+        QTest::newRow("older files moved")
+            << Hint{.kind = HintKind::OlderFilesMoved,
+                    .names = {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}}
+            << "4 ältere PDF-Dateien aus dem Ausgabeordner in den Papierkorb verschoben: a.pdf, "
+               "b.pdf, c.pdf, d.pdf."
+            << "";
     }
     void each_kind_for_each_audience() {
         QFETCH(Hint, hint);
@@ -202,6 +213,7 @@ class HintSentencesTest : public QObject {
         hints.push_back({.kind = HintKind::LabelCoversContent, .file = "z.pdf", .pages = {0}});
         hints.push_back({.kind = HintKind::TooManyFiles, .amount = 1200, .limit = 1000});
         hints.push_back({.kind = HintKind::TooManyFiles, .amount = 1200, .limit = 1000});
+        hints.push_back({.kind = HintKind::OlderFilesMoved, .names = {"a", "b", "c", "d", "e"}});
 
         QCOMPARE(grouped_hint_sentences(hints, Audience::Window),
                  (QStringList{
@@ -216,6 +228,9 @@ class HintSentencesTest : public QObject {
                      "Dateien enthalten.",
                      "Es sind 1200 Dateien; eine Nachricht an das Gericht darf höchstens 1000 "
                      "Dateien enthalten.",
+                     // The box names a few of the files moved, the details all.
+                     "5 ältere PDF-Dateien aus dem Ausgabeordner in den Papierkorb verschoben: a, "
+                     "b und 3 weitere.",
                  }));
         QCOMPARE(grouped_hint_sentences(hints, Audience::CommandLine)[0],
                  QString("Dateinamen, die das Anwaltspostfach nicht annimmt: Brief (Entwurf) "
@@ -228,6 +243,31 @@ class HintSentencesTest : public QObject {
         QCOMPARE(named_files({"a", "b"}), QString("a und b"));
         QCOMPARE(named_files({"a", "b", "c"}), QString("a, b und c"));
         QCOMPARE(named_files({"a", "b", "c", "d"}), QString("a, b und 2 weitere"));
+    }
+
+    // The progress line while pages are recognised, in the window and on the command line:
+    // the file of the page just read, and the time left from the pace so far, once it shows.
+    void recognition_status_tells_the_file_and_the_time_left_data() {
+        QTest::addColumn<int>("done");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<qint64>("elapsed_ms");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("first page")
+            << 1 << 80 << qint64(4000) << "Texterkennung: Seite 1 von 80 (Band 1 (Scan).pdf)";
+        QTest::newRow("seconds left") << 10 << 12 << qint64(30000)
+                                      << "Texterkennung: Seite 10 von 12 (Band 1 (Scan).pdf), "
+                                         "noch etwa 6 s";
+        QTest::newRow("minutes left") << 12 << 80 << qint64(36000)
+                                      << "Texterkennung: Seite 12 von 80 (Band 1 (Scan).pdf), "
+                                         "noch etwa 4 min";
+        QTest::newRow("last page")
+            << 80 << 80 << qint64(240000) << "Texterkennung: Seite 80 von 80 (Band 1 (Scan).pdf)";
+    }
+    void recognition_status_tells_the_file_and_the_time_left() {
+        QFETCH(int, done);
+        QFETCH(int, total);
+        QFETCH(qint64, elapsed_ms);
+        QTEST(recognition_status(done, total, "Band 1 (Scan).pdf", elapsed_ms), "status");
     }
 };
 

@@ -348,7 +348,7 @@ class TextRecognitionTest : public QObject {
         BatchCallbacks callbacks;
         callbacks.stop = &stop;
         // No cache: every page is read, so the stop comes after the first.
-        callbacks.recognition_progress = [&](int, int) { stop = true; };
+        callbacks.recognition_progress = [&](int, int, const QString&) { stop = true; };
         const BatchResult result =
             run_batch({folder, {"drei.pdf"}, numbering_of(run_settings(true))}, callbacks);
         QVERIFY(error_lines(result).isEmpty());

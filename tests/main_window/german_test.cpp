@@ -7,6 +7,7 @@
 #include "ui/window/main_window.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -82,6 +83,18 @@ class GermanTest : public QObject {
         // The success box unfolds its details as the error box does.
         QCOMPARE(question, QStringList({"Details einblenden", "Ja", "Nein"}));
         QCOMPARE(input, QStringList({"Abbrechen", "OK"}));
+    }
+
+    // The menu names keys as German keyboards label them: Qt's translation would leave
+    // "Return", which reads "Eingabe" on the key and in GNOME's German.
+    void menu_names_keys_in_german() {
+        Main w;
+        QAction* run = nullptr;
+        for (QAction* action : w.findChildren<QAction*>())
+            if (action->text() == "PDFs erstellen")
+                run = action;
+        QVERIFY(run);
+        QCOMPARE(run->shortcut().toString(QKeySequence::NativeText), QString("Strg+Eingabe"));
     }
 
     void decimal_input_data() {

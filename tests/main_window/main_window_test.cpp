@@ -11,6 +11,7 @@
 #include "ui/form/numbering_form.h"
 #include "ui/list/attachment_list.h"
 #include "ui/list/order_list.h"
+#include "ui/widgets/empty_view_text.h"
 #include "ui/window/main_window.h"
 
 #include <QAction>
@@ -710,6 +711,31 @@ class MainWindowTest : public QObject {
         QTRY_COMPARE(dock->width(), 488); // a third
         w.resize(1100, 700);
         QTRY_COMPARE(dock->width(), 430); // its minimum
+    }
+
+    // Without a folder, choosing one is the first step: its button wears the accent and has
+    // the focus, and the empty list says what to do; once a folder is listed, "PDFs
+    // erstellen" has the accent again.
+    void first_step_without_a_folder() {
+        save_settings(Settings::object());
+        Main w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* choose = child<QPushButton>(w, "choose_folder");
+        auto* run = child<QPushButton>(w, "accent");
+        QCOMPARE(choose->property("lead").toBool(), true);
+        QCOMPARE(run->property("lead").toBool(), false);
+        QVERIFY(choose->hasFocus());
+        QCOMPARE(choose->palette().color(QPalette::ButtonText), QColor(Qt::white));
+        QCOMPARE(w.findChild<EmptyViewText*>()->text(),
+                 QString("Ordner mit den Anlagen wählen (Strg+O)"));
+
+        QTemporaryDir folder;
+        write_file(QDir(folder.path()).filePath("a.pdf"), {});
+        child<QLineEdit>(w, "folder")->setText(folder.path());
+        w.load_files();
+        QCOMPARE(choose->property("lead").toBool(), false);
+        QCOMPARE(run->property("lead").toBool(), true);
     }
 };
 

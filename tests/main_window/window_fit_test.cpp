@@ -16,8 +16,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -120,6 +122,30 @@ class WindowFitTest : public QObject {
                                       static_cast<QWidget*>(child<QCheckBox>(w, "recognize_text")),
                                       static_cast<QWidget*>(button(w, "PDFs erstellen"))})
             QVERIFY2(in_reach(w, widget), qPrintable(widget->objectName()));
+    }
+
+    // A result box with a long text and many details stays within the screen's free area,
+    // less room for its title bar, also with the details unfolded; the details then show
+    // some lines, and the text the rest of the room.
+    void result_box_fits_with_details_open() {
+        ResultBox box(nullptr, QMessageBox::Critical, "Lumarek",
+                      QString("b.pdf: Die Datei ist beschädigt.\n").repeated(60), "Zusammenfassung",
+                      QString("b.pdf: Die Datei ist beschädigt.\n").repeated(300),
+                      QDialogButtonBox::Ok);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        child<QPushButton>(box, "detailsButton")->click();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const int title_bar = 48;
+        QVERIFY2(box.frameGeometry().top() >= area.top() &&
+                     box.frameGeometry().bottom() + title_bar <= area.bottom() + 1,
+                 qPrintable(QString("%1 to %2")
+                                .arg(box.frameGeometry().top())
+                                .arg(box.frameGeometry().bottom())));
+        const auto* details = child<QPlainTextEdit>(box, "details");
+        QVERIFY(details->isVisible());
+        QCOMPARE_GE(details->height(), 4 * details->fontMetrics().lineSpacing());
+        QCOMPARE_GT(child<QScrollArea>(box, "messageArea")->height(), 0);
     }
 };
 

@@ -13,7 +13,7 @@
 #include "tests/support/window_lookup.h"
 #include "ui/dialogs/folder_dialog.h"
 #include "ui/preview/preview_pane.h"
-#include "ui/run/recognition_status.h"
+#include "ui/run/run_controller.h"
 #include "ui/run/worker.h"
 #include "ui/sources/pdf_marks.h"
 #include "ui/window/main_window.h"
@@ -394,7 +394,13 @@ class RunActionsTest : public QObject {
             QCOMPARE(now, (QStringList{"Rechnung.pdf", "Vertrag.pdf"}));
             QCOMPARE(trashed, first);
             QCOMPARE(answers->questions.size(), 1);
-            QVERIFY(!answers->questions[0].contains("ältere"));
+            // The box at the end says what was moved.
+            QVERIFY2(answers->questions[0].contains(
+                         "Hinweise:\n2 ältere PDF-Dateien aus dem Ausgabeordner in den "
+                         "Papierkorb verschoben: Anlage_K_1_Rechnung.pdf und "
+                         "Anlage_K_2_Vertrag.pdf.\n"),
+                     qPrintable(answers->questions[0]));
+            QVERIFY(!answers->questions[0].contains("Im Ausgabeordner liegen"));
         } else if (answer == "Behalten") {
             QCOMPARE(now.size(), 4);
             QCOMPARE(answers->questions.size(), 1);
@@ -591,8 +597,8 @@ class RunActionsTest : public QObject {
         QVERIFY(note->isHidden());
     }
 
-    // A file with a password to open: a double-click asks for it; the window keeps it for
-    // the run, whose copy is written without it.
+    // A file with a password to open: a double-click asks for it, and again while it is
+    // wrong; the window keeps it for the run, whose copy is written without it.
     void password_protected_file() {
         const QString folder = make_folder("src", {"a.pdf"});
         write_fixture(path("plain.pdf"), one_page(text_page("geschuetzt")));
@@ -606,17 +612,21 @@ class RunActionsTest : public QObject {
         auto* list = child<QListWidget>(*w, "list");
         auto* status = child<QLabel>(*w, "muted");
         QTRY_VERIFY(list->item(1)->toolTip().contains("Kennwort"));
-        answers->passwords = {QString("falsch"), QString("geheim")};
-        // The context menu offers it for the current file.
+        answers->passwords = {QString("falsch")};
+        // The context menu offers it for the current file; cancelled when asked again.
         list->setCurrentRow(1);
         list->actions().at(1)->trigger();
-        QTRY_COMPARE(status->text(), QString("„b.pdf“: Das Kennwort für die Datei ist falsch."));
+        QTRY_COMPARE(answers->password_requests.size(), 2);
+        QCOMPARE(status->text(), QString("„b.pdf“: Das Kennwort für die Datei ist falsch."));
+        QVERIFY(answers->password_requests[0].startsWith("Lumarek|Kennwort zum Öffnen von "
+                                                         "„b.pdf“:"));
+        QVERIFY(answers->password_requests[1].startsWith("Lumarek|Das Kennwort war falsch.\n\n"
+                                                         "Kennwort zum Öffnen von „b.pdf“:"));
+        answers->passwords = {QString("falsch"), QString("geheim")};
         emit list->itemDoubleClicked(list->item(1));
         QTRY_COMPARE(status->text(), QString("„b.pdf“ lässt sich mit dem Kennwort öffnen."));
         QVERIFY(list->item(1)->toolTip().isEmpty());
-        QCOMPARE(answers->password_requests.size(), 2);
-        QVERIFY(answers->password_requests[0].startsWith("Lumarek|Kennwort zum Öffnen von "
-                                                         "„b.pdf“:"));
+        QCOMPARE(answers->password_requests.size(), 4);
 
         run_to_the_end(*w);
         QVERIFY(answers->choices.isEmpty());
@@ -667,6 +677,10 @@ class RunActionsTest : public QObject {
         QTest::newRow("font size below") << "fs"
                                          << "2" << 6.0 << "Schriftgröße: mindestens 6"
                                          << "Erlaubt: 6 bis 36";
+        // The sign typed first stays: the field does not read 5.
+        QTest::newRow("margin below zero") << "margin_y"
+                                           << "-5" << 0.0 << "Rand vertikal: mindestens 0 mm"
+                                           << "Erlaubt: 0 bis 70 mm";
         QTest::newRow("start number")
             << "start"
             << "99999999999" << 999999.0 << "Startnummer: höchstens 999999"
@@ -1265,26 +1279,40 @@ class RunActionsTest : public QObject {
         }
     }
 
-    // The status line while pages are recognised: the time left from the pace so far,
-    // once it shows.
-    void recognition_status_tells_the_time_left_data() {
-        QTest::addColumn<int>("done");
-        QTest::addColumn<int>("total");
-        QTest::addColumn<qint64>("elapsed_ms");
-        QTest::addColumn<QString>("status");
-        QTest::newRow("first page") << 1 << 80 << qint64(4000) << "Texterkennung: Seite 1 von 80";
-        QTest::newRow("seconds left")
-            << 10 << 12 << qint64(30000) << "Texterkennung: Seite 10 von 12, noch etwa 6 s";
-        QTest::newRow("minutes left")
-            << 12 << 80 << qint64(36000) << "Texterkennung: Seite 12 von 80, noch etwa 4 min";
-        QTest::newRow("last page")
-            << 80 << 80 << qint64(240000) << "Texterkennung: Seite 80 von 80";
-    }
-    void recognition_status_tells_the_time_left() {
-        QFETCH(int, done);
-        QFETCH(int, total);
-        QFETCH(qint64, elapsed_ms);
-        QTEST(recognition_status(done, total, elapsed_ms), "status");
+    // While pages are recognised, the status line tells of them, and the files stamped
+    // meanwhile only move the bar; once all are read, the files are named again. Neither a
+    // long file name in the status line nor "Abbrechen" appearing moves the run row's
+    // widgets.
+    void recognition_keeps_the_status_line_and_the_row_stays() {
+        const QString folder = make_folder("src", {"a.pdf", "b.pdf"});
+        auto w = window_over(folder);
+        w->resize(1366, 728);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto* controller = w->findChild<RunController*>();
+        auto* status = child<QLabel>(*w, "muted");
+        auto* bar = child<QProgressBar>(*w, "progress");
+        auto* run = child<QPushButton>(*w, "accent");
+        const QRect bar_place = bar->geometry();
+        const QRect run_place = run->geometry();
+
+        controller->on_recognition_progress(1, 3, "a.pdf");
+        controller->on_progress(1, "a.pdf");
+        QCOMPARE(status->text(), QString("Texterkennung: Seite 1 von 3 (a.pdf)"));
+        const QString long_name = QString("Schriftsatz ").repeated(30) + ".pdf";
+        controller->on_recognition_progress(2, 3, long_name);
+        QCOMPARE(status->text().section(" (", 0, 0), QString("Texterkennung: Seite 2 von 3"));
+        QApplication::processEvents();
+        QCOMPARE(bar->geometry(), bar_place);
+        controller->on_recognition_progress(3, 3, "b.pdf");
+        controller->on_progress(2, "b.pdf");
+        QCOMPARE(status->text(), QString("Bearbeitet: b.pdf"));
+
+        QTest::mouseClick(run, Qt::LeftButton);
+        QVERIFY(child<QPushButton>(*w, "stop_run")->isVisible());
+        QApplication::processEvents();
+        QCOMPARE(run->geometry(), run_place);
+        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), 60000);
     }
 };
 

@@ -20,8 +20,10 @@ namespace {
 
 // Wide enough for a path or an error line on one or two lines.
 constexpr int text_width = 560;
-// Unfolded details show this many lines and scroll for the rest.
+// Unfolded details show this many lines where the screen has room, at least the fewer,
+// and scroll for the rest.
 constexpr int details_lines = 12;
+constexpr int fewest_details_lines = 4;
 
 QStyle::StandardPixmap pixmap_of(QMessageBox::Icon icon) {
     switch (icon) {
@@ -80,7 +82,6 @@ ResultBox::ResultBox(QWidget* parent, QMessageBox::Icon icon, const QString& tit
     details_view = new QPlainTextEdit(details);
     details_view->setObjectName("details");
     details_view->setReadOnly(true);
-    details_view->setFixedHeight(details_view->fontMetrics().lineSpacing() * details_lines + 12);
     details_view->hide();
     layout->addWidget(details_view);
 
@@ -114,8 +115,9 @@ void ResultBox::show_details(bool shown) {
     fit_to_screen();
 }
 
-// The text area is as tall as its text, as far as the screen's free area lets it be
-// with the rest of the box; beyond that it scrolls.
+// The text area is as tall as its text, and unfolded details as tall as their lines, as
+// far as the screen's free area lets them be with the rest of the box; beyond that they
+// scroll. On a low screen the text and the details share the room.
 void ResultBox::fit_to_screen() {
     const QScreen* where = parentWidget() ? parentWidget()->screen() : screen();
     const QRect area = where->availableGeometry();
@@ -123,14 +125,24 @@ void ResultBox::fit_to_screen() {
     const int width = std::min(text_width, area.width() * 2 / 3);
     const int text_height = message->hasHeightForWidth() ? message->heightForWidth(width)
                                                          : message->sizeHint().height();
-    // What the box needs besides the text, measured with the text area closed.
+    const int line = details_view->fontMetrics().lineSpacing();
+    const int details_height = details_view->isHidden() ? 0 : line * details_lines + 12;
+    // What the box needs besides the text and the details, measured with both closed.
     message_area->setFixedSize(width + message_area->verticalScrollBar()->sizeHint().width(), 0);
+    details_view->setFixedHeight(0);
     layout()->activate();
     const int others = sizeHint().height();
     // The frame's title bar and borders are not part of the box; leave room for them.
     const int frame_room = 48;
-    const int room = area.height() - frame_room - others;
-    message_area->setFixedHeight(std::max(0, std::min(text_height, room)));
+    const int room = std::max(0, area.height() - frame_room - others);
+    // The details the user unfolded get their lines first, down to a few; the text what
+    // is left, and at least as much where it needs it.
+    const int fewest_details =
+        details_view->isHidden() ? 0 : std::min(details_height, line * fewest_details_lines + 12);
+    const int text_shown =
+        std::min(text_height, std::max(room - details_height, (room - fewest_details) / 2));
+    details_view->setFixedHeight(std::max(0, std::min(details_height, room - text_shown)));
+    message_area->setFixedHeight(std::max(0, text_shown));
     layout()->activate();
     setMaximumSize(area.size());
     resize(sizeHint().boundedTo(area.size() - QSize(0, frame_room)));

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace lumarek {
 
@@ -96,12 +97,17 @@ void FolderChoice::load_files() {
 }
 
 void FolderChoice::ask_password(const QString& name) {
+    prompt_for_password(name, false);
+}
+
+void FolderChoice::prompt_for_password(const QString& name, bool again) {
+    const QString wrong = again ? QStringLiteral("Das Kennwort war falsch.\n\n") : QString();
     QString password;
     if (!prompts().get_password(window, APP,
-                                QStringLiteral("Kennwort zum Öffnen von „%1“:\n(Es bleibt nur "
-                                               "bis zur Wahl eines anderen Ordners im "
-                                               "Speicher.)")
-                                    .arg(name),
+                                wrong + QStringLiteral("Kennwort zum Öffnen von „%1“:\n(Es bleibt "
+                                                       "nur bis zur Wahl eines anderen Ordners im "
+                                                       "Speicher.)")
+                                            .arg(name),
                                 password) ||
         password.isEmpty())
         return;
@@ -116,12 +122,19 @@ void FolderChoice::on_sources_changed() {
     const FileFacts* facts = sources->facts(password_checked);
     if (!facts)
         return;
+    const QString name = password_checked;
+    password_checked.clear();
     emit reported(
         facts->opens
-            ? QStringLiteral("„%1“ lässt sich mit dem Kennwort öffnen.").arg(password_checked)
-            : QStringLiteral("„%1“: %2")
-                  .arg(password_checked, QString::fromStdString(facts->failure)));
-    password_checked.clear();
+            ? QStringLiteral("„%1“ lässt sich mit dem Kennwort öffnen.").arg(name)
+            : QStringLiteral("„%1“: %2").arg(name, QString::fromStdString(facts->failure)));
+    // The file still wants a password: the one given was wrong. Asked once the set has
+    // told everyone else of the file, not from within its signal.
+    if (!facts->opens && facts->failure_kind == ErrorKind::NeedsPassword)
+        QTimer::singleShot(0, this, [this, name] {
+            if (attachments->files().contains(name))
+                prompt_for_password(name, true);
+        });
 }
 
 } // namespace lumarek

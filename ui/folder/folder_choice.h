@@ -32,7 +32,8 @@ class FolderChoice : public QObject {
     void load_files();
     // Lists the folder anew, for files added or removed since; a failure is reported.
     void reread_folder();
-    // Asks for the password of a file that has one and has the set learn it anew.
+    // Asks for the password of a file that has one and has the set learn it anew; a wrong
+    // one is asked for again, until the user cancels.
     void ask_password(const QString& name);
 
   signals:
@@ -47,6 +48,8 @@ class FolderChoice : public QObject {
     // The folder to list for the one chosen; empty when the user called it off.
     QString source_folder_for(const QString& chosen);
     void on_sources_changed();
+    // `again`: the password given before was wrong, and the prompt says so.
+    void prompt_for_password(const QString& name, bool again);
 
     QWidget* const window;
     NumberingForm* const form;

@@ -280,8 +280,9 @@ QLayout* NumberingForm::folder_row() {
     folder_field->setAccessibleName("Quellordner");
     folder_field->setToolTip("Der Ordner wird über „Ordner auswählen…“ gewählt.");
     row->addWidget(folder_field, 1);
-    auto* choose_button =
+    choose_button =
         new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), "Ordner auswählen…");
+    choose_button->setObjectName("choose_folder");
     connect(choose_button, &QPushButton::clicked, this, &NumberingForm::choose_folder_clicked);
     row->addWidget(choose_button);
     return row;

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLayout;
+class QPushButton;
 
 namespace lumarek {
 
@@ -33,6 +34,8 @@ class NumberingForm : public QWidget {
     QCheckBox* court_names_box() const;
     QCheckBox* index_box() const;
     QCheckBox* recognition_box() const;
+    // "Ordner auswählen…", which the window makes the first step while no folder is chosen.
+    QPushButton* choose_folder_button() const { return choose_button; }
 
     // Marks the label's text field as one the run cannot stamp, with `reason` as its tool
     // tip; an empty reason clears the mark.
@@ -58,6 +61,8 @@ class NumberingForm : public QWidget {
     template <typename W> W* control(const OptionKey& option) const;
     QLayout* folder_row();
     QGroupBox* label_group();
+
+    QPushButton* choose_button = nullptr;
     QGroupBox* page_number_group();
     void report_changes();
 

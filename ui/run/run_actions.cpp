@@ -1,5 +1,6 @@
 #include "config/constants.h"
 #include "engine/run/hint_sentences.h"
+#include "engine/run/recognition_status.h"
 #include "engine/run/run_summary.h"
 #include "engine/run/stale_outputs.h"
 #include "services/error_reporter.h"
@@ -7,7 +8,6 @@
 #include "ui/form/numbering_form.h"
 #include "ui/list/attachment_list.h"
 #include "ui/preview/preview_dock.h"
-#include "ui/run/recognition_status.h"
 #include "ui/run/run_controller.h"
 #include "ui/run/worker.h"
 #include "ui/sources/source_set.h"
@@ -167,6 +167,7 @@ void RunController::on_sources_changed() {
 }
 
 void RunController::start_run(RunRequest request, bool ask) {
+    moved_stale.clear();
     if (ask &&
         (!leave_out_unopenable(request.files, request.close_up) || !clear_stale_outputs(request))) {
         set_run_busy(false);
@@ -197,6 +198,7 @@ void RunController::start_run(RunRequest request, bool ask) {
     connect(worker.get(), &Worker::recognition_progress, this,
             &RunController::on_recognition_progress);
     run_clock.start();
+    recognising = false;
     connect(worker.get(), &Worker::done, this, [this] { on_done(worker->result()); });
     worker->start();
 }
@@ -217,13 +219,15 @@ void RunController::stop_run() {
 
 void RunController::on_progress(int handled, const QString& name) {
     progress->setValue(handled);
-    emit reported("Bearbeitet: " + name);
+    if (!recognising)
+        emit reported("Bearbeitet: " + name);
 }
 
 // Recognition runs ahead of the files: while it has pages to read, they are what the
-// user waits for.
-void RunController::on_recognition_progress(int done, int total) {
-    emit reported(recognition_status(done, total, run_clock.elapsed()));
+// user waits for, and the files stamped meanwhile only move the bar.
+void RunController::on_recognition_progress(int done, int total, const QString& name) {
+    recognising = recognition_going(done, total);
+    emit reported(recognition_status(done, total, name, run_clock.elapsed()));
 }
 
 void RunController::on_done(const BatchResult& result) {
@@ -231,7 +235,8 @@ void RunController::on_done(const BatchResult& result) {
     stop_button->hide();
     last_result = result;
     // First, since it decides what may be filed from the output folder.
-    const Hints stale = stale_outputs_hint(stale_outputs(run_folder, run_files, run_options));
+    Hints stale = moved_outputs_hint(moved_stale);
+    append(stale, stale_outputs_hint(stale_outputs(run_folder, run_files, run_options)));
     last_result.hints.insert(last_result.hints.begin(), stale.begin(), stale.end());
     last_result_action->setEnabled(true);
     QHash<QString, OpenFailure> failed;

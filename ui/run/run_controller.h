@@ -61,7 +61,7 @@ class RunController : public QObject {
     // still waiting for text recognition is left unnumbered.
     void stop_run();
     void on_progress(int handled, const QString& name);
-    void on_recognition_progress(int done, int total);
+    void on_recognition_progress(int done, int total, const QString& name);
     void on_done(const BatchResult& result);
     // Shows the last run's result box again, until the next run starts.
     void show_last_result();
@@ -115,8 +115,12 @@ class RunController : public QObject {
     QString run_folder;
     QStringList run_files;
     NumberingOptions run_options;
+    // Older files the user had moved to the trash before the run, for its result.
+    QStringList moved_stale;
     // Since the run started, for the time text recognition has left.
     QElapsedTimer run_clock;
+    // The run has pages left to recognise: the status line tells of them.
+    bool recognising = false;
     // What the last run delivered at its end, older files left in its output folder among
     // its hints.
     BatchResult last_result;

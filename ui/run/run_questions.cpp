@@ -94,6 +94,9 @@ bool RunController::clear_stale_outputs(const RunRequest& request) {
         return false;
     const QString out = QDir(request.folder).filePath(QString::fromUtf8(output_folder_name));
     const QStringList kept = move_to_trash(out, stale);
+    for (const QString& name : stale)
+        if (!kept.contains(name))
+            moved_stale << name;
     if (!kept.isEmpty())
         prompts().warning(window, APP,
                           QStringLiteral("%1 von %2 Dateien konnten nicht in den Papierkorb "

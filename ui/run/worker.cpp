@@ -22,8 +22,8 @@ Worker::~Worker() {
 void Worker::run() {
     BatchCallbacks callbacks;
     callbacks.progress = [this](int handled, const QString& name) { emit progress(handled, name); };
-    callbacks.recognition_progress = [this](int done, int total) {
-        emit recognition_progress(done, total);
+    callbacks.recognition_progress = [this](int done, int total, const QString& name) {
+        emit recognition_progress(done, total, name);
     };
     callbacks.report = report;
     callbacks.stop = &stop_requested;

@@ -34,8 +34,9 @@ class Worker : public QThread {
 
   signals:
     void progress(int handled, const QString& name);
-    // With text recognition, after each page read: pages done and pages to read in all.
-    void recognition_progress(int done, int total);
+    // With text recognition, after each page read: pages done, pages to read in all, and
+    // the file the page is from.
+    void recognition_progress(int done, int total, const QString& name);
     // The run is over; result() tells what became of each file.
     void done();
 

@@ -11,7 +11,8 @@ std::optional<double> ClampingSpinBox::typed_number(const QString& text) const {
 
 QValidator::State ClampingSpinBox::validate(QString& text, int& pos) const {
     const QValidator::State state = QSpinBox::validate(text, pos);
-    if (state == QValidator::Invalid && typed_number(text))
+    if (state == QValidator::Invalid &&
+        (typed_number(text) || only_a_sign(text, prefix(), suffix())))
         return QValidator::Intermediate;
     return state;
 }

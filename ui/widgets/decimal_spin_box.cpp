@@ -16,7 +16,8 @@ std::optional<double> DecimalSpinBox::typed_number(const QString& text) const {
 QValidator::State DecimalSpinBox::validate(QString& text, int& pos) const {
     text = with_decimal_comma(text);
     const QValidator::State state = QDoubleSpinBox::validate(text, pos);
-    if (state == QValidator::Invalid && typed_number(text))
+    if (state == QValidator::Invalid &&
+        (typed_number(text) || only_a_sign(text, prefix(), suffix())))
         return QValidator::Intermediate;
     return state;
 }

@@ -23,6 +23,16 @@ QString style_sheet() {
         "QPushButton:disabled{color:#999;background:#f2f2f2}\n"
         "QPushButton#accent{background:#0067c0;color:white;border-color:#005a9e;font-weight:600}\n"
         "QPushButton#accent:hover{background:#1975c5}\n"
+        // "Abbrechen" stands in the status line's row, which stays as low as the text.
+        "QPushButton#stop_run{padding:1px 12px}\n"
+        // The button of the step to take first wears the accent; "PDFs erstellen" gives it
+        // up while no folder is chosen.
+        "QPushButton#accent[lead=\"false\"]{background:#fbfbfb;color:#1f1f1f;border-color:"
+        "#c7c7c7;font-weight:normal}\n"
+        "QPushButton#accent[lead=\"false\"]:hover{background:#f0f0f0}\n"
+        "QPushButton[lead=\"true\"]{background:#0067c0;color:white;border-color:#005a9e;"
+        "font-weight:600}\n"
+        "QPushButton[lead=\"true\"]:hover{background:#1975c5}\n"
         "QPushButton#minusButton,QPushButton#plusButton{padding:0;border-radius:6px;font-size:"
         "17px;font-weight:600}\n"
         "QPushButton#minusButton{background:#f7f7f7;color:#404040;border:1px solid #bdbdbd}\n"

@@ -19,12 +19,15 @@
 #include "ui/sources/source_set.h"
 #include "ui/vendor/cache_actions.h"
 #include "ui/vendor/vendor_actions.h"
+#include "ui/widgets/eliding_label.h"
+#include "ui/widgets/empty_view_text.h"
 #include "ui/widgets/form_layout.h"
 #include "ui/widgets/look.h"
 #include "ui/widgets/wrapping_row.h"
 #include "ui/window/form_beside_list.h"
 #include "ui/window/window_placement.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileInfo>
@@ -36,10 +39,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace lumarek {
 
@@ -85,7 +90,7 @@ Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_s
     if (!automatic)
         stored_settings[automatic_reports_key] = false;
     vendor = new VendorActions(this, reporter, automatic);
-    status = named(new QLabel("Bereit."), "muted");
+    status = named(new ElidingLabel("Bereit."), "muted");
     connect(run, &RunController::reported, status, &QLabel::setText);
     connect(folder, &FolderChoice::reported, status, &QLabel::setText);
     connect(vendor, &VendorActions::reported, status, &QLabel::setText);
@@ -99,6 +104,7 @@ Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_s
     });
     connect(folder, &FolderChoice::listed, run, &RunController::folder_listed);
     connect(folder, &FolderChoice::listed, this, [this] { learn_names(form->values()); });
+    connect(folder, &FolderChoice::listed, this, &Main::mark_first_step);
     connect(folder, &FolderChoice::preview_wanted, this, &Main::load_preview);
     connect(vendor, &VendorActions::automatic_reports_changed, this,
             &Main::store_automatic_reports);
@@ -140,6 +146,9 @@ Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_s
     connect(template_bar, &TemplateBar::templates_changed, this,
             [this] { save_settings(settings()); });
     connect(template_bar, &TemplateBar::reported, status, &QLabel::setText);
+    new EmptyViewText(attachments->findChild<QAbstractItemView*>("list"),
+                      "Ordner mit den Anlagen wählen (Strg+O)");
+    mark_first_step();
     if (QFileInfo(form->folder()).isDir()) {
         // An unreadable folder must not keep the application from starting: the list
         // stays empty and the error is reported.
@@ -189,7 +198,6 @@ QLayout* Main::run_row() {
     connect(preview_button, &QPushButton::clicked, this, &Main::preview);
     buttons->addWidget(preview_button);
     buttons->addWidget(run->run_button);
-    buttons->addWidget(run->stop_button);
     auto* court_choice = new QHBoxLayout;
     court_choice->addWidget(form->court_names_box());
     auto* recognition_choice = new QHBoxLayout;
@@ -204,13 +212,19 @@ QLayout* Main::run_row() {
 }
 
 // The status line and the progress share a row, so that the form above keeps its
-// height on a laptop screen.
+// height on a laptop screen. The bar's width does not follow the status text.
 QLayout* Main::progress_row() {
     auto* row = new QHBoxLayout;
     row->setSpacing(row_gap);
     row->addWidget(status, 1);
     row->addWidget(run->progress, 1);
     row->addWidget(run->progress_text);
+    // "Abbrechen" stands beside the progress it ends and keeps its place while hidden, so
+    // that nothing moves when a run starts, and the run row does not wrap for it.
+    QSizePolicy stop_policy = run->stop_button->sizePolicy();
+    stop_policy.setRetainSizeWhenHidden(true);
+    run->stop_button->setSizePolicy(stop_policy);
+    row->addWidget(run->stop_button);
     return row;
 }
 
@@ -238,6 +252,19 @@ void Main::apply_template(const Options& values) {
     // Also when the start number stayed the same and its change signal did not come.
     attachments->number_from(values.start_no);
     preview_refresh->start();
+}
+
+void Main::mark_first_step() {
+    const bool no_folder = !QFileInfo(form->folder()).isDir();
+    QPushButton* choose = form->choose_folder_button();
+    for (auto [button, lead] : {std::pair{choose, no_folder}, {run->run_button, !no_folder}}) {
+        button->setProperty("lead", lead);
+        // Property rules of the style sheet apply when the button is polished anew.
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
+    if (no_folder)
+        choose->setFocus();
 }
 
 void Main::name_copies() {

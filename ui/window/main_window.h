@@ -78,6 +78,9 @@ class Main : public QMainWindow {
     void apply_template(const Options& values);
     // The list shows the names the copies will get with the form's values.
     void name_copies();
+    // Without a chosen folder, choosing one is the first step: its button wears the accent
+    // and has the focus, and the empty list says so.
+    void mark_first_step();
 
     ErrorReporter* const reporter;
     Settings stored_settings;

@@ -1,4 +1,4 @@
-#include "ui/run/recognition_status.h"
+#include "engine/run/recognition_status.h"
 
 namespace lumarek {
 
@@ -16,8 +16,10 @@ QString time_left(qint64 ms) {
 
 } // namespace
 
-QString recognition_status(int done, int total, qint64 elapsed_ms) {
+QString recognition_status(int done, int total, const QString& name, qint64 elapsed_ms) {
     QString text = QStringLiteral("Texterkennung: Seite %1 von %2").arg(done).arg(total);
+    if (!name.isEmpty())
+        text += QStringLiteral(" (%1)").arg(name);
     if (done >= pages_before_estimate && done < total)
         text += ", " + time_left(elapsed_ms * (total - done) / done);
     return text;
