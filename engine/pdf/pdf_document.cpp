@@ -4,6 +4,7 @@
 #include "engine/pdf/file_stream.h"
 #include "engine/pdf/graft_annotations.h"
 #include "engine/pdf/mupdf_context.h"
+#include "engine/pdf/null_objects.h"
 #include "engine/pdf/page_tree.h"
 #include "engine/pdf/pdf_handles.h"
 
@@ -30,14 +31,30 @@ namespace {
 // long after opening: a repair in the middle of stamping rebuilds the object table under
 // the objects stamping has added. Reading every object once at opening lets any repair
 // happen before anything is changed. Objects that cannot be read stay unread.
-void read_object(fz_context* ctx, pdf_document* doc, int num) {
+int read_object(fz_context* ctx, pdf_document* doc, int num) {
     pdf_obj* obj = nullptr;
+    int read = 0;
     fz_var(obj);
+    fz_var(read);
     fz_try(ctx) {
         obj = pdf_load_object(ctx, doc, num);
+        read = 1;
     }
     fz_always(ctx) {
         pdf_drop_obj(ctx, obj);
+    }
+    fz_catch(ctx) {
+        if (fz_caught(ctx) == FZ_ERROR_MEMORY)
+            fz_rethrow(ctx);
+    }
+    return read;
+}
+
+// An object that did not load may be a `null` in an object stream, which is no damage;
+// whatever else keeps it from loading stays as it was.
+void settle_if_null(fz_context* ctx, pdf_document* doc, int num) {
+    fz_try(ctx) {
+        mupdf::settle_null_entries(ctx, doc, num);
     }
     fz_catch(ctx) {
         if (fz_caught(ctx) == FZ_ERROR_MEMORY)
@@ -48,7 +65,8 @@ void read_object(fz_context* ctx, pdf_document* doc, int num) {
 void read_every_object(fz_context* ctx, pdf_document* doc) {
     // The table can grow while it is read: a repair finds objects it did not list.
     for (int num = 1; num < pdf_xref_len(ctx, doc); ++num)
-        read_object(ctx, doc, num);
+        if (!read_object(ctx, doc, num))
+            settle_if_null(ctx, doc, num);
 }
 
 // A password of its own keeps the file shut; an owner password alone does not.

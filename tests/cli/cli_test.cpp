@@ -304,6 +304,27 @@ class CliTest : public QObject {
         QVERIFY2(index.contains("K 3") && !index.contains("K 4"), qPrintable(index));
     }
 
+    // Pages cut out of a longer document by qpdf, which keeps the objects of the pages left
+    // out as null inside object streams: numbered like any other file, also where
+    // --skip-unreadable first checks that a copy of it can be written.
+    void pages_cut_out_by_qpdf_are_numbered() {
+        const QString manual = "/usr/share/R/doc/manual/R-FAQ.pdf";
+        if (!QFile::exists(manual))
+            QSKIP("Debian's r-doc-pdf holds the document this test cuts pages from");
+        QTemporaryDir folder;
+        QCOMPARE(run_tool("qpdf", {manual, "--pages", ".", "1-2", "--", "--object-streams=generate",
+                                   folder.filePath("a.pdf")})
+                     .exit_code,
+                 0);
+        const Run run = batch({folder.path(), "--prefix", "K", "--skip-unreadable"});
+        QCOMPARE(run.exit_code, 0);
+        QVERIFY2(run.out.contains("1 von 1 Datei wurde nummeriert"), qPrintable(run.out + run.err));
+        const QString copy = folder.filePath("PDF_Ausgabe/a.pdf");
+        QCOMPARE(qpdf_problems(copy), QString());
+        QCOMPARE(poppler_page_count(copy), 2);
+        QVERIFY2(text_on_page(copy, 1).contains("K 1"), qPrintable(text_on_page(copy, 1)));
+    }
+
     // A case file named like the index is numbered like any other: the index is written
     // under another name, said in a hint, and the run counts every file as numbered.
     void case_file_named_like_the_index() {

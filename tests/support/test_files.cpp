@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace lumarek::testing {
 
@@ -64,10 +65,30 @@ bool write_pdf_failing_on_save(const QString& path) {
     if (groff.exit_code != 0)
         return false;
     write_file(whole, groff.out);
-    const ToolRun cut =
-        run_tool("qpdf", {whole, "--pages", whole, "1-2", "--", "--object-streams=generate", path});
+    // QDF keeps the object stream readable, so that its list can be changed in place.
+    const ToolRun cut = run_tool(
+        "qpdf", {whole, "--pages", whole, "1-2", "--", "--qdf", "--object-streams=generate", path});
     QFile::remove(whole);
-    return cut.exit_code == 0;
+    if (cut.exit_code != 0)
+        return false;
+    // A bookmark to a page left out is null in the object stream. The stream's list names
+    // object 1 (the stream itself) in its place, padded to the same width so that no
+    // offset moves: the object is then missing from the stream its entry names.
+    QString file = QString::fromLatin1(read_file(path));
+    const QRegularExpressionMatch null_object =
+        QRegularExpression("%% Object stream: object (\\d+), index \\d+;[^\\n]*\\nnull\\n")
+            .match(file);
+    if (!null_object.hasMatch())
+        return false;
+    const QString number = null_object.captured(1);
+    const QRegularExpressionMatch listed =
+        QRegularExpression("\\n" + number + " (\\d+)\\n").match(file);
+    if (!listed.hasMatch())
+        return false;
+    file.replace(listed.capturedStart(), listed.capturedLength(),
+                 "\n" + QString(number.size() - 1, ' ') + "1 " + listed.captured(1) + "\n");
+    write_file(path, file.toLatin1());
+    return true;
 }
 
 } // namespace lumarek::testing

@@ -27,10 +27,11 @@ ToolRun run_tool(const QString& program, const QStringList& args);
 // openssl, NSS's tools or pdfsig are missing.
 QString sign_pdf(const QString& in, const QString& out, const QString& work_dir);
 
-// Writes to `path` a PDF of two pages that opens and shows but fails when it is saved,
-// as qpdf leaves a file cut out of a longer one: bookmarks to the pages left out point to
-// objects that are null inside an object stream, which MuPDF takes for missing ones.
-// Made with groff and qpdf; false when they are missing.
+// Writes to `path` a PDF of two pages that opens and shows but fails when it is saved: a
+// bookmark points to an object that the object stream its entry names does not hold. Cut
+// out of a longer file by qpdf, whose object stream holds the bookmark as null, and that
+// entry's number then changed in the stream's list. Made with groff and qpdf; false when
+// they are missing.
 bool write_pdf_failing_on_save(const QString& path);
 
 } // namespace lumarek::testing
