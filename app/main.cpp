@@ -1,15 +1,14 @@
 #include "config/constants.h"
 #include "config/openmp_threads.h"
 #include "config/paths.h"
-#include "config/report_switch.h"
 #include "config/unhandled_error.h"
 #include "services/error_reporter.h"
 #include "services/transport.h"
 #include "ui/window/application.h"
 #include "ui/window/exception_hook.h"
 #include "ui/window/main_window.h"
+#include "ui/window/start_up_reporter.h"
 
-#include <QDir>
 #include <QIcon>
 
 #include <cstdio>
@@ -17,27 +16,6 @@
 #include <exception>
 
 namespace {
-
-// The reporter lives to the very end of the process and is never destroyed: its sends
-// still under way are abandoned with the process (end_process). When error.log cannot be
-// opened (a read-only application folder), the application runs without a log and
-// without reports: none is made.
-lumarek::ErrorReporter* create_reporter() {
-    const QString log_path = QDir(lumarek::app_dir()).filePath(QStringLiteral("error.log"));
-    try {
-        auto* reporter = new lumarek::ErrorReporter(log_path);
-        // Before anything can go wrong: with the switch off, not even an error at start-up
-        // or in the settings file is sent.
-        reporter->send_automatically(lumarek::automatic_reports_stored());
-        return reporter;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr,
-                     "%s kann nicht geöffnet werden (%s): Fehler werden nicht "
-                     "protokolliert und nicht gemeldet.\n",
-                     QDir::toNativeSeparators(log_path).toLocal8Bit().constData(), error.what());
-        return nullptr;
-    }
-}
 
 // Sender threads of error reports may still be waiting for the server. They are
 // abandoned: the process ends without running the libraries' exit handlers, which
@@ -72,7 +50,9 @@ int main(int argc, char** argv) {
     lumarek::start_with_one_openmp_thread(argv);
     lumarek::publish_build_version();
     lumarek::prepare_transport();
-    lumarek::ErrorReporter* const reporter = create_reporter();
+    // Never destroyed: its sends still under way are abandoned with the process
+    // (end_process).
+    lumarek::ErrorReporter* const reporter = lumarek::start_up_reporter().release();
     lumarek::set_unhandled_error_handler(lumarek::exception_hook_for(reporter));
 
     int code = 1;

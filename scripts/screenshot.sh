@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the window's screenshot tool and grabs the main window as it opens on a
 # 1366 × 768 laptop screen (less a 40 px panel: 1366 × 728) and at its
-# minimum size, offscreen; then numbers a small sample
+# minimum size, offscreen, and with its "Hilfe" menu open; then numbers a small sample
 # matter (pages written by groff) with an index of attachments and renders its first page.
 # Usage: scripts/screenshot.sh [BUILD_DIR] [OUT_DIR]
 set -eu
@@ -16,6 +16,8 @@ for shot in 1366x768:1366x728 1100x700:1100x700; do
     QT_QPA_PLATFORM=offscreen "$build/tests/main_window/main_window_screenshot" \
         "$out/main_window_$name.png" "${size%x*}" "${size#*x}"
 done
+QT_QPA_PLATFORM=offscreen "$build/tests/main_window/main_window_screenshot" \
+    "$out/main_window_hilfe.png" 1366 728 Hilfe
 
 matter=$(mktemp -d)/"Meier gegen Schulz GmbH (12 O 345-26)"
 mkdir -p "$matter"

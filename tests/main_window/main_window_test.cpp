@@ -336,7 +336,8 @@ class MainWindowTest : public QObject {
             QCOMPARE(qobject_cast<const QDoubleSpinBox*>(box)->value(), expected);
     }
 
-    // Every menu entry with the key that reaches it, as the menus show it.
+    // Every menu entry with the key that reaches it, as the menus show it (the cache's
+    // size is measured later, as the menu opens).
     void menus_and_their_keys() {
         Main w;
         QStringList menus;
@@ -356,7 +357,8 @@ class MainWindowTest : public QObject {
                             "anzeigen, --, Beenden [Ctrl+Q]",
                             "Bearbeiten: Rückgängig [Ctrl+Z], Wiederholen [Ctrl+Y] [Ctrl+Shift+Z]",
                             "Hilfe: Nach Updates suchen…, --, Fehlerbericht senden…, "
-                            "Fehlerberichte automatisch senden, --, Über Lumarek"}));
+                            "Fehlerberichte automatisch senden, Zwischenspeicher leeren, --, "
+                            "Über Lumarek"}));
     }
 
     // The switch for automatic reports is on without a stored value and is stored as the

@@ -1,5 +1,6 @@
 // Grabs the main window, filled from a small folder of PDFs, into a PNG file, and names
-// every widget that got less room than it needs. Used by scripts/screenshot.sh.
+// every widget that got less room than it needs; given a menu's title, with that menu
+// open over it. Used by scripts/screenshot.sh.
 #include "config/constants.h"
 #include "config/paths.h"
 #include "config/settings_file.h"
@@ -11,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,8 +28,8 @@ int main(int argc, char** argv) {
     publish_build_version();
     Application app(argc, argv);
     apply_look(app);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s OUT.png WIDTH HEIGHT\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s OUT.png WIDTH HEIGHT [MENU]\n", argv[0]);
         return 2;
     }
 
@@ -59,6 +63,13 @@ int main(int argc, char** argv) {
         file.write(bytes.data(), qint64(bytes.size()));
     }
     redirect_app_dir(dir.path());
+    // Pages the text recognition has read, so that "Zwischenspeicher leeren" names a size.
+    qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
+    QDir().mkpath(dir.filePath("cache/lumarek/Texterkennung"));
+    QFile cached(dir.filePath("cache/lumarek/Texterkennung/deu-1-seite.json"));
+    if (!cached.open(QIODevice::WriteOnly) || cached.write(QByteArray(180 * 1024, 'x')) < 0)
+        return 1;
+    cached.close();
     Settings s = Settings::object();
     s["folder"] = folder.toStdString();
     s["prefix"] = "Anlage K";
@@ -95,5 +106,25 @@ int main(int argc, char** argv) {
                 window.width(), window.height(), form->width(), form->height(),
                 form->minimumSizeHint().width(), form->minimumSizeHint().height(),
                 list->viewport()->height() / std::max(1, list->sizeHintForRow(0)), cramped);
-    return window.grab().save(argv[1]) ? 0 : 1;
+    if (argc == 4)
+        return window.grab().save(argv[1]) ? 0 : 1;
+
+    // A grab shows one window: the open menu is drawn over the window where it stands.
+    QAction* title = nullptr;
+    for (QAction* action : window.menuBar()->actions())
+        if (action->text() == QString::fromUtf8(argv[4]))
+            title = action;
+    if (!title)
+        return 1;
+    window.menuBar()->setActiveAction(title);
+    QMenu* menu = title->menu();
+    if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 5000))
+        return 1;
+    // The sizes of the caches are measured on a thread as the menu opens.
+    QTest::qWait(500);
+    QPixmap shot = window.grab();
+    QPainter painter(&shot);
+    painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+    painter.end();
+    return shot.save(argv[1]) ? 0 : 1;
 }

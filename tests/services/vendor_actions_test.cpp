@@ -14,6 +14,7 @@
 #include "ui/dialogs/error_report_dialog.h"
 #include "ui/window/exception_hook.h"
 #include "ui/window/main_window.h"
+#include "ui/window/start_up_reporter.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -95,6 +96,7 @@ class VendorActionsTest : public QObject {
     void second_manual_report_while_one_is_sent();
     void closing_while_a_check_and_a_report_run();
     void error_thrown_from_a_slot();
+    void damaged_settings_keep_reports_off();
     void clear_cache_from_the_menu();
 };
 
@@ -349,6 +351,30 @@ void VendorActionsTest::error_thrown_from_a_slot() {
     QCOMPARE(answers->criticals.size(), 1);
     QTRY_COMPARE(requests_to(report_path), reports + 1);
     QCOMPARE(json_of(server->requests().last().body)["context"], "Unbehandelter Programmfehler");
+}
+
+// A settings file that does not parse still holds the switch off where it says so: the
+// reporter the start-up makes and the window keep it off, and an error is logged only.
+void VendorActionsTest::damaged_settings_keep_reports_off() {
+    write_file(dir->filePath(SETTINGS), R"({"send_error_reports": false, "prefix": )");
+    const auto started = start_up_reporter();
+    QVERIFY(started);
+    server->answer(update_path, 500, "{}");
+    const int reports = requests_to(report_path);
+    {
+        Main w(started.get());
+        QAction* automatic = nullptr;
+        for (QAction* action : w.findChildren<QAction*>())
+            if (action->text() == "Fehlerberichte automatisch senden")
+                automatic = action;
+        QVERIFY(automatic && !automatic->isChecked());
+        w.check_update();
+        QTRY_COMPARE(status(w)->text(), "Update-Prüfung fehlgeschlagen.");
+    }
+    QVERIFY(QString::fromUtf8(read_file(started->log_path))
+                .contains(" ERROR Update-Prüfung: Server antwortete mit HTTP 500.\n"));
+    QTest::qWait(500);
+    QCOMPARE(requests_to(report_path), reports);
 }
 
 // The menu names what the cache takes, asks, empties it off the window's thread and says
