@@ -108,14 +108,9 @@ class OtherWritersTest : public QObject {
             QVERIFY2(facts.numberable(), qPrintable(name + ": " + facts.failure.c_str()));
         }
 
-        const NumberingOptions options = numbering_options(Settings{{"start_no", 1},
-                                                                    {"prefix", "Anlage"},
-                                                                    {"position", "Unten rechts"},
-                                                                    {"font_size", 10.0},
-                                                                    {"margin_x", 24.09},
-                                                                    {"margin_y", 24.09},
-                                                                    {"page_numbering", false},
-                                                                    {"merge", false}});
+        Options values;
+        values.prefix = "Anlage";
+        const NumberingOptions options = numbering_options(values);
         const BatchResult result = run_batch({src(), names, options});
         QVERIFY2(all_written(result), qPrintable(error_lines(result).join('\n')));
         for (int i = 0; i < names.size(); ++i) {

@@ -661,7 +661,8 @@ class RunActionsTest : public QObject {
     }
 
     // A typed number outside its field's range becomes the nearest allowed value, and the
-    // status line says so; the field's tool tip names the range.
+    // status line says so until the field changes again; the field's tool tip names the
+    // range.
     void typed_numbers_out_of_range_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
@@ -705,6 +706,9 @@ class RunActionsTest : public QObject {
         QCOMPARE(whole ? double(whole->value()) : qobject_cast<QDoubleSpinBox*>(box)->value(),
                  value);
         QCOMPARE(child<QLabel>(w, "muted")->text(), message);
+        // A step back into the range: the message no longer holds.
+        QTest::keyClick(box, message.contains("mindestens") ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(child<QLabel>(w, "muted")->text(), QString("Bereit."));
     }
 
     // Files deleted or added on disk while the window is open: the list follows, keeping

@@ -307,12 +307,12 @@ class SettingsTest : public QObject {
     }
 
     void style_sheet_rules() {
-        // 28 rules, each a selector with its declarations in braces.
+        // 33 rules, each a selector with its declarations in braces.
         static const QRegularExpression rule(QStringLiteral("([^{}\\s][^{}]*)\\{([^{}]*)\\}"));
         QStringList selectors;
         for (const auto& match : rule.globalMatch(style_sheet()))
             selectors << match.captured(1).trimmed();
-        QCOMPARE(selectors.size(), 28);
+        QCOMPARE(selectors.size(), 33);
         QCOMPARE(selectors.first(), QString("QMainWindow,QDialog,QWidget"));
         QCOMPARE(selectors.last(), QString("QProgressBar::chunk"));
         QCOMPARE(QString(style_sheet()).remove(rule).trimmed(), QString());

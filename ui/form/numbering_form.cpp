@@ -246,17 +246,30 @@ void NumberingForm::report_changes() {
             binding.control->setToolTip(
                 QStringLiteral("Erlaubt: %1 bis %2%3")
                     .arg(german_number(option.min), german_number(option.max), field_unit(option)));
-        const auto report_clamped = [this, &option](double bound) {
-            emit value_clamped(QStringLiteral("%1: %2 %3%4")
-                                   .arg(field_name(option),
-                                        bound <= option.min ? QStringLiteral("mindestens")
-                                                            : QStringLiteral("höchstens"),
-                                        german_number(bound), field_unit(option)));
+        QWidget* control = binding.control;
+        const auto report_clamped = [this, &option, control](double bound) {
+            clamp_message = QStringLiteral("%1: %2 %3%4")
+                                .arg(field_name(option),
+                                     bound <= option.min ? QStringLiteral("mindestens")
+                                                         : QStringLiteral("höchstens"),
+                                     german_number(bound), field_unit(option));
+            clamped_control = control;
+            clamped_value = bound;
+            emit value_clamped(clamp_message);
         };
-        if (auto* whole = qobject_cast<ClampingSpinBox*>(binding.control))
+        const auto outdate_clamp = [this, control](double value) {
+            if (control != clamped_control || value == clamped_value)
+                return;
+            clamped_control = nullptr;
+            emit clamp_outdated(std::exchange(clamp_message, QString()));
+        };
+        if (auto* whole = qobject_cast<ClampingSpinBox*>(control)) {
             connect(whole, &ClampingSpinBox::clamped, this, report_clamped);
-        else if (auto* decimal = qobject_cast<DecimalSpinBox*>(binding.control))
+            connect(whole, &QSpinBox::valueChanged, this, outdate_clamp);
+        } else if (auto* decimal = qobject_cast<DecimalSpinBox*>(control)) {
             connect(decimal, &DecimalSpinBox::clamped, this, report_clamped);
+            connect(decimal, &QDoubleSpinBox::valueChanged, this, outdate_clamp);
+        }
     }
     for (const Binding& binding : bindings) {
         QWidget* widget = binding.control;

@@ -49,6 +49,8 @@ class NumberingForm : public QWidget {
     // A typed number outside its field's range was taken as the nearest allowed value:
     // "Rand horizontal: höchstens 70 mm".
     void value_clamped(const QString& message);
+    // The field of that message now holds another value: the message no longer holds.
+    void clamp_outdated(const QString& message);
 
   private:
     struct Binding {
@@ -68,6 +70,10 @@ class NumberingForm : public QWidget {
 
     // In the order the controls were made.
     std::vector<Binding> bindings;
+    // The last value_clamped message, its field and the value it was given.
+    QString clamp_message;
+    QWidget* clamped_control = nullptr;
+    double clamped_value = 0;
 };
 
 } // namespace lumarek

@@ -137,6 +137,10 @@ Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_s
     connect(attachments, &AttachmentList::file_clicked, preview_dock, &PreviewDock::show_file);
     connect(attachments, &AttachmentList::copy_index_clicked, this, &Main::copy_index);
     connect(form, &NumberingForm::value_clamped, status, &QLabel::setText);
+    connect(form, &NumberingForm::clamp_outdated, status, [this](const QString& message) {
+        if (status->text() == message)
+            status->setText("Bereit.");
+    });
     run->check_label_text();
     connect(attachments, &AttachmentList::password_wanted, folder, &FolderChoice::ask_password);
     connect(attachments, &AttachmentList::reported, status, &QLabel::setText);
