@@ -55,6 +55,8 @@ QSpinBox* whole_number_field(const OptionKey& option) {
     box->setRange(int(option.min), int(option.max));
     box->setSingleStep(1);
     box->setAccelerated(true);
+    // The largest number stays whole in the field however narrow the column gets.
+    box->setMinimumWidth(box->minimumSizeHint().width());
     return box;
 }
 

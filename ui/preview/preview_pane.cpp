@@ -130,8 +130,10 @@ QWidget* PreviewPane::zoom_row() {
     zoom_out_button->setObjectName("zoom_out");
     zoom_out_button->setToolTip("Verkleinern (Strg+-)");
     zoom_out_button->setAccessibleName("Verkleinern");
-    // Narrower than the arrows: the row must fit the dock at its smallest.
+    // Narrower than the arrows, and so without padding: the row must fit the dock at its
+    // smallest.
     zoom_out_button->setFixedWidth(34);
+    zoom_out_button->setStyleSheet("padding:0");
     zoom_text = new QLabel("Ganze Seite");
     zoom_text->setObjectName("zoom_text");
     zoom_text->setAlignment(Qt::AlignCenter);
@@ -142,6 +144,7 @@ QWidget* PreviewPane::zoom_row() {
     zoom_in_button->setToolTip("Vergrößern (Strg++, Strg+Mausrad; Strg+0: ganze Seite)");
     zoom_in_button->setAccessibleName("Vergrößern");
     zoom_in_button->setFixedWidth(34);
+    zoom_in_button->setStyleSheet("padding:0");
     zoom_out_button->setEnabled(false);
     label_corner = new QPushButton("Beschriftung vergrößert zeigen");
     label_corner->setObjectName("label_corner");
