@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the window's screenshot tool and grabs the main window as it opens on a
 # 1366 × 768 laptop screen (less a 40 px panel: 1366 × 728) and at its
-# minimum size, offscreen, and with its "Hilfe" menu open; then numbers a small sample
+# minimum size, offscreen, with its "Hilfe" menu open, and the box a run ends with, its
+# details unfolded; then numbers a small sample
 # matter (pages written by groff) with an index of attachments and renders its first page.
 # Usage: scripts/screenshot.sh [BUILD_DIR] [OUT_DIR]
 set -eu
@@ -18,6 +19,9 @@ for shot in 1366x768:1366x728 1100x700:1100x700; do
 done
 QT_QPA_PLATFORM=offscreen "$build/tests/main_window/main_window_screenshot" \
     "$out/main_window_hilfe.png" 1366 728 Hilfe
+# The result box fits the free area of a laptop's screen, details unfolded.
+QT_QPA_PLATFORM="offscreen:configfile=$root/tests/main_window/screens/laptop.json" \
+    "$build/tests/main_window/main_window_screenshot" "$out/result_box.png" 1366 728 Ergebnis
 
 matter=$(mktemp -d)/"Meier gegen Schulz GmbH (12 O 345-26)"
 mkdir -p "$matter"

@@ -1,10 +1,13 @@
 // Grabs the main window, filled from a small folder of PDFs, into a PNG file, and names
 // every widget that got less room than it needs; given a menu's title, with that menu
-// open over it. Used by scripts/screenshot.sh.
+// open over it; given "Ergebnis", the box a run over the folder and a damaged file ends
+// with, its details unfolded. Used by scripts/screenshot.sh.
 #include "config/constants.h"
 #include "config/paths.h"
 #include "config/settings_file.h"
 #include "tests/support/fixture_pdf.h"
+#include "ui/dialogs/result_box.h"
+#include "ui/dialogs/user_prompts.h"
 #include "ui/preview/preview_pane.h"
 #include "ui/window/application.h"
 #include "ui/window/main_window.h"
@@ -15,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +27,79 @@
 #include <cstdio>
 
 using namespace lumarek;
+
+namespace {
+
+// In place of the person at the window: runs with every file, and grabs the box the run
+// ends with, its details unfolded, instead of waiting for a click.
+class GrabbingPrompts : public UserPrompts {
+  public:
+    explicit GrabbingPrompts(QString path) : path(std::move(path)) { set_prompts(this); }
+    ~GrabbingPrompts() override { set_prompts(nullptr); }
+    GrabbingPrompts(const GrabbingPrompts&) = delete;
+    GrabbingPrompts& operator=(const GrabbingPrompts&) = delete;
+
+    void critical_with_details(QWidget* parent, const QString& title, const QString& text,
+                               const QString& summary, const QString& details) override {
+        ResultBox box(parent, QMessageBox::Critical, title, text, summary, details,
+                      QDialogButtonBox::Ok);
+        grab(box);
+    }
+    bool question_with_details(QWidget* parent, const QString& title, const QString& text,
+                               const QString& details) override {
+        ResultBox box(parent, QMessageBox::Question, title, text, {}, details,
+                      QDialogButtonBox::Yes | QDialogButtonBox::No);
+        grab(box);
+        return false;
+    }
+    int choose(QWidget*, const QString&, const QString&, const QStringList& buttons) override {
+        return std::max(0, int(buttons.indexOf("Alle nummerieren, auch die fehlerhaften")));
+    }
+
+    bool grabbed = false;
+    bool saved = false;
+
+  private:
+    void grab(ResultBox& box) {
+        box.show();
+        if (auto* details = box.findChild<QPushButton*>("detailsButton"))
+            details->click();
+        QTest::qWait(200);
+        saved = box.grab().save(path);
+        grabbed = true;
+    }
+
+    QString path;
+};
+
+} // namespace
+
+namespace {
+
+// A damaged file among the sample ones, so that the box has errors and details to show.
+int run_result(Main& window, const QString& folder, const QString& path) {
+    QFile damaged(QDir(folder).filePath("Anhang 4 Kaufvertrag.pdf"));
+    if (!damaged.open(QIODevice::WriteOnly) || damaged.write("%PDF-1.7\nkaputt") < 0)
+        return 1;
+    damaged.close();
+    GrabbingPrompts prompts(path);
+    QPushButton* run = nullptr;
+    for (auto* button : window.findChildren<QPushButton*>())
+        if (button->text() == "PDFs erstellen")
+            run = button;
+    if (!run)
+        return 1;
+    // The list learns the new file from the folder first.
+    if (!QTest::qWaitFor([&] { return run->isEnabled(); }, 10000))
+        return 1;
+    QTest::qWait(1500);
+    run->click();
+    if (!QTest::qWaitFor([&] { return prompts.grabbed; }, 60000))
+        return 1;
+    return prompts.saved ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     publish_build_version();
@@ -108,6 +185,8 @@ int main(int argc, char** argv) {
                 list->viewport()->height() / std::max(1, list->sizeHintForRow(0)), cramped);
     if (argc == 4)
         return window.grab().save(argv[1]) ? 0 : 1;
+    if (QString(argv[4]) == "Ergebnis")
+        return run_result(window, folder, argv[1]);
 
     // A grab shows one window: the open menu is drawn over the window where it stands.
     QAction* title = nullptr;
