@@ -74,10 +74,10 @@ QStringList RunOutputs::outdated(const RunEnd& end, const FinishedOutputs& finis
         if (!part->lists_every_file())
             continue;
         // Compared as a case-insensitive file system would, so that a new copy is never
-        // taken for an old index.
+        // taken for an old index. A folder of that name is the user's, never ours.
         for (const QString& name : part->file_names())
             if (!finished.written.contains(name, Qt::CaseInsensitive) &&
-                QFileInfo::exists(QDir(out).filePath(name)))
+                QFileInfo(QDir(out).filePath(name)).isFile())
                 outdated << name;
     }
     return outdated;

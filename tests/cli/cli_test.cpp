@@ -436,6 +436,25 @@ class CliTest : public QObject {
         QCOMPARE(trashed, (QStringList{"Alle_Anhänge_nummeriert.pdf", "Anlagenverzeichnis.pdf"}));
     }
 
+    // A folder where the merged file would go is the user's, not an earlier merged file:
+    // the run reports that it cannot write there and leaves the folder where it is.
+    void a_folder_named_like_the_merged_file_stays() {
+        QTemporaryDir folder;
+        const HomeIn trash_home(folder);
+        const QString in = folder.filePath("in");
+        const QString taken = QDir(in).filePath(QStringLiteral("PDF_Ausgabe/") +
+                                                QString::fromUtf8(lumarek::merged_file_name));
+        QVERIFY(QDir().mkpath(taken));
+        write_fixture(QDir(in).filePath("a.pdf"), one_page(text_page("a")));
+        write_file(QDir(taken).filePath("notiz.txt"), "bleibt");
+        const Run run = batch({in, "--merge"});
+        QCOMPARE(run.exit_code, 1);
+        QVERIFY2(run.err.contains("Zusammengeführte PDF: Die Datei kann nicht gespeichert werden"),
+                 qPrintable(run.err));
+        QVERIFY(!run.err.contains("Papierkorb"));
+        QCOMPARE(read_file(QDir(taken).filePath("notiz.txt")), QByteArray("bleibt"));
+    }
+
     // Flags go before the settings file and a template; values go through the form's
     // conversions, and choices may be shortened while they stay unambiguous.
     void flags_override_settings_and_templates() {
