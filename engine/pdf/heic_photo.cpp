@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
@@ -94,13 +96,34 @@ std::vector<unsigned char> jpeg_of(const unsigned char* rgb, int stride, int wid
     return bytes;
 }
 
-} // namespace
+struct Made {
+    std::vector<unsigned char> heic;
+    std::shared_ptr<const std::vector<unsigned char>> jpeg;
+};
 
-bool is_heif(const std::vector<unsigned char>& bytes) {
-    return bytes.size() >= 12 && std::memcmp(bytes.data() + 4, "ftyp", 4) == 0;
+// Compared by their bytes, so that a photo replaced under the same name is made again.
+constexpr std::size_t photos_kept = 3;
+std::mutex made_mutex;
+std::deque<Made> made;
+
+std::shared_ptr<const std::vector<unsigned char>>
+made_before(const std::vector<unsigned char>& heic) {
+    const std::lock_guard lock(made_mutex);
+    for (const Made& photo : made)
+        if (photo.heic == heic)
+            return photo.jpeg;
+    return nullptr;
 }
 
-std::vector<unsigned char> heic_as_jpeg(const std::vector<unsigned char>& bytes) {
+void keep(const std::vector<unsigned char>& heic,
+          std::shared_ptr<const std::vector<unsigned char>> jpeg) {
+    const std::lock_guard lock(made_mutex);
+    made.push_front({heic, std::move(jpeg)});
+    if (made.size() > photos_kept)
+        made.pop_back();
+}
+
+std::vector<unsigned char> decoded_as_jpeg(const std::vector<unsigned char>& bytes) {
     std::unique_ptr<heif_context, HeifContextDrop> context(heif_context_alloc());
     if (!context)
         throw std::bad_alloc();
@@ -128,6 +151,20 @@ std::vector<unsigned char> heic_as_jpeg(const std::vector<unsigned char>& bytes)
     if (!rgb || width <= 0 || height <= 0)
         refuse("no picture");
     return jpeg_of(rgb, stride, width, height);
+}
+
+} // namespace
+
+bool is_heif(const std::vector<unsigned char>& bytes) {
+    return bytes.size() >= 12 && std::memcmp(bytes.data() + 4, "ftyp", 4) == 0;
+}
+
+std::vector<unsigned char> heic_as_jpeg(const std::vector<unsigned char>& bytes) {
+    if (auto jpeg = made_before(bytes))
+        return *jpeg;
+    auto jpeg = std::make_shared<const std::vector<unsigned char>>(decoded_as_jpeg(bytes));
+    keep(bytes, jpeg);
+    return *jpeg;
 }
 
 } // namespace lumarek
