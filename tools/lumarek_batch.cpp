@@ -51,7 +51,8 @@ const char* const help_call =
     "\n"
     "Nummeriert alle PDF-Dateien in ORDNER als Anhänge und schreibt die nummerierten\n"
     "Kopien nach ORDNER/PDF_Ausgabe. Die Dateien werden wie im Programmfenster in\n"
-    "natürlicher Reihenfolge nummeriert (Anhang 2 vor Anhang 10).\n"
+    "natürlicher Reihenfolge nummeriert (Anhang 2 vor Anhang 10). Bilder (JPEG, PNG,\n"
+    "TIFF, HEIC) werden Anhänge wie PDF-Dateien, jedes als PDF auf A4-Seiten.\n"
     "\n"
     "  --settings DATEI  Einstellungen aus einer JSON-Datei in der Form von settings.json\n";
 
@@ -384,7 +385,7 @@ int main(int argc, char** argv) {
 
     QStringList listed;
     try {
-        listed = list_pdf_names(folder);
+        listed = list_source_names(folder);
     } catch (const std::exception& error) {
         print(stderr, QString::fromUtf8(error.what()));
         return exit_usage;
@@ -396,7 +397,7 @@ int main(int argc, char** argv) {
         files = args.files;
     }
     if (files.isEmpty()) {
-        print(stderr, QStringLiteral("Keine PDF-Dateien in „%1“ gefunden.").arg(folder));
+        print(stderr, QStringLiteral("Keine PDF-Dateien oder Bilder in „%1“ gefunden.").arg(folder));
         return exit_some_failed;
     }
     QHash<QString, QString> passwords;

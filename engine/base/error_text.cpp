@@ -122,6 +122,8 @@ std::string error_text(Problem problem, const ErrorFacts& facts) {
     case Problem::StartRecognition:
         return "Die Texterkennung kann nicht gestartet werden: Die Pakete tesseract-ocr-deu "
                "und tesseract-ocr-osd fehlen.";
+    case Problem::ImageUnreadable:
+        return "Das Bild ist beschädigt und kann nicht gelesen werden.";
     case Problem::Unknown:
         break;
     }
@@ -147,6 +149,8 @@ ErrorKind usual_kind(Problem problem) {
         return ErrorKind::MissingCharacter;
     case Problem::LabelDoesNotFit:
         return ErrorKind::DoesNotFit;
+    case Problem::ImageUnreadable:
+        return ErrorKind::DamagedImage;
     default:
         return ErrorKind::General;
     }

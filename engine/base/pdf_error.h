@@ -20,6 +20,7 @@ enum class ErrorKind {
     NotWritable,      // a copy, a working copy or the output folder cannot be written
     MissingCharacter, // the label font lacks a character of the label
     DoesNotFit,       // the label does not fit on the page with these settings
+    DamagedImage,     // an image file (photo, scan) whose picture cannot be decoded
 };
 
 // What went wrong, as the sentence the user reads names it (error_text.h). Most name what
@@ -62,6 +63,7 @@ enum class Problem {
     CharacterMissing, // facts: character
     LabelDoesNotFit,
     StartRecognition,
+    ImageUnreadable,
     Unknown,
 };
 

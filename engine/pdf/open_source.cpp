@@ -1,6 +1,8 @@
 #include "engine/pdf/open_source.h"
 
+#include "engine/pdf/image_pages.h"
 #include "engine/pdf/own_labels.h"
+#include "engine/rules/pdf_listing.h"
 
 #include <QFile>
 
@@ -8,7 +10,13 @@ namespace lumarek {
 
 namespace {
 
+bool is_image(const SourceRef& source) {
+    return has_image_suffix(QString::fromStdString(source.path));
+}
+
 PdfDocument open_for(const SourceRef& source, SourceUse use) {
+    if (is_image(source))
+        return open_image(source.path);
     return use == SourceUse::Read ? open_pdf_to_read(source.path, source.password)
                                   : open_pdf(source.path, source.password);
 }
@@ -36,6 +44,7 @@ OpenedSource open_source(const SourceRef& source, SourceUse use, const std::stri
     // Read once the labels are out: an earlier label is no text layer of a scan.
     opened.findings = inspect_source(opened.doc);
     opened.findings.earlier_labels = opened.findings.earlier_labels || labels_removed;
+    opened.findings.image = is_image(source);
     opened.pages = count_pages(opened.doc);
     return opened;
 }

@@ -34,7 +34,8 @@ struct OpenedSource {
 // Opens the file for `use`. For Number, `copy_path` is where its copy goes: a signed file
 // opens as a working copy beside it that its save appends to, so that its signature stays
 // verifiable for what was signed; where that cannot be done it opens like any other. Its
-// copy is written without the password. Fails with the kind of the file's failure.
+// copy is written without the password. An image file (by its name's suffix) opens as the
+// pages open_image makes of it, for every use. Fails with the kind of the file's failure.
 OpenedSource open_source(const SourceRef& source, SourceUse use, const std::string& copy_path = {});
 
 // The open step of the preview: a new document holding only the page at `page_index` of

@@ -18,6 +18,8 @@ struct SourceFindings {
     bool earlier_labels = false;
     // Pages (from 0) that show images but no text: scans without a text layer.
     std::vector<int> pages_without_text;
+    // The file is an image (a photo, a scan saved as picture), made into pages when opened.
+    bool image = false;
 };
 
 SourceFindings inspect_source(PdfDocument& doc);

@@ -22,6 +22,15 @@ constexpr int few_words = 5;
 // Orientation is only trusted above this confidence of the orientation model.
 constexpr float sure_orientation = 2.0f;
 
+// Tesseract gives a smooth picture without any writing one "word" of blanks over the whole
+// page; it is no text.
+bool blank(const char* text) {
+    for (; *text; ++text)
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+            return false;
+    return true;
+}
+
 struct PixDrop {
     void operator()(Pix* pix) const { pixDestroy(&pix); }
 };
@@ -129,7 +138,7 @@ RecognisedPage TextRecogniser::recognise(const GreyImage& image, const PageRende
                 it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &line_top, &right, &line_bottom);
             }
             std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
-            if (!text || !*text.get())
+            if (!text || blank(text.get()))
                 continue;
             RecognisedWord word;
             word.text = text.get();

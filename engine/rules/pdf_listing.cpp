@@ -3,6 +3,7 @@
 #include "engine/rules/natural_key.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <filesystem>
 #include <stdexcept>
@@ -24,13 +25,9 @@ QString display_name(const fs::path& name) {
 #endif
 }
 
-} // namespace
+const char* const image_suffixes[] = {".jpg", ".jpeg", ".png", ".tif", ".tiff", ".heic"};
 
-bool has_pdf_suffix(const QString& name) {
-    return name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-}
-
-QStringList list_pdf_names(const QString& folder) {
+QStringList list_names(const QString& folder, bool (*wanted)(const QString&)) {
     const fs::path dir(folder.toStdU16String());
     std::error_code error;
     fs::directory_iterator it(dir, error);
@@ -38,7 +35,7 @@ QStringList list_pdf_names(const QString& folder) {
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const QString name = display_name(it->path().filename());
         std::error_code status_error;
-        if (has_pdf_suffix(name) && it->is_regular_file(status_error))
+        if (wanted(name) && it->is_regular_file(status_error))
             names.push_back(name);
     }
     if (error)
@@ -47,6 +44,51 @@ QStringList list_pdf_names(const QString& folder) {
                                      .toStdString());
     natural_sort(names);
     return names;
+}
+
+bool is_source_name(const QString& name) {
+    return has_pdf_suffix(name) || has_image_suffix(name);
+}
+
+} // namespace
+
+bool has_image_suffix(const QString& name) {
+    for (const char* suffix : image_suffixes)
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QStringList pdf_copy_names(const QStringList& names) {
+    QSet<QString> taken;
+    for (const QString& name : names)
+        if (!has_image_suffix(name))
+            taken.insert(name.toCaseFolded());
+    QStringList copies;
+    for (const QString& name : names) {
+        if (!has_image_suffix(name)) {
+            copies << name;
+            continue;
+        }
+        QString copy = name.left(name.lastIndexOf(u'.')) + QStringLiteral(".pdf");
+        if (taken.contains(copy.toCaseFolded()))
+            copy = name + QStringLiteral(".pdf");
+        taken.insert(copy.toCaseFolded());
+        copies << copy;
+    }
+    return copies;
+}
+
+QStringList list_source_names(const QString& folder) {
+    return list_names(folder, is_source_name);
+}
+
+bool has_pdf_suffix(const QString& name) {
+    return name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
+QStringList list_pdf_names(const QString& folder) {
+    return list_names(folder, has_pdf_suffix);
 }
 
 } // namespace lumarek

@@ -4,6 +4,7 @@
 #include "engine/outputs/run_outputs.h"
 #include "engine/rules/court_file_names.h"
 #include "engine/rules/numbering.h"
+#include "engine/rules/pdf_listing.h"
 #include "engine/run/file_pipeline.h"
 #include "engine/run/filing_hints.h"
 #include "engine/run/recognition_ahead.h"
@@ -414,12 +415,13 @@ class Run {
 } // namespace
 
 QStringList copy_names(const NumberingOptions& options, const QStringList& files) {
+    const QStringList pdf_names = pdf_copy_names(files);
     if (!options.court_file_names)
-        return files;
+        return pdf_names;
     std::vector<long long> numbers;
     for (qsizetype idx = 0; idx < files.size(); ++idx)
         numbers.push_back(attachment_number(options, idx));
-    return court_file_names(QString::fromStdString(options.prefix), numbers, files);
+    return court_file_names(QString::fromStdString(options.prefix), numbers, pdf_names);
 }
 
 bool all_written(const BatchResult& result) {

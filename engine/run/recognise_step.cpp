@@ -14,8 +14,12 @@ RecognitionOutcome add_recognised_text(PdfDocument& doc, const SourceFindings& f
     const RecognisedPages pages = lookup();
     for (int index : findings.pages_without_text) {
         const auto found = pages.find(index);
-        if (found == pages.end() || found->second.words.empty())
+        if (found == pages.end())
             continue;
+        if (found->second.words.empty()) {
+            outcome.wordless.push_back(index);
+            continue;
+        }
         PdfPage page = page_at(doc, index);
         add_text_layer(page, found->second);
         outcome.recognised.push_back(index);

@@ -19,6 +19,7 @@ using RecognitionLookup = std::function<RecognisedPages()>;
 struct RecognitionOutcome {
     std::vector<int> recognised; // pages (from 0) that got a text layer
     std::vector<int> unsure;     // of those, the ones whose reading may be poor
+    std::vector<int> wordless;   // pages read without a word found: a photo, a drawing
 };
 
 // The recognise step: gives each page of the file without text of its own (as its

@@ -5,8 +5,13 @@
 namespace lumarek {
 
 SourceFindings after_recognition(SourceFindings findings, const RecognitionOutcome& outcome) {
+    // A photo is no page whose text is missing: where recognition read no word on an
+    // image's page, there is nothing to search for.
     std::erase_if(findings.pages_without_text, [&](int page) {
-        return std::binary_search(outcome.recognised.begin(), outcome.recognised.end(), page);
+        const auto in = [page](const std::vector<int>& pages) {
+            return std::binary_search(pages.begin(), pages.end(), page);
+        };
+        return in(outcome.recognised) || (findings.image && in(outcome.wordless));
     });
     return findings;
 }

@@ -159,7 +159,7 @@ class CliTest : public QObject {
         write_file(folder.filePath("notiz.txt"), "keine Anlage");
         const Run run = batch({folder.path()});
         QCOMPARE(run.exit_code, 1);
-        QVERIFY(run.err.startsWith("Keine PDF-Dateien in "));
+        QVERIFY(run.err.startsWith("Keine PDF-Dateien oder Bilder in "));
     }
 
     // A failed file is named as such in the progress, and the run ends with the window's
@@ -638,6 +638,44 @@ class CliTest : public QObject {
 
     // The window's order and defaults: natural order, start 1, bottom right, 10 pt,
     // margins of 8.5 mm; millimetre margins are turned into points as the form does.
+    // A case folder of a letter, a photo, a fax scan and a damaged picture: one run, one
+    // order, the copies PDFs under the court names, the damaged one named with its kind.
+    void images_are_numbered_with_the_pdfs() {
+        for (const char* tool : {"convert", "exiftool"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                QSKIP("ImageMagick and exiftool are needed to make the pictures");
+        QTemporaryDir folder;
+        const auto in = [&](const QString& name) { return folder.filePath(name); };
+        write_fixture(in("1 Brief.pdf"), one_page(text_page("Brief")));
+        QCOMPARE(
+            run_tool("convert", {"-size", "1200x800", "plasma:", in("2 Foto Küche.jpg")}).exit_code,
+            0);
+        QCOMPARE(run_tool("exiftool", {"-q", "-overwrite_original", "-Orientation=6", "-n",
+                                       in("2 Foto Küche.jpg")})
+                     .exit_code,
+                 0);
+        QCOMPARE(run_tool("convert",
+                          {"-size", "1728x2200", "xc:white", "xc:white", "-units", "PixelsPerInch",
+                           "-density", "200", "-compress", "Group4", in("3 Fax.TIF")})
+                     .exit_code,
+                 0);
+        write_file(in("4 Bildschirm.png"), "kein Bild");
+
+        const Run run = batch({folder.path(), "--prefix", "Anlage", "--erv-names", "--merge"});
+        QCOMPARE(run.exit_code, 1);
+        QCOMPARE(run.out.split('\n').mid(0, 4),
+                 (QStringList{"[1/4] Bearbeitet: 1 Brief.pdf", "[2/4] Bearbeitet: 2 Foto Küche.jpg",
+                              "[3/4] Bearbeitet: 3 Fax.TIF", "[4/4] Fehler: 4 Bildschirm.png"}));
+        QVERIFY(run.err.contains("Fehler: 4 Bildschirm.png: Das Bild ist beschädigt und kann "
+                                 "nicht gelesen werden."));
+        const QString out = folder.filePath("PDF_Ausgabe/");
+        QCOMPARE(text_on_page(out + "Anlage_2_2_Foto_Küche.pdf", 0), QString("Anlage 2"));
+        QCOMPARE(poppler_page_count(out + "Anlage_3_3_Fax.pdf"), 2);
+        const QString merged = out + "Alle_Anhänge_nummeriert.pdf";
+        QCOMPARE(poppler_page_count(merged), 4);
+        QCOMPARE(text_on_page(merged, 3), QString("Anlage 3"));
+    }
+
     void numbers_the_folder_like_the_window() {
         write_fixture(path("Anhang 10.pdf"), one_page(text_page("zehn")));
         write_fixture(path("Anhang 2.PDF"), one_page(text_page("zwei")));

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 using lumarek::list_pdf_names;
+using lumarek::list_source_names;
+using lumarek::pdf_copy_names;
 
 class PdfListingTest : public QObject {
     Q_OBJECT
@@ -34,6 +36,36 @@ class PdfListingTest : public QObject {
         fclose(file);
         QFile(dir.filePath("a.pdf")).open(QIODevice::WriteOnly);
         QCOMPARE(list_pdf_names(dir.path()).size(), 2);
+    }
+
+    // Images join the PDFs in one natural order; other pictures and files stay out.
+    void sources_take_images_case_blind() {
+        QTemporaryDir dir;
+        for (const char* name : {"Foto 10.JPG", "Foto 9.jpeg", "Scan.Tiff", "a.tif", "Handy.HEIC",
+                                 "b.pdf", "Bild.png", "Grafik.gif", "notiz.txt", "x.jpg.txt"})
+            QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+        QDir(dir.path()).mkdir("Ordner.jpg");
+        QCOMPARE(list_source_names(dir.path()),
+                 (QStringList{"a.tif", "b.pdf", "Bild.png", "Foto 9.jpeg", "Foto 10.JPG",
+                              "Handy.HEIC", "Scan.Tiff"}));
+        QCOMPARE(list_pdf_names(dir.path()), QStringList{"b.pdf"});
+    }
+
+    void copies_of_images_are_pdfs_named_like_them_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("copies");
+        QTest::newRow("photo") << QStringList{"Foto Wasserschaden Küche.jpg", "Brief.pdf"}
+                               << QStringList{"Foto Wasserschaden Küche.pdf", "Brief.pdf"};
+        QTest::newRow("suffix in capitals") << QStringList{"SCAN.TIFF"} << QStringList{"SCAN.pdf"};
+        QTest::newRow("a PDF has the name")
+            << QStringList{"Foto.jpg", "foto.PDF"} << QStringList{"Foto.jpg.pdf", "foto.PDF"};
+        QTest::newRow("two images of one name")
+            << QStringList{"Foto.heic", "Foto.jpg"} << QStringList{"Foto.pdf", "Foto.jpg.pdf"};
+    }
+    void copies_of_images_are_pdfs_named_like_them() {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, copies);
+        QCOMPARE(pdf_copy_names(names), copies);
     }
 
     void unreadable_folder_throws() {

@@ -260,6 +260,31 @@ class TextRecognitionTest : public QObject {
         QVERIFY(!has_kind(recognised_run, HintKind::PagesWithoutText));
     }
 
+    // A letter scanned to TIFF is read like a scanned PDF; a photo where nothing is read
+    // is no page that lacks its text, and gets no hint saying so.
+    void images_are_read_like_scans() {
+        const QString folder = work("bilder");
+        QDir().mkpath(folder);
+        QCOMPARE(run_tool("convert", {work("scan.png"), "-compress", "LZW",
+                                      QDir(folder).filePath("Brief.tif")})
+                     .exit_code,
+                 0);
+        QCOMPARE(run_tool("convert",
+                          {"-size", "1200x900", "gradient:skyblue-darkgreen", "-fill", "orange",
+                           "-draw", "circle 600,450 600,650", QDir(folder).filePath("Foto.jpg")})
+                     .exit_code,
+                 0);
+        BatchCallbacks callbacks;
+        callbacks.text_cache = work("cache");
+        const BatchResult result = run_batch(
+            {folder, {"Brief.tif", "Foto.jpg"}, numbering_of(run_settings(true))}, callbacks);
+        QVERIFY(error_lines(result).isEmpty());
+        QVERIFY(has(result, {.kind = HintKind::TextRecognised, .file = "Brief.tif", .pages = {0}}));
+        QVERIFY(!has_kind(result, HintKind::PagesWithoutText));
+        QVERIFY(text_on_page(QDir(folder).filePath("PDF_Ausgabe/Brief.pdf"), 0)
+                    .contains(QStringLiteral("Klägerin")));
+    }
+
     // The merged file carries the text layers.
     void merged_file_carries_the_text() {
         const QString merged = copy(QString::fromUtf8(merged_file_name));

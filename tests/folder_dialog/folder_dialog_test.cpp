@@ -171,7 +171,7 @@ class FolderDialogTest : public QObject {
         QCOMPARE(dialog.selected(), QString());
         QCOMPARE(dialog.hpos(), -1);
         QCOMPARE(widget<QLabel>(dialog, "infoLabel")->text(),
-                 QStringLiteral("Keine PDF-Dateien in diesem Ordner"));
+                 QStringLiteral("Keine PDF-Dateien oder Bilder in diesem Ordner"));
         QVERIFY(!widget<QPushButton>(dialog, "accent")->isEnabled());
         dialog.go_up();
         QCOMPARE(dialog.selected(), QString());
@@ -199,9 +199,17 @@ class FolderDialogTest : public QObject {
             << FileSpecs{{"SCAN.PDF", 100}, {"Brief.Pdf", 100}} << QStringList{"x.pdf"}
             << QStringList{"Brief.Pdf", "SCAN.PDF"} << QStringList{"1 KB", "1 KB"}
             << "2 PDF-Dateien gefunden";
+        QTest::newRow("photos and scans beside PDFs")
+            << FileSpecs{{"Foto 10.JPG", 100},
+                         {"Foto 9.heic", 100},
+                         {"Scan.tiff", 100},
+                         {"b.pdf", 100},
+                         {"Logo.gif", 100}}
+            << QStringList() << QStringList{"b.pdf", "Foto 9.heic", "Foto 10.JPG", "Scan.tiff"}
+            << QStringList{"1 KB", "1 KB", "1 KB", "1 KB"} << "4 PDF-Dateien gefunden";
         QTest::newRow("none") << FileSpecs{{"readme.txt", 10}, {"pdf", 10}} << QStringList{"x.pdf"}
                               << QStringList() << QStringList()
-                              << "Keine PDF-Dateien in diesem Ordner";
+                              << "Keine PDF-Dateien oder Bilder in diesem Ordner";
     }
     void pdf_listing() {
         QFETCH(FileSpecs, files);
@@ -393,7 +401,7 @@ class FolderDialogTest : public QObject {
         const QModelIndex leer = model->index(QDir(parent).filePath(QStringLiteral("Leer")));
         QTRY_COMPARE(tree->currentIndex(), akte); // the dialog's own mark
         QTRY_VERIFY(tree->visualRect(leer).isValid());
-        QCOMPARE(info->text(), QStringLiteral("Keine PDF-Dateien in diesem Ordner"));
+        QCOMPARE(info->text(), QStringLiteral("Keine PDF-Dateien oder Bilder in diesem Ordner"));
         QVERIFY(!accept->isEnabled());
 
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(akte).center());
@@ -401,7 +409,7 @@ class FolderDialogTest : public QObject {
         QCOMPARE(info->text(), QStringLiteral("2 PDF-Dateien in „Akte“ gefunden"));
         QCOMPARE(dialog.selected(), parent); // still shown, not opened
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(leer).center());
-        QCOMPARE(info->text(), QStringLiteral("Keine PDF-Dateien in „Leer“"));
+        QCOMPARE(info->text(), QStringLiteral("Keine PDF-Dateien oder Bilder in „Leer“"));
         QVERIFY(!accept->isEnabled());
         QTest::keyClick(tree, Qt::Key_Up);
         QVERIFY(accept->isEnabled());
@@ -559,7 +567,7 @@ class FolderDialogTest : public QObject {
         dialog.refresh_pdfs();
         QCOMPARE(widget<QTableWidget>(dialog, "pdfTable")->rowCount(), 0);
         QCOMPARE(widget<QLabel>(dialog, "infoLabel")->text(),
-                 QStringLiteral("Keine PDF-Dateien in diesem Ordner"));
+                 QStringLiteral("Keine PDF-Dateien oder Bilder in diesem Ordner"));
         QVERIFY(!widget<QPushButton>(dialog, "accent")->isEnabled());
         dialog.go_up();
         QCOMPARE(dialog.selected(), work.filePath("vanish"));

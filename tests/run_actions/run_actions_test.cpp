@@ -758,6 +758,39 @@ class RunActionsTest : public QObject {
         QVERIFY(list->item(1)->toolTip().isEmpty());
     }
 
+    // Photos and scans are listed, previewed and numbered as the command line does them;
+    // a damaged picture is marked and named with its own sentence.
+    void images_are_listed_previewed_and_numbered() {
+        const QString folder = make_folder("src", {"a.pdf"});
+        const auto in = [&](const QString& name) { return QDir(folder).filePath(name); };
+        QCOMPARE(run_tool("convert", {"-size", "900x600", "plasma:", in("Foto.JPG")}).exit_code, 0);
+        QCOMPARE(run_tool("convert", {"-size", "1728x2200", "xc:white", "xc:white", "-compress",
+                                      "Group4", in("Scan.tif")})
+                     .exit_code,
+                 0);
+        write_file(in("kaputt.png"), "kein Bild");
+        auto w = window_over(folder);
+        auto* list = child<QListWidget>(*w, "list");
+        QCOMPARE(rows(*w),
+                 (QStringList{"1:   a.pdf", "2:   Foto.JPG", "3:   kaputt.png", "4:   Scan.tif"}));
+        QTRY_VERIFY(!list->item(2)->toolTip().isEmpty());
+        QVERIFY2(list->item(2)->toolTip().contains(
+                     "Das Bild ist beschädigt und kann nicht gelesen werden."),
+                 qPrintable(list->item(2)->toolTip()));
+        auto* page = child<QComboBox>(*w, "page_select");
+        QTRY_COMPARE(page->count(), 4);
+        QCOMPARE(page->itemText(3), QString("Scan.pdf · Seite 2 · Anhang 4 (4/4)"));
+
+        child<QLineEdit>(*w, "prefix")->setText("Anlage");
+        run_to_the_end(*w);
+        QCOMPARE(answers->criticals.size(), 1);
+        QVERIFY2(answers->criticals[0].contains(
+                     "kaputt.png: Das Bild ist beschädigt und kann nicht gelesen werden."),
+                 qPrintable(answers->criticals[0]));
+        QCOMPARE(text_on_page(path("src/PDF_Ausgabe/Foto.pdf"), 0), QString("Anlage 2"));
+        QCOMPARE(text_on_page(path("src/PDF_Ausgabe/Scan.pdf"), 1), QString("Anlage 4"));
+    }
+
     // What the list's marks are made of carries the kind of failure, for what the list may
     // offer one day: a password prompt, a repair. A file gone since the listing is named as
     // gone.
@@ -1210,7 +1243,7 @@ class RunActionsTest : public QObject {
         });
         w->choose();
         QCOMPARE(rows(*w), QStringList());
-        QTRY_COMPARE(image->text(), QString("Keine PDF-Dateien in diesem Ordner."));
+        QTRY_COMPARE(image->text(), QString("Keine PDF-Dateien oder Bilder in diesem Ordner."));
         QVERIFY(image->pixmap().isNull());
         QCOMPARE(pages->count(), 0);
     }

@@ -76,7 +76,7 @@ QString found_text(qsizetype count, const QString& marked) {
     const QString where = marked.isEmpty() ? QStringLiteral("in diesem Ordner")
                                            : QStringLiteral("in „%1“").arg(marked);
     if (count == 0)
-        return QStringLiteral("Keine PDF-Dateien ") + where;
+        return QStringLiteral("Keine PDF-Dateien oder Bilder ") + where;
     return QStringLiteral("%1 PDF-Datei%2 %3 gefunden")
         .arg(count)
         .arg(count == 1 ? QString() : QStringLiteral("en"))
@@ -418,7 +418,7 @@ void FolderDialog::refresh_pdfs() {
     QStringList names;
     if (!judged.isEmpty()) {
         try {
-            names = list_pdf_names(judged);
+            names = list_source_names(judged);
         } catch (const std::runtime_error&) {
             // A folder that cannot be read (or has gone) simply holds no PDFs here.
             names.clear();

@@ -167,7 +167,7 @@ AttachmentList::AttachmentList(SourceSet* sources, int start_no, QWidget* parent
 }
 
 void AttachmentList::load_folder(const QString& chosen) {
-    QStringList names = list_pdf_names(chosen);
+    QStringList names = list_source_names(chosen);
     folder = chosen;
     arrived.clear();
     sources->take(folder, names);
@@ -251,7 +251,7 @@ void AttachmentList::follow_folder() {
         return;
     QStringList listed;
     try {
-        listed = list_pdf_names(folder);
+        listed = list_source_names(folder);
     } catch (const std::exception&) {
         return; // the folder is gone: its files stay marked as not found
     }

@@ -233,7 +233,7 @@ void PreviewPane::show_listing() {
     const std::optional<Place> place = std::exchange(wanted_place, std::nullopt);
     const std::optional<int> asked = std::exchange(wanted_index, std::nullopt);
     if (files.isEmpty())
-        show_text("Keine PDF-Dateien in diesem Ordner.");
+        show_text("Keine PDF-Dateien oder Bilder in diesem Ordner.");
     else if (pages.empty())
         show_text("Es konnte keine PDF-Seite geladen werden.");
     else if (asked)

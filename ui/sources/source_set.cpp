@@ -35,7 +35,7 @@ std::shared_ptr<const SourceSet::Table> learn_facts(const QString& folder, QStri
                                                     const QHash<QString, QString>& passwords,
                                                     const std::atomic_bool& stop) {
     try {
-        for (const QString& name : list_pdf_names(folder))
+        for (const QString& name : list_source_names(folder))
             if (!names.contains(name))
                 names << name;
     } catch (const std::exception&) {

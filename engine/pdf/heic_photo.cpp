@@ -1,0 +1,170 @@
+#include "engine/pdf/heic_photo.h"
+
+#include "engine/base/pdf_error.h"
+
+#include <libheif/heif.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
+
+namespace lumarek {
+
+namespace {
+
+// Visually lossless for photos; lower settings show blocks in skies and walls.
+constexpr int jpeg_quality = 92;
+
+struct HeifContextDrop {
+    void operator()(heif_context* ctx) const { heif_context_free(ctx); }
+};
+struct HeifHandleDrop {
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct HeifImageDrop {
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+
+[[noreturn]] void refuse(const char* detail) {
+    throw PdfError(Problem::ImageUnreadable, {}, detail ? detail : "");
+}
+
+// libjpeg reports errors by calling error_exit, which must not return: it jumps back
+// to the encoder below, which holds no C++ objects.
+struct JpegFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jump_back(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1);
+}
+
+struct JpegJob {
+    jpeg_compress_struct info;
+    JpegFailure failure;
+    unsigned char* out;
+    unsigned long size;
+};
+
+// Plain C: every object it touches after setjmp lives in `job`, on the heap.
+bool encode_rgb(JpegJob* job, const unsigned char* rgb, int stride, int width, int height) {
+    job->info.err = jpeg_std_error(&job->failure.manager);
+    job->failure.manager.error_exit = jump_back;
+    if (setjmp(job->failure.jump)) {
+        jpeg_destroy_compress(&job->info);
+        return false;
+    }
+    jpeg_create_compress(&job->info);
+    jpeg_mem_dest(&job->info, &job->out, &job->size);
+    job->info.image_width = JDIMENSION(width);
+    job->info.image_height = JDIMENSION(height);
+    job->info.input_components = 3;
+    job->info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&job->info);
+    jpeg_set_quality(&job->info, jpeg_quality, TRUE);
+    jpeg_start_compress(&job->info, TRUE);
+    while (job->info.next_scanline < job->info.image_height) {
+        JSAMPROW row =
+            const_cast<JSAMPROW>(rgb + std::size_t(job->info.next_scanline) * std::size_t(stride));
+        jpeg_write_scanlines(&job->info, &row, 1);
+    }
+    jpeg_finish_compress(&job->info);
+    jpeg_destroy_compress(&job->info);
+    return true;
+}
+
+std::vector<unsigned char> jpeg_of(const unsigned char* rgb, int stride, int width, int height) {
+    auto job = static_cast<JpegJob*>(std::calloc(1, sizeof(JpegJob)));
+    if (!job)
+        throw std::bad_alloc();
+    const bool encoded = encode_rgb(job, rgb, stride, width, height);
+    std::vector<unsigned char> bytes;
+    if (encoded)
+        bytes.assign(job->out, job->out + job->size);
+    std::free(job->out);
+    std::free(job);
+    if (!encoded)
+        refuse("JPEG encoding failed");
+    return bytes;
+}
+
+struct Made {
+    std::vector<unsigned char> heic;
+    std::shared_ptr<const std::vector<unsigned char>> jpeg;
+};
+
+// Compared by their bytes, so that a photo replaced under the same name is made again.
+constexpr std::size_t photos_kept = 3;
+std::mutex made_mutex;
+std::deque<Made> made;
+
+std::shared_ptr<const std::vector<unsigned char>>
+made_before(const std::vector<unsigned char>& heic) {
+    const std::lock_guard lock(made_mutex);
+    for (const Made& photo : made)
+        if (photo.heic == heic)
+            return photo.jpeg;
+    return nullptr;
+}
+
+void keep(const std::vector<unsigned char>& heic,
+          std::shared_ptr<const std::vector<unsigned char>> jpeg) {
+    const std::lock_guard lock(made_mutex);
+    made.push_front({heic, std::move(jpeg)});
+    if (made.size() > photos_kept)
+        made.pop_back();
+}
+
+std::vector<unsigned char> decoded_as_jpeg(const std::vector<unsigned char>& bytes) {
+    std::unique_ptr<heif_context, HeifContextDrop> context(heif_context_alloc());
+    if (!context)
+        throw std::bad_alloc();
+    heif_error error = heif_context_read_from_memory_without_copy(context.get(), bytes.data(),
+                                                                  bytes.size(), nullptr);
+    if (error.code != heif_error_Ok)
+        refuse(error.message);
+    heif_image_handle* raw_handle = nullptr;
+    error = heif_context_get_primary_image_handle(context.get(), &raw_handle);
+    std::unique_ptr<heif_image_handle, HeifHandleDrop> handle(raw_handle);
+    if (error.code != heif_error_Ok)
+        refuse(error.message);
+    heif_image* raw_image = nullptr;
+    // Without options libheif applies the photo's turn and mirror.
+    error = heif_decode_image(handle.get(), &raw_image, heif_colorspace_RGB,
+                              heif_chroma_interleaved_RGB, nullptr);
+    std::unique_ptr<heif_image, HeifImageDrop> image(raw_image);
+    if (error.code != heif_error_Ok)
+        refuse(error.message);
+    int stride = 0;
+    const uint8_t* rgb =
+        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (!rgb || width <= 0 || height <= 0)
+        refuse("no picture");
+    return jpeg_of(rgb, stride, width, height);
+}
+
+} // namespace
+
+bool is_heif(const std::vector<unsigned char>& bytes) {
+    return bytes.size() >= 12 && std::memcmp(bytes.data() + 4, "ftyp", 4) == 0;
+}
+
+std::vector<unsigned char> heic_as_jpeg(const std::vector<unsigned char>& bytes) {
+    if (auto jpeg = made_before(bytes))
+        return *jpeg;
+    auto jpeg = std::make_shared<const std::vector<unsigned char>>(decoded_as_jpeg(bytes));
+    keep(bytes, jpeg);
+    return *jpeg;
+}
+
+} // namespace lumarek
