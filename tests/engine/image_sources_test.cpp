@@ -128,7 +128,7 @@ class ImageSourcesTest : public QObject {
             make("convert", {"-size", "640x400", "gradient:white-navy", "-depth", "8", "-fill",
                              "red", "-draw", "circle 320,200 320,260", file("Bildschirm.png")}));
         QVERIFY(make("convert", {"-size", "600x400", "plasma:", file("Handy.heic")}));
-        write_file(file("kaputt.jpg"), QByteArray("\xFF\xD8\xFF\xE0 kein Bild", 16));
+        write_file(file("kaputt.jpg"), QByteArray("\xFF\xD8\xFF\xE0 kein Bild"));
 
         const QStringList files = {"Bildschirm.png",
                                    "Foto Orientierung 1.jpg",
