@@ -35,6 +35,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
 # models, and a font for the window where the desktop brings none.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "ca-certificates, qt6-translations-l10n, tesseract-ocr-deu, tesseract-ocr-osd")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# Office documents are converted by LibreOffice where it is installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, libreoffice-writer-nogui")
 
 include(CPack)

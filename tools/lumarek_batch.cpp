@@ -53,6 +53,7 @@ const char* const help_call =
     "Kopien nach ORDNER/PDF_Ausgabe. Die Dateien werden wie im Programmfenster in\n"
     "natürlicher Reihenfolge nummeriert (Anhang 2 vor Anhang 10). Bilder (JPEG, PNG,\n"
     "TIFF, HEIC) werden Anhänge wie PDF-Dateien, jedes als PDF auf A4-Seiten.\n"
+    "Office-Dokumente (DOCX, DOC, ODT, RTF) wandelt LibreOffice vorher in PDF um.\n"
     "\n"
     "  --settings DATEI  Einstellungen aus einer JSON-Datei in der Form von settings.json\n";
 
@@ -244,6 +245,12 @@ class ProgressOutput {
         show(recognition_status(done, total_pages, name, clock.elapsed()));
     }
 
+    // Office documents are converted before the first file is numbered.
+    void document_converted(int done, int documents) {
+        std::lock_guard lock(mutex);
+        show(QStringLiteral("Umgewandelt: %1 von %2 Office-Dokumenten").arg(done).arg(documents));
+    }
+
     void finish() {
         std::lock_guard lock(mutex);
         if (line_open)
@@ -397,7 +404,8 @@ int main(int argc, char** argv) {
         files = args.files;
     }
     if (files.isEmpty()) {
-        print(stderr, QStringLiteral("Keine PDF-Dateien oder Bilder in „%1“ gefunden.").arg(folder));
+        print(stderr,
+              QStringLiteral("Keine PDF-Dateien oder Bilder in „%1“ gefunden.").arg(folder));
         return exit_some_failed;
     }
     QHash<QString, QString> passwords;
@@ -434,6 +442,9 @@ int main(int argc, char** argv) {
     ProgressOutput progress(int(files.size()));
     BatchCallbacks callbacks;
     callbacks.failed = [&](const QString&) { progress.file_failed(); };
+    callbacks.conversion_progress = [&](int done, int documents) {
+        progress.document_converted(done, documents);
+    };
     callbacks.progress = [&](int handled, const QString& name) {
         progress.file_handled(handled, name);
     };

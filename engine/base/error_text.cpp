@@ -124,6 +124,10 @@ std::string error_text(Problem problem, const ErrorFacts& facts) {
                "und tesseract-ocr-osd fehlen.";
     case Problem::ImageUnreadable:
         return "Das Bild ist beschädigt und kann nicht gelesen werden.";
+    case Problem::ConverterMissing:
+        return "Zum Umwandeln wird LibreOffice benötigt (Paket libreoffice-writer-nogui).";
+    case Problem::ConversionFailed:
+        return "Das Dokument konnte nicht in PDF umgewandelt werden.";
     case Problem::Unknown:
         break;
     }
@@ -151,6 +155,10 @@ ErrorKind usual_kind(Problem problem) {
         return ErrorKind::DoesNotFit;
     case Problem::ImageUnreadable:
         return ErrorKind::DamagedImage;
+    case Problem::ConverterMissing:
+        return ErrorKind::NeedsConverter;
+    case Problem::ConversionFailed:
+        return ErrorKind::Damaged;
     default:
         return ErrorKind::General;
     }

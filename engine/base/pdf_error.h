@@ -21,6 +21,7 @@ enum class ErrorKind {
     MissingCharacter, // the label font lacks a character of the label
     DoesNotFit,       // the label does not fit on the page with these settings
     DamagedImage,     // an image file (photo, scan) whose picture cannot be decoded
+    NeedsConverter,   // an office document, and no LibreOffice to convert it
 };
 
 // What went wrong, as the sentence the user reads names it (error_text.h). Most name what
@@ -64,6 +65,8 @@ enum class Problem {
     LabelDoesNotFit,
     StartRecognition,
     ImageUnreadable,
+    ConverterMissing,
+    ConversionFailed,
     Unknown,
 };
 

@@ -1,5 +1,6 @@
 #include "engine/pdf/open_source.h"
 
+#include "engine/office/office_conversion.h"
 #include "engine/pdf/image_pages.h"
 #include "engine/pdf/own_labels.h"
 #include "engine/rules/pdf_listing.h"
@@ -17,6 +18,8 @@ bool is_image(const SourceRef& source) {
 PdfDocument open_for(const SourceRef& source, SourceUse use) {
     if (is_image(source))
         return open_image(source.path);
+    if (has_office_suffix(QString::fromStdString(source.path)))
+        return open_pdf(converted_pdf(source.path));
     return use == SourceUse::Read ? open_pdf_to_read(source.path, source.password)
                                   : open_pdf(source.path, source.password);
 }

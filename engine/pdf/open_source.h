@@ -35,7 +35,8 @@ struct OpenedSource {
 // opens as a working copy beside it that its save appends to, so that its signature stays
 // verifiable for what was signed; where that cannot be done it opens like any other. Its
 // copy is written without the password. An image file (by its name's suffix) opens as the
-// pages open_image makes of it, for every use. Fails with the kind of the file's failure.
+// pages open_image makes of it, for every use; an office document as the PDF LibreOffice
+// made of it (office_conversion.h). Fails with the kind of the file's failure.
 OpenedSource open_source(const SourceRef& source, SourceUse use, const std::string& copy_path = {});
 
 // The open step of the preview: a new document holding only the page at `page_index` of

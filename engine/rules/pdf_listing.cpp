@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -26,6 +28,18 @@ QString display_name(const fs::path& name) {
 }
 
 const char* const image_suffixes[] = {".jpg", ".jpeg", ".png", ".tif", ".tiff", ".heic"};
+const char* const office_suffixes[] = {".docx", ".doc", ".odt", ".rtf"};
+
+bool has_suffix_of(const QString& name, const char* const* begin, const char* const* end) {
+    return std::any_of(begin, end, [&](const char* suffix) {
+        return name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
+    });
+}
+
+// An image or an office document: its copy is a PDF under a name of its own.
+bool becomes_pdf(const QString& name) {
+    return has_image_suffix(name) || has_office_suffix(name);
+}
 
 QStringList list_names(const QString& folder, bool (*wanted)(const QString&)) {
     const fs::path dir(folder.toStdU16String());
@@ -47,26 +61,27 @@ QStringList list_names(const QString& folder, bool (*wanted)(const QString&)) {
 }
 
 bool is_source_name(const QString& name) {
-    return has_pdf_suffix(name) || has_image_suffix(name);
+    return has_pdf_suffix(name) || becomes_pdf(name);
 }
 
 } // namespace
 
 bool has_image_suffix(const QString& name) {
-    for (const char* suffix : image_suffixes)
-        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
-            return true;
-    return false;
+    return has_suffix_of(name, std::begin(image_suffixes), std::end(image_suffixes));
+}
+
+bool has_office_suffix(const QString& name) {
+    return has_suffix_of(name, std::begin(office_suffixes), std::end(office_suffixes));
 }
 
 QStringList pdf_copy_names(const QStringList& names) {
     QSet<QString> taken;
     for (const QString& name : names)
-        if (!has_image_suffix(name))
+        if (!becomes_pdf(name))
             taken.insert(name.toCaseFolded());
     QStringList copies;
     for (const QString& name : names) {
-        if (!has_image_suffix(name)) {
+        if (!becomes_pdf(name)) {
             copies << name;
             continue;
         }

@@ -1,6 +1,7 @@
 #include "engine/run/batch_run.h"
 
 #include "engine/cover/survey_ahead.h"
+#include "engine/office/office_conversion.h"
 #include "engine/outputs/run_outputs.h"
 #include "engine/rules/court_file_names.h"
 #include "engine/rules/numbering.h"
@@ -441,7 +442,34 @@ QStringList error_lines(const BatchResult& result) {
 }
 
 BatchResult run_batch(const BatchJob& job, const BatchCallbacks& callbacks) {
-    return Run(job, callbacks).result();
+    QStringList office;
+    for (const QString& name : job.files)
+        if (has_office_suffix(name))
+            office << name;
+    if (office.isEmpty())
+        return Run(job, callbacks).result();
+    if (office_converter_available()) {
+        std::vector<std::string> paths;
+        for (const QString& name : office)
+            paths.push_back(path_in(job.src, name));
+        convert_office_documents(paths, callbacks.conversion_progress, callbacks.stop);
+        return Run(job, callbacks).result();
+    }
+    BatchJob kept = job;
+    kept.files.removeIf([](const QString& name) { return has_office_suffix(name); });
+    BatchCallbacks without = callbacks;
+    without.made_surveys = {}; // made for the files by their places in the whole list
+    BatchResult result = Run(kept, without).result();
+    std::vector<FileOutcome> outcomes;
+    auto run_file = result.files.begin();
+    for (const QString& name : job.files)
+        if (has_office_suffix(name))
+            outcomes.push_back({.name = name, .status = FileOutcome::NotReached});
+        else
+            outcomes.push_back(std::move(*run_file++));
+    result.files = std::move(outcomes);
+    result.hints.push_back({.kind = HintKind::OfficeLeftOut, .names = office});
+    return result;
 }
 
 } // namespace lumarek

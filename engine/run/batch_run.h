@@ -45,6 +45,9 @@ struct BatchCallbacks {
     // Asked before a file is surveyed for labels over content; what it gives is taken as
     // the file's survey. It must hold for the job's files and options (see same_labels).
     MadeSurveys made_surveys;
+    // While office documents are converted, before the first file is numbered: documents
+    // done and documents to convert in all. Not called where all were converted before.
+    std::function<void(int done, int total)> conversion_progress = {};
     // Where text recognition keeps the pages it read, for later runs (see PageTextCache);
     // empty: nowhere.
     QString text_cache;
@@ -67,8 +70,10 @@ struct FileOutcome {
 };
 
 struct BatchResult {
-    QString out;                       // the output folder
-    std::vector<FileOutcome> files;    // one for each file of the job, in list order
+    QString out; // the output folder
+    // One for each file of the job, in list order; an office document left out for want of
+    // LibreOffice is NotReached, with no place.
+    std::vector<FileOutcome> files;
     std::vector<OutputFailure> failed; // outputs besides the copies that were not written
     Hints hints;                       // notes on numbered files and the set, no failures
     bool stopped = false;
@@ -87,6 +92,8 @@ QStringList error_lines(const BatchResult& result);
 QStringList copy_names(const NumberingOptions& options, const QStringList& files);
 
 // Numbers the files into `src`/PDF_Ausgabe. Never throws: every failure is an error line.
+// Office documents are converted first, all at once; without LibreOffice they are left out
+// with a hint.
 BatchResult run_batch(const BatchJob& job, const BatchCallbacks& callbacks = {});
 
 } // namespace lumarek

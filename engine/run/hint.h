@@ -40,6 +40,7 @@ enum class HintKind {
     RecognitionNotStarted, // `detail`: why, as the error says it
     OlderFiles,            // `names`: PDFs in the output folder this run did not write
     OlderFilesMoved,       // `names`: such PDFs moved to the trash before the run
+    OfficeLeftOut,         // `names`: office documents, as no LibreOffice converts them
 };
 
 // A note that is no failure: its kind and the facts its sentence is made from.

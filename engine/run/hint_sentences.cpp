@@ -152,6 +152,10 @@ QString text_of(const Hint& hint, Audience audience, bool brief = false) {
         return older_files_text(hint.names, audience);
     case HintKind::OlderFilesMoved:
         return moved_files_text(hint.names, brief);
+    case HintKind::OfficeLeftOut:
+        return QStringLiteral("Nicht nummeriert: %1. Zum Umwandeln wird LibreOffice benötigt "
+                              "(Paket libreoffice-writer-nogui).")
+            .arg(hint.names.join(QStringLiteral(", ")));
     }
     return {};
 }

@@ -676,6 +676,44 @@ class CliTest : public QObject {
         QCOMPARE(text_on_page(merged, 3), QString("Anlage 3"));
     }
 
+    // Converted with progress and kept: the second run converts nothing. Without LibreOffice
+    // on the PATH the document is left out with the hint, the PDF numbered.
+    void office_documents() {
+        QTemporaryDir folder;
+        const auto in = [&](const QString& name) { return folder.filePath(name); };
+        write_fixture(in("1 Klage.pdf"), one_page(text_page("Klage")));
+        write_file(in("2 Vertrag.RTF"),
+                   "{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0 Mietvertrag\\par}\n");
+        const QString cache = "XDG_CACHE_HOME=" + folder.filePath("cache");
+        const auto run_with = [&](const QString& path) {
+            return run_tool("env", {cache, "PATH=" + path, LUMAREK_BATCH, folder.path(),
+                                    "--prefix", "Anlage"});
+        };
+
+        const ToolRun without = run_with(folder.filePath("leer"));
+        QCOMPARE(without.exit_code, 1); // not every file numbered
+        QVERIFY2(without.err.contains("Hinweis: Nicht nummeriert: 2 Vertrag.RTF. Zum Umwandeln "
+                                      "wird LibreOffice benötigt (Paket "
+                                      "libreoffice-writer-nogui)."),
+                 without.err.constData());
+        QVERIFY(!QFileInfo::exists(in("PDF_Ausgabe/2 Vertrag.pdf")));
+
+        if (QStandardPaths::findExecutable("soffice").isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        const QString path = QString::fromLocal8Bit(qgetenv("PATH"));
+        const ToolRun first = run_with(path);
+        QCOMPARE(first.exit_code, 0);
+        QVERIFY2(first.out.contains("Umgewandelt: 1 von 1 Office-Dokumenten\n"),
+                 first.out.constData());
+        const QString copy = in("PDF_Ausgabe/2 Vertrag.pdf");
+        QVERIFY(text_on_page(copy, 0).contains("Mietvertrag"));
+        QVERIFY(text_on_page(copy, 0).contains("Anlage 2"));
+        const ToolRun second = run_with(path);
+        QCOMPARE(second.exit_code, 0);
+        QVERIFY2(!second.out.contains("Umgewandelt"), second.out.constData());
+        QVERIFY(text_on_page(copy, 0).contains("Mietvertrag"));
+    }
+
     void numbers_the_folder_like_the_window() {
         write_fixture(path("Anhang 10.pdf"), one_page(text_page("zehn")));
         write_fixture(path("Anhang 2.PDF"), one_page(text_page("zwei")));

@@ -406,7 +406,13 @@ void AttachmentList::mark(QListWidgetItem* item, const QString& name) {
     QStringList tips;
     QStringList heard;
     const auto failure = marks.unopenable.constFind(name);
-    if (failure != marks.unopenable.cend()) {
+    if (failure != marks.unopenable.cend() && failure->kind == ErrorKind::NeedsConverter) {
+        // Nothing is wrong with the document; this computer only cannot convert it.
+        item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+        item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+        tips << failure->message;
+        heard << QStringLiteral("Nicht umwandelbar");
+    } else if (failure != marks.unopenable.cend()) {
         item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
         item->setForeground(QColor(0xb0, 0x00, 0x20));
         const QString what = failure->opens ? QStringLiteral("Kann nicht nummeriert werden")

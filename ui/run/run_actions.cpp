@@ -197,6 +197,8 @@ void RunController::start_run(RunRequest request, bool ask) {
     connect(worker.get(), &Worker::progress, this, &RunController::on_progress);
     connect(worker.get(), &Worker::recognition_progress, this,
             &RunController::on_recognition_progress);
+    connect(worker.get(), &Worker::conversion_progress, this,
+            &RunController::on_conversion_progress);
     run_clock.start();
     recognising = false;
     connect(worker.get(), &Worker::done, this, [this] { on_done(worker->result()); });
@@ -228,6 +230,10 @@ void RunController::on_progress(int handled, const QString& name) {
 void RunController::on_recognition_progress(int done, int total, const QString& name) {
     recognising = recognition_going(done, total);
     emit reported(recognition_status(done, total, name, run_clock.elapsed()));
+}
+
+void RunController::on_conversion_progress(int done, int total) {
+    emit reported(QStringLiteral("Office-Dokumente umgewandelt: %1 von %2").arg(done).arg(total));
 }
 
 void RunController::on_done(const BatchResult& result) {

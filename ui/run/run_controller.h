@@ -62,6 +62,7 @@ class RunController : public QObject {
     void stop_run();
     void on_progress(int handled, const QString& name);
     void on_recognition_progress(int done, int total, const QString& name);
+    void on_conversion_progress(int done, int total);
     void on_done(const BatchResult& result);
     // Shows the last run's result box again, until the next run starts.
     void show_last_result();

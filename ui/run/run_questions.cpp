@@ -34,7 +34,9 @@ bool RunController::leave_out_unopenable(QStringList& files, bool& close_up) {
     bool some_open = false;
     for (const QString& name : files) {
         const auto failure = marks.unopenable.constFind(name);
-        if (failure == marks.unopenable.cend())
+        // The run leaves an office document it cannot convert out by itself, with a hint,
+        // as the command line does.
+        if (failure == marks.unopenable.cend() || failure->kind == ErrorKind::NeedsConverter)
             continue;
         unopenable << name;
         lines << name + QStringLiteral(": ") + failure->message;

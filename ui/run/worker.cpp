@@ -25,6 +25,9 @@ void Worker::run() {
     callbacks.recognition_progress = [this](int done, int total, const QString& name) {
         emit recognition_progress(done, total, name);
     };
+    callbacks.conversion_progress = [this](int done, int total) {
+        emit conversion_progress(done, total);
+    };
     callbacks.report = report;
     callbacks.stop = &stop_requested;
     callbacks.made_surveys = made_surveys;

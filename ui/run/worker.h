@@ -37,6 +37,8 @@ class Worker : public QThread {
     // With text recognition, after each page read: pages done, pages to read in all, and
     // the file the page is from.
     void recognition_progress(int done, int total, const QString& name);
+    // Before the first file, as office documents are converted: documents done and in all.
+    void conversion_progress(int done, int total);
     // The run is over; result() tells what became of each file.
     void done();
 

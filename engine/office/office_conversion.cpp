@@ -1,0 +1,208 @@
+#include "engine/office/office_conversion.h"
+
+#include "engine/base/pdf_error.h"
+#include "engine/base/private_folder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <mutex>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+namespace lumarek {
+
+namespace {
+
+// The first document also waits for LibreOffice to start, which makes its profile the
+// first time (ten seconds on a busy machine).
+constexpr int start_limit_ms = 120'000;
+constexpr int per_file_limit_ms = 60'000;
+
+// Bumped whenever documents are converted differently, so that older PDFs are not used.
+constexpr const char* conversion_version = "lo1";
+
+// One LibreOffice at a time: starts that share a profile get in each other's way.
+std::mutex conversion_mutex;
+QString cache_folder;
+// Documents that failed, by content, so that each reader does not wait for them again.
+QSet<QString> failed_keys;
+
+QString converter_program() {
+    return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
+
+QString folder() {
+    if (!cache_folder.isEmpty())
+        return cache_folder;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           "/lumarek/Umwandlung";
+}
+
+// The content's digest: a renamed document is found again, a changed one is not.
+QString key_of(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PdfError(QFileInfo::exists(path) ? Problem::ReadFile : Problem::FileGone,
+                       ErrorFacts::at(path.toStdString()), file.errorString().toStdString());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(conversion_version) + '-' +
+           QString::fromLatin1(hash.result().toHex());
+}
+
+QString kept_path(const QString& key) {
+    return QDir(folder()).filePath(key + ".pdf");
+}
+
+struct Pending {
+    QString path;
+    QString key;
+};
+
+// Ends LibreOffice with the processes it started.
+void end(QProcess& process) {
+#ifdef Q_OS_UNIX
+    if (process.processId() > 0)
+        ::kill(-pid_t(process.processId()), SIGKILL);
+#endif
+    process.kill();
+    process.waitForFinished(5000);
+}
+
+// Under conversion_mutex. Inputs are copied under their keys, so that "Brief.docx" and
+// "Brief.rtf" do not both become "Brief.pdf".
+int convert(const std::vector<Pending>& pending, const ConversionProgress& progress,
+            const std::atomic_bool* stop) {
+    const QString program = converter_program();
+    if (program.isEmpty() || !make_private_folder(folder()))
+        return 0;
+    QTemporaryDir work(QDir(folder()).filePath("Arbeit-XXXXXX"));
+    const QDir in(work.path() + "/in");
+    const QDir out(work.path() + "/out");
+    if (!work.isValid() || !QDir().mkpath(in.path()) || !QDir().mkpath(out.path()))
+        return 0;
+    QStringList arguments{"--headless",
+                          "--norestore",
+                          "-env:UserInstallation=" +
+                              QUrl::fromLocalFile(QDir(folder()).filePath("Profil")).toString(),
+                          "--convert-to",
+                          "pdf",
+                          "--outdir",
+                          out.path()};
+    for (const Pending& document : pending) {
+        const QString copy = in.filePath(document.key + '.' + QFileInfo(document.path).suffix());
+        if (QFile::copy(document.path, copy))
+            arguments << copy;
+    }
+
+    QProcess soffice;
+    soffice.setProgram(program);
+    soffice.setArguments(arguments);
+    soffice.setStandardInputFile(QProcess::nullDevice());
+#ifdef Q_OS_UNIX
+    // A group of its own, so that a time limit ends every process LibreOffice started.
+    soffice.setChildProcessModifier([] { ::setpgid(0, 0); });
+#endif
+    soffice.start();
+    if (!soffice.waitForStarted())
+        return 0;
+    const int total = int(pending.size());
+    int started = 0;
+    QElapsedTimer current;
+    current.start();
+    while (soffice.state() != QProcess::NotRunning) {
+        if ((stop && stop->load()) ||
+            current.elapsed() > (started == 0 ? start_limit_ms : per_file_limit_ms)) {
+            end(soffice);
+            break;
+        }
+        soffice.waitForReadyRead(200);
+        // LibreOffice names each document as it begins with it.
+        while (soffice.canReadLine())
+            if (soffice.readLine().startsWith("convert ")) {
+                if (started > 0 && progress)
+                    progress(started, total);
+                ++started;
+                current.restart();
+            }
+    }
+    int converted = 0;
+    for (const Pending& document : pending) {
+        const QString made = out.filePath(document.key + ".pdf");
+        if (QFileInfo(made).size() > 0 && make_private_file(made) &&
+            QFile::rename(made, kept_path(document.key)))
+            ++converted;
+        else if (!stop || !stop->load())
+            failed_keys.insert(document.key);
+    }
+    if (progress && started > 0)
+        progress(total, total);
+    return converted;
+}
+
+} // namespace
+
+bool office_converter_available() {
+    return !converter_program().isEmpty();
+}
+
+void set_office_cache_folder(const QString& folder) {
+    std::lock_guard lock(conversion_mutex);
+    cache_folder = folder;
+}
+
+QString office_cache_folder() {
+    std::lock_guard lock(conversion_mutex);
+    return folder();
+}
+
+int convert_office_documents(const std::vector<std::string>& paths,
+                             const ConversionProgress& progress, const std::atomic_bool* stop) {
+    std::lock_guard lock(conversion_mutex);
+    std::vector<Pending> pending;
+    QSet<QString> keys;
+    for (const std::string& path : paths) {
+        const QString name = QString::fromStdString(path);
+        QString key;
+        try {
+            key = key_of(name);
+        } catch (const PdfError&) {
+            continue; // its opener says why
+        }
+        if (!QFileInfo::exists(kept_path(key)) && !failed_keys.contains(key) &&
+            !keys.contains(key)) {
+            keys.insert(key);
+            pending.push_back({name, key});
+        }
+    }
+    return pending.empty() ? 0 : convert(pending, progress, stop);
+}
+
+std::string converted_pdf(const std::string& path) {
+    // Without LibreOffice no document is taken, converted before or not, so that the list
+    // and the run say the same about it whatever the cache holds.
+    if (!office_converter_available())
+        throw PdfError(Problem::ConverterMissing, ErrorFacts::at(path));
+    std::lock_guard lock(conversion_mutex);
+    const QString key = key_of(QString::fromStdString(path));
+    const QString kept = kept_path(key);
+    if (!QFileInfo::exists(kept) && !failed_keys.contains(key))
+        convert({{QString::fromStdString(path), key}}, {}, nullptr);
+    if (!QFileInfo::exists(kept))
+        throw PdfError(Problem::ConversionFailed, ErrorFacts::at(path));
+    return kept.toStdString();
+}
+
+} // namespace lumarek

@@ -1,0 +1,160 @@
+#include "engine/office/office_conversion.h"
+#include "engine/pdf/open_source.h"
+#include "engine/rules/pdf_listing.h"
+#include "engine/run/batch_run.h"
+#include "engine/run/hint_sentences.h"
+#include "tests/engine/readback.h"
+#include "tests/engine/stored_numbering.h"
+#include "tests/support/test_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace lumarek;
+using namespace lumarek::testing;
+
+namespace {
+
+Settings run_settings() {
+    return {{"start_no", 1},     {"prefix", "Anlage"}, {"position", "Oben rechts"},
+            {"font_size", 10.0}, {"merge", false},     {"page_numbering", false}};
+}
+
+// RTF is plain text: the document users' office programs would write, by hand.
+QByteArray rtf(const QString& text) {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs24 " + text.toLatin1() +
+           "\\par}\n";
+}
+
+// Makes `name` (its suffix the format) from an RTF saying `text`, with LibreOffice.
+bool make_document(const QString& dir, const QString& name, const QString& text) {
+    const QFileInfo target(QDir(dir).filePath(name));
+    const QString made_from = QDir(dir).filePath(target.completeBaseName() + ".rtf");
+    write_file(made_from, rtf(text));
+    if (target.suffix() == "rtf")
+        return true;
+    const QString filter = target.suffix() == "docx" ? "docx:MS Word 2007 XML" : target.suffix();
+    const ToolRun run =
+        run_tool("soffice", {"--headless", "--convert-to", filter, "--outdir", dir,
+                             "-env:UserInstallation=file://" + dir + "/profil", made_from});
+    QFile::remove(made_from);
+    return run.exit_code == 0 && target.exists();
+}
+
+QPermissions permissions_of(const QString& path) {
+    return QFileInfo(path).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ReadGroup | QFile::ReadOther);
+}
+
+} // namespace
+
+class OfficeDocumentsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir work;
+    QString src() const { return work.filePath("akte"); }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(work.isValid());
+        QDir().mkpath(src());
+        set_office_cache_folder(work.filePath("cache"));
+    }
+
+    // Listed with the PDFs in one natural order, whatever the suffix's letter case.
+    void documents_are_listed() {
+        const QString dir = work.filePath("liste");
+        QDir().mkpath(dir);
+        for (const char* name : {"Anlage 10.pdf", "Anlage 2.DOCX", "Anlage 3.odt", "Anlage 1.rtf",
+                                 "Anlage 4.Doc", "notiz.txt"})
+            write_file(QDir(dir).filePath(name), "x");
+        QCOMPARE(list_source_names(dir),
+                 QStringList({"Anlage 1.rtf", "Anlage 2.DOCX", "Anlage 3.odt", "Anlage 4.Doc",
+                              "Anlage 10.pdf"}));
+        QCOMPARE(pdf_copy_names({"Brief.docx", "Brief.pdf", "Vertrag.odt"}),
+                 QStringList({"Brief.docx.pdf", "Brief.pdf", "Vertrag.pdf"}));
+    }
+
+    // All documents converted in one start; their copies read back with the document's text
+    // and the label; a second run converts nothing and gives the same copies.
+    void documents_are_numbered_and_kept() {
+        if (!office_converter_available())
+            QSKIP("LibreOffice (soffice) is not installed");
+        QVERIFY(make_document(src(), "Antrag.docx", "Antrag auf Erlass"));
+        QVERIFY(make_document(src(), "Brief.rtf", "Brief an den Mandanten"));
+        QVERIFY(make_document(src(), "Vertrag.odt", "Mietvertrag Wohnung"));
+        // Same name as the RTF's: both would become "Brief.pdf" in one conversion.
+        QVERIFY(make_document(src(), "Brief.docx", "Brief als Word"));
+        const QStringList files{"Antrag.docx", "Brief.docx", "Brief.rtf", "Vertrag.odt"};
+        const QStringList texts{"Antrag auf Erlass", "Brief als Word", "Brief an den Mandanten",
+                                "Mietvertrag Wohnung"};
+        const QStringList copies{"Antrag.pdf", "Brief.docx.pdf", "Brief.rtf.pdf", "Vertrag.pdf"};
+
+        for (int pass = 0; pass < 2; ++pass) {
+            QList<int> progress;
+            BatchCallbacks callbacks;
+            callbacks.conversion_progress = [&](int done, int total) {
+                QCOMPARE(total, 4);
+                progress << done;
+            };
+            const BatchResult result =
+                run_batch({src(), files, numbering_of(run_settings())}, callbacks);
+            QVERIFY2(all_written(result), qPrintable(error_lines(result).join('\n')));
+            QCOMPARE(progress.isEmpty(), pass == 1); // the second run finds them kept
+            if (pass == 0)
+                QCOMPARE(progress.last(), 4);
+            for (int i = 0; i < files.size(); ++i) {
+                const QString copy = QDir(result.out).filePath(copies[i]);
+                const QString text = text_on_page(copy, 0);
+                QVERIFY2(text.contains(texts[i]), qPrintable(copies[i] + ": " + text));
+                QVERIFY2(text.contains(QStringLiteral("Anlage %1").arg(i + 1)), qPrintable(text));
+            }
+        }
+        const QString cache = office_cache_folder();
+        QCOMPARE(permissions_of(cache), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QFileInfoList kept = QDir(cache).entryInfoList({"*.pdf"}, QDir::Files);
+        QCOMPARE(kept.size(), 4);
+        for (const QFileInfo& file : kept)
+            QCOMPARE(permissions_of(file.filePath()), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // Without LibreOffice a document is listed, opens as NeedsConverter with its sentence,
+    // and the run leaves it out with a hint while the PDFs after it move up.
+    void without_libreoffice_documents_are_left_out() {
+        const QString dir = work.filePath("ohne");
+        QDir().mkpath(dir);
+        write_file(QDir(dir).filePath("A Brief.rtf"), rtf("Brief"));
+        write_fixture(QDir(dir).filePath("B Rechnung.pdf"), one_page(text_page("Rechnung")));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", work.filePath("leer").toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+
+        const QStringList files = list_source_names(dir);
+        QCOMPARE(files, QStringList({"A Brief.rtf", "B Rechnung.pdf"}));
+        try {
+            open_source({QDir(dir).filePath("A Brief.rtf").toStdString()}, SourceUse::Check);
+            QFAIL("opened without LibreOffice");
+        } catch (const PdfError& error) {
+            QCOMPARE(error.kind(), ErrorKind::NeedsConverter);
+            QCOMPARE(QString::fromStdString(error.user_message()),
+                     "Zum Umwandeln wird LibreOffice benötigt (Paket libreoffice-writer-nogui).");
+        }
+        const BatchResult result = run_batch({dir, files, numbering_of(run_settings())});
+        QCOMPARE(result.files.size(), 2u);
+        QCOMPARE(result.files[0].status, FileOutcome::NotReached);
+        QCOMPARE(result.files[0].place, -1);
+        QCOMPARE(result.files[1].status, FileOutcome::Written);
+        QVERIFY(text_on_page(QDir(result.out).filePath("B Rechnung.pdf"), 0).contains("Anlage 1"));
+        QVERIFY(!QFileInfo::exists(QDir(result.out).filePath("A Brief.pdf")));
+        QCOMPARE(result.hints.size(), 1u);
+        QCOMPARE(hint_sentence(result.hints[0], Audience::CommandLine),
+                 "Nicht nummeriert: A Brief.rtf. Zum Umwandeln wird LibreOffice benötigt (Paket "
+                 "libreoffice-writer-nogui).");
+    }
+};
+
+QTEST_GUILESS_MAIN(OfficeDocumentsTest)
+#include "office_documents_test.moc"
