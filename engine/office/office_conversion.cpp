@@ -1,5 +1,6 @@
 #include "engine/office/office_conversion.h"
 
+#include "engine/base/cache_trim.h"
 #include "engine/base/pdf_error.h"
 #include "engine/base/private_folder.h"
 
@@ -29,6 +30,9 @@ namespace {
 // first time (ten seconds on a busy machine).
 constexpr int start_limit_ms = 120'000;
 constexpr int per_file_limit_ms = 60'000;
+
+// Beyond this the documents converted longest ago are dropped.
+constexpr std::uint64_t kept_byte_limit = 500'000'000;
 
 // Bumped whenever documents are converted differently, so that older PDFs are not used.
 constexpr const char* conversion_version = "lo1";
@@ -141,14 +145,17 @@ int convert(const std::vector<Pending>& pending, const ConversionProgress& progr
     int converted = 0;
     for (const Pending& document : pending) {
         const QString made = out.filePath(document.key + ".pdf");
-        if (QFileInfo(made).size() > 0 && make_private_file(made) &&
-            QFile::rename(made, kept_path(document.key)))
+        const bool made_well = QFileInfo(made).size() > 0;
+        if (made_well)
+            make_private_file(made);
+        if (made_well && QFile::rename(made, kept_path(document.key)))
             ++converted;
         else if (!stop || !stop->load())
             failed_keys.insert(document.key);
     }
     if (progress && started > 0)
         progress(total, total);
+    trim_cache_files(folder(), QStringLiteral("*.pdf"), kept_byte_limit);
     return converted;
 }
 

@@ -1,16 +1,13 @@
 #include "engine/recognition/page_text_cache.h"
 
+#include "engine/base/cache_trim.h"
 #include "engine/base/private_folder.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
 #include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <vector>
 
 namespace lumarek {
 
@@ -82,20 +79,7 @@ void PageTextCache::store(const std::string& key, const RecognisedPage& page) co
 }
 
 void PageTextCache::trim() const {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !make_private_folder(folder))
-        return;
-    QFileInfoList files = QDir(folder).entryInfoList({"*.json"}, QDir::Files);
-    std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return a.lastModified() > b.lastModified();
-    });
-    std::uint64_t kept = 0;
-    for (const QFileInfo& file : files) {
-        kept += std::uint64_t(file.size());
-        if (kept > byte_limit)
-            QFile::remove(file.absoluteFilePath());
-        else
-            make_private_file(file.absoluteFilePath()); // written open by earlier versions
-    }
+    trim_cache_files(folder, QStringLiteral("*.json"), byte_limit);
 }
 
 } // namespace lumarek

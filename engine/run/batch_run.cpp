@@ -464,7 +464,10 @@ BatchResult run_batch(const BatchJob& job, const BatchCallbacks& callbacks) {
     auto run_file = result.files.begin();
     for (const QString& name : job.files)
         if (has_office_suffix(name))
-            outcomes.push_back({.name = name, .status = FileOutcome::NotReached});
+            outcomes.push_back({.name = name,
+                                .status = FileOutcome::NotReached,
+                                .kind = ErrorKind::NeedsConverter,
+                                .message = {}});
         else
             outcomes.push_back(std::move(*run_file++));
     result.files = std::move(outcomes);

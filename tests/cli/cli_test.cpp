@@ -682,8 +682,7 @@ class CliTest : public QObject {
         QTemporaryDir folder;
         const auto in = [&](const QString& name) { return folder.filePath(name); };
         write_fixture(in("1 Klage.pdf"), one_page(text_page("Klage")));
-        write_file(in("2 Vertrag.RTF"),
-                   "{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0 Mietvertrag\\par}\n");
+        QVERIFY(write_office_document(in("2 Vertrag.RTF"), "Mietvertrag"));
         const QString cache = "XDG_CACHE_HOME=" + folder.filePath("cache");
         const auto run_with = [&](const QString& path) {
             return run_tool("env", {cache, "PATH=" + path, LUMAREK_BATCH, folder.path(),

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace lumarek;
 using namespace lumarek::testing;
 
@@ -23,28 +25,7 @@ Settings run_settings() {
             {"font_size", 10.0}, {"merge", false},     {"page_numbering", false}};
 }
 
-// RTF is plain text: the document users' office programs would write, by hand.
-QByteArray rtf(const QString& text) {
-    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs24 " + text.toLatin1() +
-           "\\par}\n";
-}
-
-// Makes `name` (its suffix the format) from an RTF saying `text`, with LibreOffice.
-bool make_document(const QString& dir, const QString& name, const QString& text) {
-    const QFileInfo target(QDir(dir).filePath(name));
-    const QString made_from = QDir(dir).filePath(target.completeBaseName() + ".rtf");
-    write_file(made_from, rtf(text));
-    if (target.suffix() == "rtf")
-        return true;
-    const QString filter = target.suffix() == "docx" ? "docx:MS Word 2007 XML" : target.suffix();
-    const ToolRun run =
-        run_tool("soffice", {"--headless", "--convert-to", filter, "--outdir", dir,
-                             "-env:UserInstallation=file://" + dir + "/profil", made_from});
-    QFile::remove(made_from);
-    return run.exit_code == 0 && target.exists();
-}
-
-QPermissions permissions_of(const QString& path) {
+QFile::Permissions permissions_of(const QString& path) {
     return QFileInfo(path).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                             QFile::ReadGroup | QFile::ReadOther);
 }
@@ -83,15 +64,16 @@ class OfficeDocumentsTest : public QObject {
     void documents_are_numbered_and_kept() {
         if (!office_converter_available())
             QSKIP("LibreOffice (soffice) is not installed");
-        QVERIFY(make_document(src(), "Antrag.docx", "Antrag auf Erlass"));
-        QVERIFY(make_document(src(), "Brief.rtf", "Brief an den Mandanten"));
-        QVERIFY(make_document(src(), "Vertrag.odt", "Mietvertrag Wohnung"));
+        QVERIFY(write_office_document(src() + "/Antrag.docx", "Antrag auf Erlass"));
+        QVERIFY(write_office_document(src() + "/Brief.rtf", "Brief an den Mandanten"));
+        QVERIFY(write_office_document(src() + "/Vertrag.odt", "Mietvertrag Wohnung"));
         // Same name as the RTF's: both would become "Brief.pdf" in one conversion.
-        QVERIFY(make_document(src(), "Brief.docx", "Brief als Word"));
+        QVERIFY(write_office_document(src() + "/Brief.docx", "Brief als Word"));
         const QStringList files{"Antrag.docx", "Brief.docx", "Brief.rtf", "Vertrag.odt"};
         const QStringList texts{"Antrag auf Erlass", "Brief als Word", "Brief an den Mandanten",
                                 "Mietvertrag Wohnung"};
-        const QStringList copies{"Antrag.pdf", "Brief.docx.pdf", "Brief.rtf.pdf", "Vertrag.pdf"};
+        // The first of the two takes the name both would get.
+        const QStringList copies{"Antrag.pdf", "Brief.pdf", "Brief.rtf.pdf", "Vertrag.pdf"};
 
         for (int pass = 0; pass < 2; ++pass) {
             QList<int> progress;
@@ -126,11 +108,11 @@ class OfficeDocumentsTest : public QObject {
     void without_libreoffice_documents_are_left_out() {
         const QString dir = work.filePath("ohne");
         QDir().mkpath(dir);
-        write_file(QDir(dir).filePath("A Brief.rtf"), rtf("Brief"));
+        QVERIFY(write_office_document(QDir(dir).filePath("A Brief.rtf"), "Brief"));
         write_fixture(QDir(dir).filePath("B Rechnung.pdf"), one_page(text_page("Rechnung")));
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", work.filePath("leer").toLocal8Bit());
-        const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+        auto restore = qScopeGuard([&] { qputenv("PATH", path); });
 
         const QStringList files = list_source_names(dir);
         QCOMPARE(files, QStringList({"A Brief.rtf", "B Rechnung.pdf"}));
@@ -143,14 +125,19 @@ class OfficeDocumentsTest : public QObject {
                      "Zum Umwandeln wird LibreOffice benötigt (Paket libreoffice-writer-nogui).");
         }
         const BatchResult result = run_batch({dir, files, numbering_of(run_settings())});
+        qputenv("PATH", path); // poppler reads the copies back
+        restore.dismiss();
         QCOMPARE(result.files.size(), 2u);
         QCOMPARE(result.files[0].status, FileOutcome::NotReached);
         QCOMPARE(result.files[0].place, -1);
         QCOMPARE(result.files[1].status, FileOutcome::Written);
         QVERIFY(text_on_page(QDir(result.out).filePath("B Rechnung.pdf"), 0).contains("Anlage 1"));
         QVERIFY(!QFileInfo::exists(QDir(result.out).filePath("A Brief.pdf")));
-        QCOMPARE(result.hints.size(), 1u);
-        QCOMPARE(hint_sentence(result.hints[0], Audience::CommandLine),
+        const auto left_out =
+            std::find_if(result.hints.begin(), result.hints.end(),
+                         [](const Hint& hint) { return hint.kind == HintKind::OfficeLeftOut; });
+        QVERIFY(left_out != result.hints.end());
+        QCOMPARE(hint_sentence(*left_out, Audience::CommandLine),
                  "Nicht nummeriert: A Brief.rtf. Zum Umwandeln wird LibreOffice benötigt (Paket "
                  "libreoffice-writer-nogui).");
     }

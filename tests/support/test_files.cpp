@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QPair>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
 
 namespace lumarek::testing {
 
@@ -89,6 +92,32 @@ bool write_pdf_failing_on_save(const QString& path) {
                  "\n" + QString(number.size() - 1, ' ') + "1 " + listed.captured(1) + "\n");
     write_file(path, file.toLatin1());
     return true;
+}
+
+bool write_office_document(const QString& path, const QString& text) {
+    const QFileInfo target(path);
+    const QString rtf = target.suffix().compare("rtf", Qt::CaseInsensitive) == 0
+                            ? path
+                            : target.dir().filePath(target.completeBaseName() + ".quelle.rtf");
+    write_file(rtf, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs24 " +
+                        text.toLatin1() + "\\par}\n");
+    if (rtf == path)
+        return true;
+    const QString out = target.dir().filePath("umgewandelt");
+    const QString filter =
+        target.suffix().toLower() == "docx" ? "docx:MS Word 2007 XML" : target.suffix().toLower();
+    // One profile for the test's documents: LibreOffice takes seconds to make one.
+    static const QTemporaryDir profile;
+    const ToolRun run =
+        run_tool("soffice",
+                 {"--headless", "--convert-to", filter, "--outdir", out,
+                  "-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(), rtf});
+    QFile::remove(rtf);
+    const QString made =
+        QDir(out).filePath(target.completeBaseName() + ".quelle." + target.suffix().toLower());
+    const bool done = run.exit_code == 0 && QFile::rename(made, path);
+    QDir(out).removeRecursively();
+    return done;
 }
 
 } // namespace lumarek::testing

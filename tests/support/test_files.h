@@ -34,4 +34,10 @@ QString sign_pdf(const QString& in, const QString& out, const QString& work_dir)
 // they are missing.
 bool write_pdf_failing_on_save(const QString& path);
 
+// Writes an office document saying `text` to `path`, its format by the suffix (".rtf", ".docx",
+// ".doc", ".odt"): an RTF as users' word processors write it, the others made of it by
+// LibreOffice with a profile in the document's folder. False when LibreOffice is missing
+// or fails.
+bool write_office_document(const QString& path, const QString& text);
+
 } // namespace lumarek::testing

@@ -1,5 +1,6 @@
 #include "ui/sources/source_set.h"
 
+#include "engine/office/office_conversion.h"
 #include "engine/rules/pdf_listing.h"
 #include "ui/background/background_job.h"
 
@@ -41,6 +42,18 @@ std::shared_ptr<const SourceSet::Table> learn_facts(const QString& folder, QStri
     } catch (const std::exception&) {
         // A folder gone or unreadable: the names asked for are still marked.
     }
+    // Office documents not yet known are converted in one start of LibreOffice, not one
+    // start each as their facts are learned.
+    std::vector<std::string> documents;
+    for (const QString& name : names) {
+        const QString path = QDir(folder).filePath(name);
+        const auto earlier = before.constFind(name);
+        if (has_office_suffix(name) &&
+            (earlier == before.cend() || earlier->stamp != stamp_of(path)))
+            documents.push_back(path.toStdString());
+    }
+    if (!documents.empty() && office_converter_available())
+        convert_office_documents(documents, {}, &stop);
     auto table = std::make_shared<SourceSet::Table>();
     for (const QString& name : names) {
         if (stop)
