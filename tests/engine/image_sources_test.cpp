@@ -29,18 +29,6 @@ bool make(const QString& program, const QStringList& args) {
     return run.exit_code == 0;
 }
 
-// "W x H" of each page, as pdfinfo reads them.
-QList<QSizeF> page_sizes(const QString& pdf) {
-    const QString info = QString::fromUtf8(run_tool("pdfinfo", {"-l", "99", pdf}).out);
-    QList<QSizeF> sizes;
-    static const QRegularExpression size(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)");
-    for (auto it = size.globalMatch(info); it.hasNext();) {
-        const auto match = it.next();
-        sizes << QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble());
-    }
-    return sizes;
-}
-
 // The encodings of the file's images ("jpeg", "ccitt", "image", …) as pdfimages lists them;
 // their soft masks left out.
 QStringList image_encodings(const QString& pdf) {
@@ -167,7 +155,7 @@ class ImageSourcesTest : public QObject {
         QFETCH(QString, label);
         QFETCH(QList<QSizeF>, sizes);
         QFETCH(QString, encoding);
-        const QList<QSizeF> read = page_sizes(this->copy(copy));
+        const QList<QSizeF> read = poppler_page_sizes(this->copy(copy));
         QCOMPARE(read.size(), sizes.size());
         for (int i = 0; i < read.size(); ++i) {
             QVERIFY2(qAbs(read[i].width() - sizes[i].width()) < 0.5 &&

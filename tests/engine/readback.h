@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 namespace lumarek::testing {
@@ -33,6 +34,8 @@ inline bool near(double a, double b) {
     return qAbs(a - b) < 0.05;
 }
 int poppler_page_count(const QString& pdf);
+// Each page's width and height in points, as pdfinfo reads them.
+QList<QSizeF> poppler_page_sizes(const QString& pdf);
 // pdffonts' table rows (the two header lines dropped).
 QStringList font_rows(const QString& pdf);
 // qpdf --check: empty when the file is clean, otherwise what qpdf said.

@@ -36,8 +36,10 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -789,6 +791,80 @@ class RunActionsTest : public QObject {
                  qPrintable(answers->criticals[0]));
         QCOMPARE(text_on_page(path("src/PDF_Ausgabe/Foto.pdf"), 0), QString("Anlage 2"));
         QCOMPARE(text_on_page(path("src/PDF_Ausgabe/Scan.pdf"), 1), QString("Anlage 4"));
+    }
+
+    // A case folder as clients send it: a PDF, a photo turned by its tag only, a fax scan of
+    // two pages and a Word letter. One order, the letter previewed as LibreOffice made it,
+    // one run with consecutive labels on every page, the photo upright.
+    void case_folder_with_a_word_letter() {
+        if (QStandardPaths::findExecutable("soffice").isEmpty() ||
+            QStandardPaths::findExecutable("exiftool").isEmpty())
+            QSKIP("LibreOffice and exiftool are needed to make the documents");
+        qputenv("XDG_CACHE_HOME", path("cache").toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CACHE_HOME"); });
+        const QString folder = make_folder("akte", {"1 Klage.pdf"});
+        const auto in = [&](const QString& name) { return QDir(folder).filePath(name); };
+        QCOMPARE(
+            run_tool("convert", {"-size", "1200x800", "plasma:", in("2 Foto Küche.jpg")}).exit_code,
+            0);
+        QCOMPARE(run_tool("exiftool", {"-q", "-overwrite_original", "-Orientation=6", "-n",
+                                       in("2 Foto Küche.jpg")})
+                     .exit_code,
+                 0);
+        QCOMPARE(run_tool("convert", {"-size", "1728x2200", "xc:white", "xc:white", "-compress",
+                                      "Group4", in("3 Fax.tif")})
+                     .exit_code,
+                 0);
+        QVERIFY(write_office_document(in("4 Brief an Meier.docx"), "Sehr geehrter Herr Meier"));
+
+        auto w = window_over(folder, {{"prefix", "Anlage"}});
+        QCOMPARE(rows(*w), (QStringList{"1:   1 Klage.pdf", "2:   2 Foto Küche.jpg",
+                                        "3:   3 Fax.tif", "4:   4 Brief an Meier.docx"}));
+        auto* page = child<QComboBox>(*w, "page_select");
+        QTRY_COMPARE_WITH_TIMEOUT(page->count(), 5, 60000);
+        QCOMPARE(page->itemText(4), QString("4 Brief an Meier.pdf · Seite 1 · Anhang 4 (5/5)"));
+        QVERIFY(child<QListWidget>(*w, "list")->item(3)->toolTip().isEmpty());
+
+        run_to_the_end(*w);
+        QVERIFY2(answers->criticals.isEmpty(), qPrintable(answers->criticals.join('\n')));
+        const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
+        const QStringList copies{"1 Klage.pdf", "2 Foto Küche.pdf", "3 Fax.pdf",
+                                 "4 Brief an Meier.pdf"};
+        for (int i = 0; i < copies.size(); ++i) {
+            const QString copy = out.filePath(copies[i]);
+            for (int p = 0; p < poppler_page_count(copy); ++p)
+                QVERIFY2(text_on_page(copy, p).contains(QStringLiteral("Anlage %1").arg(i + 1)),
+                         qPrintable(copies[i]));
+        }
+        QCOMPARE(poppler_page_count(out.filePath("3 Fax.pdf")), 2);
+        QVERIFY(text_on_page(out.filePath("4 Brief an Meier.pdf"), 0).contains("Herr Meier"));
+        const QList<QSizeF> photo = poppler_page_sizes(out.filePath("2 Foto Küche.pdf"));
+        QCOMPARE(photo.size(), 1);
+        QVERIFY(photo[0].height() > photo[0].width());
+    }
+
+    // Without LibreOffice a Word letter is listed greyed with the reason, left out of the
+    // run without a question, and the files after it move up, as on the command line.
+    void word_letter_without_libreoffice() {
+        const QString folder = make_folder("ohne", {"1 Klage.pdf", "3 Rechnung.pdf"});
+        QVERIFY(write_office_document(QDir(folder).filePath("2 Brief.rtf"), "Brief"));
+        const QByteArray search_path = qgetenv("PATH");
+        qputenv("PATH", path("leer").toUtf8());
+        auto restore = qScopeGuard([&] { qputenv("PATH", search_path); });
+        auto w = window_over(folder, {{"prefix", "Anlage"}});
+        auto* list = child<QListWidget>(*w, "list");
+        QTRY_COMPARE(list->item(1)->toolTip(),
+                     QString("Zum Umwandeln wird LibreOffice benötigt (Paket "
+                             "libreoffice-writer-nogui)."));
+        run_to_the_end(*w);
+        qputenv("PATH", search_path); // poppler reads the copies back
+        restore.dismiss();
+        QVERIFY(answers->choices.isEmpty());
+        const QString said =
+            (answers->questions + answers->warnings + answers->criticals).join('\n');
+        QVERIFY2(said.contains("Nicht nummeriert: 2 Brief.rtf."), qPrintable(said));
+        QVERIFY(text_on_page(QDir(folder).filePath("PDF_Ausgabe/3 Rechnung.pdf"), 0)
+                    .endsWith("Anlage 2"));
     }
 
     // What the list's marks are made of carries the kind of failure, for what the list may
