@@ -10,10 +10,6 @@
 
 namespace lumarek {
 
-namespace {
-
-// The bookmark of one attachment: its label as stamped, on one line, and the file's name;
-// the file's own bookmarks beneath it.
 OutlineEntry attachment_bookmark(const NumberingOptions& options, int idx, const QString& name,
                                  int first_page, std::vector<OutlineEntry> own) {
     std::string label = number_label(options, attachment_number(options, idx));
@@ -22,7 +18,19 @@ OutlineEntry attachment_bookmark(const NumberingOptions& options, int idx, const
             std::move(own)};
 }
 
-} // namespace
+void open_with_index(PdfDocument& merged, const AttachmentIndex& index,
+                     const std::vector<int>& first_pages, std::vector<OutlineEntry>& bookmarks) {
+    const int attachment_pages = count_pages(merged);
+    const InsertedIndex inserted = insert_index_pages(merged, 0, index);
+    // The bookmarks follow the pages at once, so that a link that fails later leaves
+    // them pointing where they should.
+    bookmarks = moved_outline(bookmarks, attachment_pages, inserted.pages);
+    bookmarks.insert(bookmarks.begin(), OutlineEntry{index_title, 0, false, {}});
+    for (std::size_t row = 0; row < first_pages.size(); ++row) {
+        const IndexRowPlace& place = inserted.rows[row];
+        link_index_row(merged, place.page, place.box, inserted.pages + first_pages[row]);
+    }
+}
 
 MergedFile::MergedFile(const NumberingOptions& options, QString out, QString name, int files)
     : options(options), out(std::move(out)), name(std::move(name)), taken(std::size_t(files)) {}
@@ -95,22 +103,13 @@ std::uint64_t MergedFile::save(const RunEnd& end, const std::optional<Attachment
     }
 }
 
-// Puts the index in front of the attachments, each row linked to its attachment's first
-// page, and moves the bookmarks behind it.
 void MergedFile::open_with_index(const RunEnd& end, const AttachmentIndex& index,
                                  std::vector<OutlineEntry>& bookmarks, RunErrors& errors) {
-    const int attachment_pages = count_pages(merged);
+    std::vector<int> first_pages;
+    for (const NumberedFile& file : end.numbered)
+        first_pages.push_back(taken[std::size_t(file.idx)].first_page);
     try {
-        const InsertedIndex inserted = insert_index_pages(merged, 0, index);
-        // The bookmarks follow the pages at once, so that a link that fails later leaves
-        // them pointing where they should.
-        bookmarks = moved_outline(bookmarks, attachment_pages, inserted.pages);
-        bookmarks.insert(bookmarks.begin(), OutlineEntry{index_title, 0, false, {}});
-        for (std::size_t row = 0; row < end.numbered.size(); ++row) {
-            const IndexRowPlace& place = inserted.rows[row];
-            link_index_row(merged, place.page, place.box,
-                           inserted.pages + taken[std::size_t(end.numbered[row].idx)].first_page);
-        }
+        lumarek::open_with_index(merged, index, first_pages, bookmarks);
     } catch (const std::exception&) {
         errors.add(name, "Anlagenverzeichnis", std::current_exception());
     }

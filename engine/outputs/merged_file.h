@@ -12,6 +12,17 @@
 
 namespace lumarek {
 
+// The bookmark of one attachment: its label as stamped, on one line, and the file's name;
+// the file's own bookmarks beneath it.
+OutlineEntry attachment_bookmark(const NumberingOptions& options, int idx, const QString& name,
+                                 int first_page, std::vector<OutlineEntry> own);
+
+// Puts the index in front of the attachments of `merged`, row r linked to the page
+// `first_pages[r]` of the attachments, and moves their `bookmarks` behind it; rows beyond
+// `first_pages` get no link.
+void open_with_index(PdfDocument& merged, const AttachmentIndex& index,
+                     const std::vector<int>& first_pages, std::vector<OutlineEntry>& bookmarks);
+
 // Alle_Anhänge_nummeriert.pdf: the pages of every numbered file in list order, a bookmark
 // for each attachment above its own, and the index in front when it was written.
 class MergedFile : public OutputPart {

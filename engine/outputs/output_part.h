@@ -31,6 +31,19 @@ struct RunEnd {
     bool stopped = false;
 };
 
+// One message to the court as the run filled it: a run of the numbered files in its
+// folder of the output folder.
+struct SentMessage {
+    QString folder; // "Nachricht 1"
+    int first = 0;  // its first file's place in RunEnd::numbered
+    int count = 0;
+    std::uint64_t bytes = 0; // of the files in its folder
+    int files = 0;
+    bool over_limit = false; // it holds one file that is over the limit on its own
+    QString merged;          // its merged file's name in the output folder, once written
+    std::uint64_t merged_bytes = 0;
+};
+
 // What the parts finished so far leave to the parts after them and to the hints on the set.
 struct FinishedOutputs {
     // The copies and the index: the files of one message to the court.
@@ -39,11 +52,14 @@ struct FinishedOutputs {
     std::uint64_t merged_bytes = 0;       // 0 without a merged file
     std::optional<AttachmentIndex> index; // as written; none when it was not
     QStringList written;                  // names in the output folder, as saved by this run
+    // With the copies split into messages, in their order; empty otherwise.
+    std::vector<SentMessage> messages;
 };
 
-// When a part finishes, in the run's order: the merged file opens with the index, so the
-// index is written first.
-enum class OutputStage { Copies, Index, Merged };
+// When a part finishes, in the run's order: the copies are split into messages before the
+// index names each one's message; the merged file opens with the index, so the index is
+// written first.
+enum class OutputStage { Copies, Messages, Index, Merged };
 
 // One output of a run. The run hands every file to each part twice: in list order while
 // the next file waits, then on a thread of its own beside other files. When a file fails
@@ -59,6 +75,9 @@ class OutputPart {
     // Whether its file stands for every numbered file of the set: one left from an earlier
     // run beside new copies would look current.
     virtual bool lists_every_file() const { return false; }
+    // After `finish`: files an earlier run left where the part writes, under names other
+    // than its own, which would be filed beside the new ones.
+    virtual QStringList left_from_earlier(const FinishedOutputs&) const { return {}; }
 
     // In list order. Saving renumbers a document's objects, so whatever a part copies out
     // of the stamped file it copies here. A failure fails the file.

@@ -2,6 +2,8 @@
 
 #include "engine/outputs/index_file.h"
 #include "engine/outputs/merged_file.h"
+#include "engine/outputs/message_folders.h"
+#include "engine/outputs/message_merged_files.h"
 #include "engine/outputs/numbered_copies.h"
 
 #include <QDir>
@@ -16,7 +18,13 @@ RunOutputs::RunOutputs(const NumberingOptions& options, const QString& src, cons
     : out(out) {
     const OutputNames names = output_names(copy_names);
     parts.push_back(std::make_unique<NumberedCopies>(out, copy_names));
-    if (options.merge)
+    if (options.split_messages)
+        parts.push_back(std::make_unique<MessageFolders>(
+            options, src, out, options.attachment_index ? names.index : QString()));
+    if (options.merge && options.split_messages)
+        parts.push_back(std::make_unique<MessageMergedFiles>(options, out, names.merged,
+                                                             int(copy_names.size())));
+    else if (options.merge)
         parts.push_back(
             std::make_unique<MergedFile>(options, out, names.merged, int(copy_names.size())));
     if (options.attachment_index)
@@ -80,6 +88,8 @@ QStringList RunOutputs::outdated(const RunEnd& end, const FinishedOutputs& finis
                 QFileInfo(QDir(out).filePath(name)).isFile())
                 outdated << name;
     }
+    for (const auto& part : parts)
+        outdated << part->left_from_earlier(finished);
     return outdated;
 }
 

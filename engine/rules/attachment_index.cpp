@@ -64,6 +64,8 @@ std::vector<std::string> index_head(const AttachmentIndex& index) {
     std::vector<std::string> head{"Anlage", "Bezeichnung", "Seiten"};
     if (index.with_sheets)
         head.emplace_back("Blatt");
+    if (index.with_messages)
+        head.emplace_back("Nachricht");
     return head;
 }
 
@@ -71,6 +73,8 @@ std::vector<std::string> index_cells(const AttachmentIndex& index, const IndexRo
     std::vector<std::string> cells{row.label, row.description, std::to_string(row.pages)};
     if (index.with_sheets)
         cells.push_back(row.sheets);
+    if (index.with_messages)
+        cells.push_back(std::to_string(row.message));
     return cells;
 }
 

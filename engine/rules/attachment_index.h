@@ -19,11 +19,13 @@ struct IndexRow {
     std::string description; // the file's name without ".pdf"
     long long pages = 0;
     std::string sheets; // the running page numbers stamped on it ("13–20"), or empty
+    int message = 0;    // the message to the court that carries it, from 1; 0 unsplit
 };
 
 struct AttachmentIndex {
-    std::string folder_name;  // of the source folder, usually the matter's name
-    bool with_sheets = false; // page numbers run across all attachments
+    std::string folder_name;    // of the source folder, usually the matter's name
+    bool with_sheets = false;   // page numbers run across all attachments
+    bool with_messages = false; // the attachments are split into messages
     std::vector<IndexRow> rows;
 };
 

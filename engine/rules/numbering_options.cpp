@@ -56,6 +56,7 @@ NumberingOptions numbering_options(const Options& values) {
         values.margin_y_mm * MM_TO_PT,
         page_numbering,
     };
+    out.message_limit = std::uint64_t(values.message_limit_mb) * 1'000'000;
     return out;
 }
 

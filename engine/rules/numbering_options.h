@@ -2,6 +2,7 @@
 
 #include "engine/rules/options.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,8 @@ struct LabelGeometry {
 // typed for stamping.
 struct NumberingOptions : Switches, LabelGeometry {
     const LabelGeometry& geometry() const { return *this; }
+    // What one message may carry when the copies are split into messages.
+    std::uint64_t message_limit = 190'000'000;
 };
 
 NumberingOptions numbering_options(const Options& values);

@@ -174,6 +174,18 @@ inline constexpr OptionKey label_background{.key = "label_background",
                                             .in_template = true,
                                             .flag = "--label-background",
                                             .label = "Beschriftung mit weißem Hintergrund"};
+inline constexpr OptionKey split_messages{.key = "split_messages",
+                                          .member = &Switches::split_messages,
+                                          .in_template = true,
+                                          .flag = "--split-messages",
+                                          .label = "Für mehrere Nachrichten aufteilen"};
+inline constexpr OptionKey message_limit_mb{.key = "message_limit_mb",
+                                            .member = &Options::message_limit_mb,
+                                            .in_template = true,
+                                            .flag = "--message-limit",
+                                            .min = 1,
+                                            .max = 200,
+                                            .label = "Höchstens MB je Nachricht"};
 } // namespace option
 
 // Every option in the order a settings file writes the ones it lacks.
@@ -184,6 +196,7 @@ inline constexpr auto option_table = std::to_array<const OptionKey*>(
      &option::margin_y,         &option::page_numbering,   &option::page_start_no,
      &option::page_number_mode, &option::page_position,    &option::merge,
      &option::erv_file_names,   &option::attachment_index, &option::check_overlap,
-     &option::shrink_content,   &option::recognize_text,   &option::label_background});
+     &option::shrink_content,   &option::recognize_text,   &option::label_background,
+     &option::split_messages,   &option::message_limit_mb});
 
 } // namespace lumarek

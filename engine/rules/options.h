@@ -25,6 +25,8 @@ struct Switches {
     bool recognize_text = false;
     // A white box behind each label, so that it reads on photos and dark scans.
     bool label_background = false;
+    // The copies go into folders of one message to the court each (see message_plan.h).
+    bool split_messages = false;
 
     bool operator==(const Switches&) const = default;
 };
@@ -48,6 +50,9 @@ struct Options : Switches {
     int page_start_no = 1;
     std::string page_number_mode{page_number_modes[0]};
     std::string page_position{position_names[4]};
+    // What one message may carry, in MB of 1,000,000 bytes; the court takes 200 MB with
+    // the brief.
+    int message_limit_mb = 190;
 };
 
 } // namespace lumarek

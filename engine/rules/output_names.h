@@ -21,4 +21,13 @@ struct OutputNames {
 // that no copy is overwritten (names compared as a case-blind file system would).
 OutputNames output_names(const QStringList& copy_names);
 
+// The folder in the output folder that holds the copies of one message, "Nachricht 2";
+// `message` counts from 1.
+QString message_folder_name(int message);
+// Whether `name` is such a folder's.
+bool is_message_folder_name(const QString& name);
+// The merged file of one message, "Alle_Anhänge_nummeriert_Nachricht_2.pdf" for `merged`
+// "Alle_Anhänge_nummeriert.pdf".
+QString message_merged_name(const QString& merged, int message);
+
 } // namespace lumarek

@@ -40,6 +40,17 @@ SourceRef source_in(const BatchJob& job, const QString& name) {
 // rather than written with text on some of its pages.
 struct StoppedInRecognition {};
 
+// What the result tells of each message: the attachments it carries by their numbers.
+std::vector<MessageFacts> messages_of(const std::vector<SentMessage>& messages,
+                                      const std::vector<NumberedFile>& numbered) {
+    std::vector<MessageFacts> facts;
+    for (const SentMessage& message : messages)
+        facts.push_back({message.folder, numbered[std::size_t(message.first)].place,
+                         numbered[std::size_t(message.first + message.count - 1)].place,
+                         message.count, message.bytes, message.merged, message.merged_bytes});
+    return facts;
+}
+
 // Files go through the pipeline and are taken by the outputs one at a time in list order,
 // and the outputs keep them (save their copies) on several threads at once. A file counts
 // only once it is kept: when that fails, the files after it were stamped with page numbers
@@ -53,7 +64,7 @@ class Run {
           given_up(files.size(), false), errors(callbacks.report) {}
 
     BatchResult result() {
-        BatchResult result{out, {}, {}, {}, false, job.close_up, {}};
+        BatchResult result{out, {}, {}, {}, false, job.close_up, {}, {}};
         try {
             number_files(result);
         } catch (const std::exception&) {
@@ -134,8 +145,13 @@ class Run {
         const QString merged = job.options.merge ? written.merged : QString();
         for (const NumberedFile& file : end.numbered)
             append(result.hints, hints_on(file, merged));
-        append(result.hints, message_hints(finished.files_to_send, finished.bytes_to_send,
-                                           finished.merged_bytes, written.merged));
+        if (finished.messages.empty())
+            append(result.hints, message_hints(finished.files_to_send, finished.bytes_to_send,
+                                               finished.merged_bytes, written.merged));
+        else
+            append(result.hints,
+                   split_message_hints(finished.messages, end.numbered, job.options.message_limit));
+        result.messages = messages_of(finished.messages, end.numbered);
         append(result.hints, output_name_hints(job.options, written));
     }
 

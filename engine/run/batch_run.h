@@ -69,6 +69,17 @@ struct FileOutcome {
     int place = -1;
 };
 
+// One message to the court the copies were split into.
+struct MessageFacts {
+    QString folder;      // in the output folder, "Nachricht 1"
+    int first_place = 0; // the attachment numbers' places of its first and last file
+    int last_place = 0;
+    int attachments = 0;
+    std::uint64_t bytes = 0; // of its folder
+    QString merged;          // its merged file, empty without one
+    std::uint64_t merged_bytes = 0;
+};
+
 struct BatchResult {
     QString out; // the output folder
     // One for each file of the job, in list order; an office document left out for want of
@@ -77,8 +88,9 @@ struct BatchResult {
     std::vector<OutputFailure> failed; // outputs besides the copies that were not written
     Hints hints;                       // notes on numbered files and the set, no failures
     bool stopped = false;
-    bool closed_up = false;   // failed files gave up their numbers (BatchJob::close_up)
-    OutdatedOutputs outdated; // left by an earlier run beside this run's copies
+    bool closed_up = false;             // failed files gave up their numbers (BatchJob::close_up)
+    OutdatedOutputs outdated;           // left by an earlier run beside this run's copies
+    std::vector<MessageFacts> messages; // with the copies split into messages
 };
 
 // Whether every file's copy and every other output was written.

@@ -115,4 +115,22 @@ Hints message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_by
     return hints;
 }
 
+Hints split_message_hints(const std::vector<SentMessage>& messages,
+                          const std::vector<NumberedFile>& numbered, std::uint64_t limit) {
+    Hints hints;
+    for (const SentMessage& message : messages) {
+        if (message.over_limit)
+            hints.push_back({.kind = HintKind::AttachmentOverLimit,
+                             .file = numbered[std::size_t(message.first)].name,
+                             .amount = message.bytes,
+                             .limit = limit});
+        if (message.merged_bytes > message_byte_limit)
+            hints.push_back({.kind = HintKind::MergedTooLarge,
+                             .names = {message.merged},
+                             .amount = message.merged_bytes,
+                             .limit = message_byte_limit});
+    }
+    return hints;
+}
+
 } // namespace lumarek

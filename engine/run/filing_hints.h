@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/cover/file_survey.h"
+#include "engine/outputs/output_part.h"
 #include "engine/pdf/source_findings.h"
+#include "engine/rules/message_plan.h"
 #include "engine/rules/numbering_options.h"
 #include "engine/rules/output_names.h"
 #include "engine/run/hint.h"
@@ -11,10 +13,6 @@
 #include <cstdint>
 
 namespace lumarek {
-
-// Limits of one message to a court, as published for electronic filing.
-inline constexpr int message_file_limit = 1000;
-inline constexpr std::uint64_t message_byte_limit = 200'000'000;
 
 // Notes on one numbered file's source. `signature_kept`: its copy was written as an update
 // of the original; `merged`: the name of the merged file its pages went into too, empty
@@ -49,5 +47,10 @@ Hints output_name_hints(const NumberingOptions& options, const OutputNames& name
 // written as `merged`.
 Hints message_hints(int files, std::uint64_t copy_bytes, std::uint64_t merged_bytes,
                     const QString& merged);
+
+// Notes on the messages the copies were split into, which take the place of the notes on
+// one message: a file over `limit` on its own, a merged file over what a message may carry.
+Hints split_message_hints(const std::vector<SentMessage>& messages,
+                          const std::vector<NumberedFile>& numbered, std::uint64_t limit);
 
 } // namespace lumarek

@@ -37,6 +37,7 @@ enum class HintKind {
     TooManyFiles,          // `amount` files, `limit` a message may carry
     CopiesTooLarge,        // `amount` bytes, `limit` a message may carry
     MergedTooLarge,        // `names`: the merged file; `amount` bytes, `limit` a message may carry
+    AttachmentOverLimit,   // `file`, whose copy of `amount` bytes is over the `limit` per message
     RecognitionNotStarted, // `detail`: why, as the error says it
     OlderFiles,            // `names`: PDFs in the output folder this run did not write
     OlderFilesMoved,       // `names`: such PDFs moved to the trash before the run

@@ -15,11 +15,6 @@ QString text_of(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-QString megabytes(std::uint64_t bytes) {
-    const double mb = double(bytes) / 1e6;
-    return QLocale(QLocale::German).toString(mb, 'f', mb < 100 ? 1 : 0) + " MB";
-}
-
 // A hint names this many older files; the rest are counted.
 constexpr int older_files_named = 3;
 
@@ -146,6 +141,11 @@ QString text_of(const Hint& hint, Audience audience, bool brief = false) {
         return QStringLiteral("%1 ist %2 groß; eine Nachricht an das Gericht darf höchstens %3 "
                               "enthalten.")
             .arg(hint.names.value(0), megabytes(hint.amount), megabytes(hint.limit));
+    case HintKind::AttachmentOverLimit:
+        return QStringLiteral("Die Kopie ist %1 groß und allein schon über der Grenze von %2 je "
+                              "Nachricht; sie steht allein in einer eigenen Nachricht. Abhilfe: "
+                              "die Datei verkleinern, bei Fotos etwa mit geringerer Auflösung.")
+            .arg(megabytes(hint.amount), megabytes(hint.limit));
     case HintKind::RecognitionNotStarted:
         return hint.detail;
     case HintKind::OlderFiles:
@@ -188,6 +188,11 @@ bool group_together(const Hint& a, const Hint& b) {
 }
 
 } // namespace
+
+QString megabytes(std::uint64_t bytes) {
+    const double mb = double(bytes) / 1e6;
+    return QLocale(QLocale::German).toString(mb, 'f', mb < 100 ? 1 : 0) + " MB";
+}
 
 QString option_name(const OptionKey& option, Audience audience) {
     if (audience == Audience::CommandLine && !option.flag.empty())

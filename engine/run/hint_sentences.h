@@ -17,6 +17,9 @@ enum class Audience { Window, CommandLine };
 // „Label“ for the window, --flag for the command line.
 QString option_name(const OptionKey& option, Audience audience);
 
+// A size as the hints and the summary say it: "4,2 MB", "187 MB".
+QString megabytes(std::uint64_t bytes);
+
 // Pages from 0 as a reader counts them, runs shortened: {2, 3, 4, 5, 6, 8} → "3–7, 9".
 QString page_ranges(const std::vector<int>& pages);
 

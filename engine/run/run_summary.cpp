@@ -1,6 +1,7 @@
 #include "engine/run/run_summary.h"
 
 #include "engine/rules/numbering.h"
+#include "engine/run/hint_sentences.h"
 
 #include <QDir>
 
@@ -22,6 +23,16 @@ QString joined_german(const QStringList& items) {
            QStringLiteral(" und ") + items.last();
 }
 
+// "Anlage K 1–K 23": the last label without the word both begin with.
+QString label_range(const QString& first, const QString& last) {
+    if (first == last)
+        return first;
+    const qsizetype blank = last.indexOf(u' ');
+    if (blank > 0 && first.startsWith(last.left(blank + 1)))
+        return first + u'–' + last.mid(blank + 1);
+    return first + u'–' + last;
+}
+
 } // namespace
 
 RunSummary summarise_run(const BatchResult& result, const NumberingOptions& options) {
@@ -35,6 +46,12 @@ RunSummary summarise_run(const BatchResult& result, const NumberingOptions& opti
         else
             summary.missing_labels << label_of(options, file.place);
     }
+    for (const MessageFacts& message : result.messages)
+        summary.messages << QStringLiteral("%1: %2, %3")
+                                .arg(message.folder,
+                                     label_range(label_of(options, message.first_place),
+                                                 label_of(options, message.last_place)),
+                                     megabytes(message.bytes));
     return summary;
 }
 
@@ -56,7 +73,19 @@ QString summary_text(const RunSummary& summary, const QString& out) {
                     .arg(joined_german(summary.left_out), summary.left_out.size() == 1
                                                               ? QStringLiteral("wurde")
                                                               : QStringLiteral("wurden"));
+    if (!summary.messages.isEmpty())
+        text += u'\n' + messages_text(summary);
     return text;
+}
+
+QString messages_text(const RunSummary& summary) {
+    if (summary.messages.isEmpty())
+        return {};
+    return QStringLiteral("Aufgeteilt auf %1 %2:\n")
+               .arg(summary.messages.size())
+               .arg(summary.messages.size() == 1 ? QStringLiteral("Nachricht")
+                                                 : QStringLiteral("Nachrichten")) +
+           summary.messages.join(u'\n');
 }
 
 } // namespace lumarek

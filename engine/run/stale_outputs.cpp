@@ -1,5 +1,6 @@
 #include "engine/run/stale_outputs.h"
 
+#include "engine/outputs/message_folders.h"
 #include "engine/outputs/run_outputs.h"
 #include "engine/rules/output_names.h"
 #include "engine/rules/pdf_listing.h"
@@ -32,6 +33,16 @@ QStringList stale_outputs(const QString& src, const QStringList& files,
     QStringList stale;
     for (const QString& name : present)
         if (!written.contains(name))
+            stale << name;
+    // Which message a copy goes into is known once the copies are saved: one of this
+    // run's names is left for the run to replace, or to move away when its message
+    // changed; every other file of a message folder would be filed with the new ones.
+    QSet<QString> in_messages;
+    if (options.split_messages)
+        for (const QString& name : names)
+            in_messages << QFileInfo(name).fileName();
+    for (const QString& name : message_folder_files(out))
+        if (!in_messages.contains(QFileInfo(name).fileName()))
             stale << name;
     return stale;
 }

@@ -713,6 +713,69 @@ class CliTest : public QObject {
         QVERIFY(text_on_page(copy, 0).contains("Mietvertrag"));
     }
 
+    // Photos made with ImageMagick, kept small by a limit of 1 MB: every attachment lands
+    // in exactly one message folder in number order, each folder within the limit but for
+    // the photo over it on its own; each message's merged file holds exactly its pages,
+    // with the labels and running page numbers of the whole filing.
+    void split_into_messages() {
+        if (QStandardPaths::findExecutable("convert").isEmpty())
+            QSKIP("ImageMagick is needed to make the photos");
+        QTemporaryDir folder;
+        const QStringList sizes{"800x600", "800x600", "800x600", "1500x1200", "800x600", "800x600"};
+        for (int i = 0; i < sizes.size(); ++i)
+            QCOMPARE(
+                run_tool("convert", {"-size", sizes[i], "xc:gray", "+noise", "Random", "-quality",
+                                     "92", folder.filePath(QString("Foto %1.jpg").arg(i + 1))})
+                    .exit_code,
+                0);
+        const Run run =
+            batch({folder.path(), "--prefix", "Anlage K", "--merge", "--index", "--page-numbers",
+                   "fortl", "--split-messages", "--message-limit", "1"});
+        QCOMPARE(run.exit_code, 0);
+        const QDir out(folder.filePath("PDF_Ausgabe"));
+        QStringList messages = out.entryList({"Nachricht *"}, QDir::Dirs, QDir::Name);
+        QVERIFY(messages.size() >= 3);
+        QVERIFY(out.entryList({"*.pdf"}, QDir::Files).filter("Foto").isEmpty());
+        int next = 1; // the attachment number every message continues from
+        for (int m = 1; m <= messages.size(); ++m) {
+            const QDir message(out.filePath(QString("Nachricht %1").arg(m)));
+            QStringList copies = message.entryList({"Foto *.pdf"}, QDir::Files, QDir::Name);
+            qint64 bytes = 0;
+            for (const QFileInfo& file : message.entryInfoList(QDir::Files))
+                bytes += file.size();
+            const bool alone_over = copies == QStringList{"Foto 4.pdf"};
+            QVERIFY2(alone_over || bytes <= 1'000'000, qPrintable(message.path()));
+            QCOMPARE(message.exists("Anlagenverzeichnis.pdf"), m == 1);
+            for (const QString& copy : copies)
+                QCOMPARE(copy, QString("Foto %1.pdf").arg(next++));
+            const QString merged =
+                out.filePath(QString("Alle_Anhänge_nummeriert_Nachricht_%1.pdf").arg(m));
+            const int index_pages = m == 1 ? 1 : 0;
+            QCOMPARE(poppler_page_count(merged), index_pages + copies.size());
+            const int first = next - int(copies.size());
+            QCOMPARE(text_on_page(merged, index_pages), QString("%1 Anlage K %1").arg(first));
+            QCOMPARE(text_on_page(merged, index_pages + int(copies.size()) - 1),
+                     QString("%1 Anlage K %1").arg(next - 1));
+            QVERIFY2(run.out.contains(QString("Nachricht %1: Anlage K %2").arg(m).arg(first)),
+                     qPrintable(run.out));
+        }
+        QCOMPARE(next, 7);
+        QVERIFY(run.out.contains(QString("Aufgeteilt auf %1 Nachrichten:").arg(messages.size())));
+        QVERIFY2(run.err.contains("Foto 4.jpg: Die Kopie ist 1,"), qPrintable(run.err));
+        const QString index = text_on_page(out.filePath("Nachricht 1/Anlagenverzeichnis.pdf"), 0);
+        QVERIFY2(index.contains("Nachricht"), qPrintable(index));
+
+        // A plan of fewer messages leaves no older folder's copy to be filed twice.
+        const HomeIn home(folder);
+        const Run again = batch(
+            {folder.path(), "--prefix", "Anlage K", "--split-messages", "--message-limit", "200"});
+        QCOMPARE(again.exit_code, 0);
+        QCOMPARE(QDir(out.filePath("Nachricht 1")).entryList({"Foto *.pdf"}).size(), 6);
+        for (int m = 2; m <= messages.size(); ++m)
+            QVERIFY(
+                QDir(out.filePath(QString("Nachricht %1").arg(m))).entryList({"*.pdf"}).isEmpty());
+    }
+
     void numbers_the_folder_like_the_window() {
         write_fixture(path("Anhang 10.pdf"), one_page(text_page("zehn")));
         write_fixture(path("Anhang 2.PDF"), one_page(text_page("zwei")));

@@ -35,6 +35,8 @@ std::vector<Member> form_members(const StoredForm& form) {
         {"shrink_content", "false", true},
         {"recognize_text", "false", true},
         {"label_background", "false", true},
+        {"split_messages", "false", true},
+        {"message_limit_mb", "190", true},
     };
 }
 

@@ -205,6 +205,20 @@ NumberingForm::NumberingForm(const Options& values, QWidget* parent) : QWidget(p
                      "sie sich durchsuchen und kopieren lassen. Die Erkennung läuft nur auf "
                      "diesem Rechner.");
 
+    auto* split_messages = bind(option::split_messages,
+                                named(check_box(option::split_messages, this), "split_messages"));
+    split_messages->setToolTip("Verteilt die Kopien in Nummernfolge auf Ordner „Nachricht 1“, "
+                               "„Nachricht 2“, …, jeder höchstens so groß wie angegeben und mit "
+                               "höchstens 1.000 Dateien, wie es das Gericht je Nachricht annimmt.");
+    auto* message_limit =
+        bind(option::message_limit_mb,
+             named(whole_number_field(option::message_limit_mb), "message_limit_mb"));
+    message_limit->setParent(this);
+    message_limit->setSuffix(" MB");
+    message_limit->setToolTip("Höchstens so viel je Nachricht; das Gericht nimmt 200 MB mit dem "
+                              "Schriftsatz an.");
+    connect(split_messages, &QCheckBox::toggled, message_limit, &QWidget::setEnabled);
+
     set_values(values);
     // Connected only now that the controls hold their values, so that building the form
     // never renumbers the list or refreshes the preview.
@@ -380,6 +394,7 @@ void NumberingForm::set_values(const Options& values) {
         if (QWidget* shown = control<QWidget>(*option))
             show_in_control(shown, *option, values);
     control<QCheckBox>(option::shrink_content)->setEnabled(values.check_overlap);
+    control<QWidget>(option::message_limit_mb)->setEnabled(values.split_messages);
 }
 
 QString NumberingForm::folder() const {
@@ -400,6 +415,14 @@ QCheckBox* NumberingForm::court_names_box() const {
 
 QCheckBox* NumberingForm::index_box() const {
     return control<QCheckBox>(option::attachment_index);
+}
+
+QCheckBox* NumberingForm::split_box() const {
+    return control<QCheckBox>(option::split_messages);
+}
+
+QSpinBox* NumberingForm::message_limit_field() const {
+    return control<QSpinBox>(option::message_limit_mb);
 }
 
 QCheckBox* NumberingForm::recognition_box() const {

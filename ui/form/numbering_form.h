@@ -10,6 +10,7 @@ class QCheckBox;
 class QGroupBox;
 class QLayout;
 class QPushButton;
+class QSpinBox;
 
 namespace lumarek {
 
@@ -34,6 +35,8 @@ class NumberingForm : public QWidget {
     QCheckBox* court_names_box() const;
     QCheckBox* index_box() const;
     QCheckBox* recognition_box() const;
+    QCheckBox* split_box() const;
+    QSpinBox* message_limit_field() const;
     // "Ordner auswählen…", which the window makes the first step while no folder is chosen.
     QPushButton* choose_folder_button() const { return choose_button; }
 

@@ -285,8 +285,11 @@ void RunController::show_last_result() {
         return;
     }
     const QString details = summary_text(summary, out) + all_hints(hints);
+    QString messages = messages_text(summary);
+    if (!messages.isEmpty())
+        messages.prepend("\n\n");
     if (!prompts().question_with_details(window, APP,
-                                         first_line + "Fertig!\n\nAusgabe:\n" + out +
+                                         first_line + "Fertig!\n\nAusgabe:\n" + out + messages +
                                              hint_lines(hints) + "\n\nAusgabeordner öffnen?",
                                          details))
         return;

@@ -39,6 +39,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -206,6 +207,8 @@ QLayout* Main::run_row() {
     court_choice->addWidget(form->court_names_box());
     auto* recognition_choice = new QHBoxLayout;
     recognition_choice->addWidget(form->recognition_box());
+    recognition_choice->addWidget(form->split_box());
+    recognition_choice->addWidget(form->message_limit_field());
     recognition_choice->addStretch();
 
     auto* rows = new QVBoxLayout;
