@@ -16,7 +16,7 @@ bool is_image(const SourceRef& source) {
 
 PdfDocument open_for(const SourceRef& source, SourceUse use) {
     if (is_image(source))
-        return open_image(source.path);
+        return open_image(source.path, source.photos);
     return use == SourceUse::Read ? open_pdf_to_read(source.path, source.password)
                                   : open_pdf(source.path, source.password);
 }

@@ -174,6 +174,11 @@ inline constexpr OptionKey label_background{.key = "label_background",
                                             .in_template = true,
                                             .flag = "--label-background",
                                             .label = "Beschriftung mit weißem Hintergrund"};
+inline constexpr OptionKey reduce_photos{.key = "reduce_photos",
+                                         .member = &Switches::reduce_photos,
+                                         .in_template = true,
+                                         .flag = "--reduce-photos",
+                                         .label = "Fotos für die Einreichung verkleinern"};
 } // namespace option
 
 // Every option in the order a settings file writes the ones it lacks.
@@ -184,6 +189,7 @@ inline constexpr auto option_table = std::to_array<const OptionKey*>(
      &option::margin_y,         &option::page_numbering,   &option::page_start_no,
      &option::page_number_mode, &option::page_position,    &option::merge,
      &option::erv_file_names,   &option::attachment_index, &option::check_overlap,
-     &option::shrink_content,   &option::recognize_text,   &option::label_background});
+     &option::shrink_content,   &option::recognize_text,   &option::label_background,
+     &option::reduce_photos});
 
 } // namespace lumarek

@@ -25,6 +25,8 @@ struct Switches {
     bool recognize_text = false;
     // A white box behind each label, so that it reads on photos and dark scans.
     bool label_background = false;
+    // Photos and other pictures made into pages are stored no finer than a court needs.
+    bool reduce_photos = false;
 
     bool operator==(const Switches&) const = default;
 };

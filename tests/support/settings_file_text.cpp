@@ -35,6 +35,7 @@ std::vector<Member> form_members(const StoredForm& form) {
         {"shrink_content", "false", true},
         {"recognize_text", "false", true},
         {"label_background", "false", true},
+        {"reduce_photos", "false", true},
     };
 }
 

@@ -204,6 +204,10 @@ NumberingForm::NumberingForm(const Options& values, QWidget* parent) : QWidget(p
         ->setToolTip("Ergänzt auf Seiten ohne Textebene (Scans) einen unsichtbaren Text, damit "
                      "sie sich durchsuchen und kopieren lassen. Die Erkennung läuft nur auf "
                      "diesem Rechner.");
+    bind(option::reduce_photos, named(check_box(option::reduce_photos, this), "reduce_photos"))
+        ->setToolTip("Speichert Fotos und andere Bilder mit höchstens 200 dpi auf ihrer Seite "
+                     "(JPEG), damit die Einreichung in eine Nachricht passt. PDFs bleiben, "
+                     "wie sie sind.");
 
     set_values(values);
     // Connected only now that the controls hold their values, so that building the form
@@ -404,6 +408,10 @@ QCheckBox* NumberingForm::index_box() const {
 
 QCheckBox* NumberingForm::recognition_box() const {
     return control<QCheckBox>(option::recognize_text);
+}
+
+QCheckBox* NumberingForm::photos_box() const {
+    return control<QCheckBox>(option::reduce_photos);
 }
 
 } // namespace lumarek

@@ -34,6 +34,7 @@ class NumberingForm : public QWidget {
     QCheckBox* court_names_box() const;
     QCheckBox* index_box() const;
     QCheckBox* recognition_box() const;
+    QCheckBox* photos_box() const;
     // "Ordner auswählen…", which the window makes the first step while no folder is chosen.
     QPushButton* choose_folder_button() const { return choose_button; }
 

@@ -206,6 +206,7 @@ QLayout* Main::run_row() {
     court_choice->addWidget(form->court_names_box());
     auto* recognition_choice = new QHBoxLayout;
     recognition_choice->addWidget(form->recognition_box());
+    recognition_choice->addWidget(form->photos_box());
     recognition_choice->addStretch();
 
     auto* rows = new QVBoxLayout;
