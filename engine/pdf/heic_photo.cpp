@@ -1,19 +1,14 @@
 #include "engine/pdf/heic_photo.h"
 
 #include "engine/base/pdf_error.h"
+#include "engine/pdf/jpeg_encoding.h"
 
 #include <libheif/heif.h>
 
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
-
-// jpeglib.h needs FILE and size_t declared before it.
-#include <jpeglib.h>
 
 namespace lumarek {
 
@@ -34,66 +29,6 @@ struct HeifImageDrop {
 
 [[noreturn]] void refuse(const char* detail) {
     throw PdfError(Problem::ImageUnreadable, {}, detail ? detail : "");
-}
-
-// libjpeg reports errors by calling error_exit, which must not return: it jumps back
-// to the encoder below, which holds no C++ objects.
-struct JpegFailure {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-void jump_back(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1);
-}
-
-struct JpegJob {
-    jpeg_compress_struct info;
-    JpegFailure failure;
-    unsigned char* out;
-    unsigned long size;
-};
-
-// Plain C: every object it touches after setjmp lives in `job`, on the heap.
-bool encode_rgb(JpegJob* job, const unsigned char* rgb, int stride, int width, int height) {
-    job->info.err = jpeg_std_error(&job->failure.manager);
-    job->failure.manager.error_exit = jump_back;
-    if (setjmp(job->failure.jump)) {
-        jpeg_destroy_compress(&job->info);
-        return false;
-    }
-    jpeg_create_compress(&job->info);
-    jpeg_mem_dest(&job->info, &job->out, &job->size);
-    job->info.image_width = JDIMENSION(width);
-    job->info.image_height = JDIMENSION(height);
-    job->info.input_components = 3;
-    job->info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&job->info);
-    jpeg_set_quality(&job->info, jpeg_quality, TRUE);
-    jpeg_start_compress(&job->info, TRUE);
-    while (job->info.next_scanline < job->info.image_height) {
-        JSAMPROW row =
-            const_cast<JSAMPROW>(rgb + std::size_t(job->info.next_scanline) * std::size_t(stride));
-        jpeg_write_scanlines(&job->info, &row, 1);
-    }
-    jpeg_finish_compress(&job->info);
-    jpeg_destroy_compress(&job->info);
-    return true;
-}
-
-std::vector<unsigned char> jpeg_of(const unsigned char* rgb, int stride, int width, int height) {
-    auto job = static_cast<JpegJob*>(std::calloc(1, sizeof(JpegJob)));
-    if (!job)
-        throw std::bad_alloc();
-    const bool encoded = encode_rgb(job, rgb, stride, width, height);
-    std::vector<unsigned char> bytes;
-    if (encoded)
-        bytes.assign(job->out, job->out + job->size);
-    std::free(job->out);
-    std::free(job);
-    if (!encoded)
-        refuse("JPEG encoding failed");
-    return bytes;
 }
 
 struct Made {
@@ -150,7 +85,7 @@ std::vector<unsigned char> decoded_as_jpeg(const std::vector<unsigned char>& byt
     const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!rgb || width <= 0 || height <= 0)
         refuse("no picture");
-    return jpeg_of(rgb, stride, width, height);
+    return encode_jpeg(rgb, stride, width, height, 3, jpeg_quality);
 }
 
 } // namespace

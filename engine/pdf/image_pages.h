@@ -2,6 +2,7 @@
 
 #include "engine/pdf/pdf_document.h"
 
+#include <cstdint>
 #include <string>
 
 namespace lumarek {
@@ -13,6 +14,14 @@ namespace lumarek {
 // its size and fills its page. A JPEG keeps its bytes; a black-and-white picture is stored
 // with fax compression, others without loss (HEIC: see heic_photo.h). Fails as
 // DamagedImage for a picture that cannot be decoded, like open_pdf for a missing file.
-PdfDocument open_image(const std::string& path);
+//
+// ForFiling stores a picture at no more than 200 dpi on its page, as JPEG, for a filing
+// that has to fit a court's mailbox; a picture that is no finer keeps its bytes.
+enum class PhotoSize { AsTaken, ForFiling };
+PdfDocument open_image(const std::string& path, PhotoSize size = PhotoSize::AsTaken);
+
+// The bytes the images of `doc` take as stored: what the pictures of an image file add to
+// its copy.
+std::uint64_t picture_bytes(const PdfDocument& doc);
 
 } // namespace lumarek

@@ -17,7 +17,7 @@ bool is_image(const SourceRef& source) {
 
 PdfDocument open_for(const SourceRef& source, SourceUse use) {
     if (is_image(source))
-        return open_image(source.path);
+        return open_image(source.path, source.photos);
     if (has_office_suffix(QString::fromStdString(source.path)))
         return open_pdf(converted_pdf(source.path));
     return use == SourceUse::Read ? open_pdf_to_read(source.path, source.password)

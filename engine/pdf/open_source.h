@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/pdf/image_pages.h"
 #include "engine/pdf/pdf_document.h"
 #include "engine/pdf/source_findings.h"
 
@@ -11,6 +12,7 @@ namespace lumarek {
 struct SourceRef {
     std::string path;          // UTF-8
     std::string password = {}; // the one the user gave for the file; empty for any other
+    PhotoSize photos = PhotoSize::AsTaken; // an image file's pictures as the run stores them
 };
 
 // What a source file is opened for. Every use sees the same file: opened with its password,

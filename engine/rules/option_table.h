@@ -186,6 +186,11 @@ inline constexpr OptionKey message_limit_mb{.key = "message_limit_mb",
                                             .min = 1,
                                             .max = 200,
                                             .label = "Höchstens MB je Nachricht"};
+inline constexpr OptionKey reduce_photos{.key = "reduce_photos",
+                                         .member = &Switches::reduce_photos,
+                                         .in_template = true,
+                                         .flag = "--reduce-photos",
+                                         .label = "Fotos für die Einreichung verkleinern"};
 } // namespace option
 
 // Every option in the order a settings file writes the ones it lacks.
@@ -197,6 +202,7 @@ inline constexpr auto option_table = std::to_array<const OptionKey*>(
      &option::page_number_mode, &option::page_position,    &option::merge,
      &option::erv_file_names,   &option::attachment_index, &option::check_overlap,
      &option::shrink_content,   &option::recognize_text,   &option::label_background,
-     &option::split_messages,   &option::message_limit_mb});
+     &option::split_messages,   &option::message_limit_mb,
+     &option::reduce_photos});
 
 } // namespace lumarek

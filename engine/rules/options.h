@@ -27,6 +27,8 @@ struct Switches {
     bool label_background = false;
     // The copies go into folders of one message to the court each (see message_plan.h).
     bool split_messages = false;
+    // Photos and other pictures made into pages are stored no finer than a court needs.
+    bool reduce_photos = false;
 
     bool operator==(const Switches&) const = default;
 };

@@ -33,7 +33,8 @@ std::string path_in(const QString& folder, const QString& name) {
 }
 
 SourceRef source_in(const BatchJob& job, const QString& name) {
-    return {path_in(job.src, name), job.passwords.value(name).toStdString()};
+    return {path_in(job.src, name), job.passwords.value(name).toStdString(),
+            job.options.reduce_photos ? PhotoSize::ForFiling : PhotoSize::AsTaken};
 }
 
 // A stop came while the file's pages were still being recognised: the file is dropped

@@ -16,6 +16,10 @@ FileFacts file_facts(const std::string& path, const std::string& password) {
             facts.page_sizes.push_back(page_size(page_at(opened.doc, index)));
         facts.signed_file = opened.findings.signed_field;
         facts.pages_without_text = std::move(opened.findings.pages_without_text);
+        if (opened.findings.image) {
+            facts.picture_bytes = picture_bytes(opened.doc);
+            facts.filed_picture_bytes = picture_bytes(open_image(path, PhotoSize::ForFiling));
+        }
         facts.opens = true;
         // The copy of a signed file is an update that writes only what changed.
         if (!signature_can_stay(opened.doc))

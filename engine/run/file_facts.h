@@ -3,6 +3,7 @@
 #include "engine/base/page_geometry.h"
 #include "engine/base/pdf_error.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct FileFacts {
     // Pages (from 0) without a text layer of their own, which text recognition reads.
     std::vector<int> pages_without_text;
     std::vector<PageSize> page_sizes;
+    // An image file's pictures as its copy stores them, and as it stores them reduced for
+    // filing; 0 for a PDF, whose copy keeps its content.
+    std::uint64_t picture_bytes = 0;
+    std::uint64_t filed_picture_bytes = 0;
 
     int page_count() const { return int(page_sizes.size()); }
     // A run can number it; one that cannot would leave its number out.

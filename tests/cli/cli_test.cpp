@@ -776,6 +776,29 @@ class CliTest : public QObject {
                 QDir(out.filePath(QString("Nachricht %1").arg(m))).entryList({"*.pdf"}).isEmpty());
     }
 
+    // --reduce-photos stores a phone's photo at 200 dpi on its page; without it the photo
+    // keeps its bytes.
+    void reduce_photos_stores_photos_at_filing_resolution() {
+        if (QStandardPaths::findExecutable("convert").isEmpty())
+            QSKIP("ImageMagick is needed to make the photo");
+        QTemporaryDir folder;
+        const QString photo = folder.filePath("Foto.jpg");
+        QCOMPARE(
+            run_tool("convert", {"-size", "3000x4000", "gradient:white-gray60", photo}).exit_code,
+            0);
+        const auto listed_ppi = [&] {
+            const QStringList lines =
+                QString::fromUtf8(
+                    run_tool("pdfimages", {"-list", folder.filePath("PDF_Ausgabe/Foto.pdf")}).out)
+                    .split('\n');
+            return lines.value(2).simplified().split(' ').value(12).toInt();
+        };
+        QCOMPARE(batch({folder.path(), "--reduce-photos"}).exit_code, 0);
+        QCOMPARE(listed_ppi(), 200);
+        QCOMPARE(batch({folder.path(), "--no-reduce-photos"}).exit_code, 0);
+        QCOMPARE(listed_ppi(), 3000 * 72 / 482);
+    }
+
     void numbers_the_folder_like_the_window() {
         write_fixture(path("Anhang 10.pdf"), one_page(text_page("zehn")));
         write_fixture(path("Anhang 2.PDF"), one_page(text_page("zwei")));

@@ -231,6 +231,7 @@ class MainWindowTest : public QObject {
         values.check_overlap = false;
         values.shrink_content = true;
         values.recognize_text = true;
+        values.reduce_photos = true;
         const QByteArray expected = text_of(settings_with(Settings::object(), values));
 
         NumberingForm built(values);
@@ -251,7 +252,8 @@ class MainWindowTest : public QObject {
         for (const char* name :
              {"folder", "prefix", "sep", "start", "pos", "fs", "margin_x", "margin_y",
               "page_numbering", "page_start", "page_mode", "page_pos", "merge", "erv_file_names",
-              "attachment_index", "check_overlap", "shrink_content", "recognize_text"})
+              "attachment_index", "check_overlap", "shrink_content", "recognize_text",
+              "reduce_photos"})
             QTest::newRow(name) << QByteArray(name);
     }
     void every_control_reports_a_change() {

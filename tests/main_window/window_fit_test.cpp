@@ -120,6 +120,7 @@ class WindowFitTest : public QObject {
         for (const QWidget* widget : {static_cast<QWidget*>(button(w, "Nach oben")),
                                       static_cast<QWidget*>(button(w, "Verzeichnis kopieren")),
                                       static_cast<QWidget*>(child<QCheckBox>(w, "recognize_text")),
+                                      static_cast<QWidget*>(child<QCheckBox>(w, "reduce_photos")),
                                       static_cast<QWidget*>(button(w, "PDFs erstellen"))})
             QVERIFY2(in_reach(w, widget), qPrintable(widget->objectName()));
     }

@@ -37,6 +37,7 @@ std::vector<Member> form_members(const StoredForm& form) {
         {"label_background", "false", true},
         {"split_messages", "false", true},
         {"message_limit_mb", "190", true},
+        {"reduce_photos", "false", true},
     };
 }
 

@@ -204,6 +204,10 @@ NumberingForm::NumberingForm(const Options& values, QWidget* parent) : QWidget(p
         ->setToolTip("Ergänzt auf Seiten ohne Textebene (Scans) einen unsichtbaren Text, damit "
                      "sie sich durchsuchen und kopieren lassen. Die Erkennung läuft nur auf "
                      "diesem Rechner.");
+    bind(option::reduce_photos, named(check_box(option::reduce_photos, this), "reduce_photos"))
+        ->setToolTip("Speichert Fotos und andere Bilder mit höchstens 200 dpi auf ihrer Seite "
+                     "(JPEG), damit die Einreichung in eine Nachricht passt. PDFs bleiben, "
+                     "wie sie sind.");
 
     auto* split_messages = bind(option::split_messages,
                                 named(check_box(option::split_messages, this), "split_messages"));
@@ -427,6 +431,10 @@ QSpinBox* NumberingForm::message_limit_field() const {
 
 QCheckBox* NumberingForm::recognition_box() const {
     return control<QCheckBox>(option::recognize_text);
+}
+
+QCheckBox* NumberingForm::photos_box() const {
+    return control<QCheckBox>(option::reduce_photos);
 }
 
 } // namespace lumarek

@@ -37,6 +37,7 @@ class NumberingForm : public QWidget {
     QCheckBox* recognition_box() const;
     QCheckBox* split_box() const;
     QSpinBox* message_limit_field() const;
+    QCheckBox* photos_box() const;
     // "Ordner auswählen…", which the window makes the first step while no folder is chosen.
     QPushButton* choose_folder_button() const { return choose_button; }
 

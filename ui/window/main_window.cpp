@@ -209,6 +209,7 @@ QLayout* Main::run_row() {
     recognition_choice->addWidget(form->recognition_box());
     recognition_choice->addWidget(form->split_box());
     recognition_choice->addWidget(form->message_limit_field());
+    recognition_choice->addWidget(form->photos_box());
     recognition_choice->addStretch();
 
     auto* rows = new QVBoxLayout;
