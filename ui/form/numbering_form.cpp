@@ -219,6 +219,9 @@ NumberingForm::NumberingForm(const Options& values, QWidget* parent) : QWidget(p
              named(whole_number_field(option::message_limit_mb), "message_limit_mb"));
     message_limit->setParent(this);
     message_limit->setSuffix(" MB");
+    message_limit->setAccessibleName(QString::fromUtf8(
+        option::message_limit_mb.label.data(), qsizetype(option::message_limit_mb.label.size())));
+    message_limit->setMinimumWidth(message_limit->sizeHint().width());
     message_limit->setToolTip("Höchstens so viel je Nachricht; das Gericht nimmt 200 MB mit dem "
                               "Schriftsatz an.");
     connect(split_messages, &QCheckBox::toggled, message_limit, &QWidget::setEnabled);

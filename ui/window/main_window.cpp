@@ -115,7 +115,7 @@ Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_s
     outer->setContentsMargins(22, 20, 22, 20);
     outer->setSpacing(row_gap);
     outer->addWidget(named(new QLabel("PDFs automatisch nummerieren"), "title"));
-    outer->addWidget(new FormBesideList(form_area, attachments, 2 * row_gap), 1);
+    outer->addWidget(new FormBesideList(form_area, list_with_filing_choices(), 2 * row_gap), 1);
     outer->addLayout(run_row());
     outer->addLayout(progress_row());
     setCentralWidget(central);
@@ -190,6 +190,24 @@ void Main::send_error_report() {
     vendor->send_error_report();
 }
 
+// The choices that fit the filing to the court's mailbox stand under the list they divide,
+// so that the rows below the form keep to two on a laptop screen.
+QWidget* Main::list_with_filing_choices() {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(row_gap);
+    layout->addWidget(attachments, 1);
+    auto* split = new QHBoxLayout;
+    split->addWidget(form->split_box());
+    auto* limit = new QHBoxLayout;
+    limit->addWidget(form->message_limit_field());
+    limit->addStretch();
+    layout->addLayout(new WrappingRow(split, limit, row_gap));
+    layout->addWidget(form->photos_box());
+    return column;
+}
+
 // The output choices flow over two rows beside and below the buttons, so that the form
 // above keeps the height it needs on a laptop screen; a narrow window wraps them further.
 QLayout* Main::run_row() {
@@ -207,9 +225,6 @@ QLayout* Main::run_row() {
     court_choice->addWidget(form->court_names_box());
     auto* recognition_choice = new QHBoxLayout;
     recognition_choice->addWidget(form->recognition_box());
-    recognition_choice->addWidget(form->split_box());
-    recognition_choice->addWidget(form->message_limit_field());
-    recognition_choice->addWidget(form->photos_box());
     recognition_choice->addStretch();
 
     auto* rows = new QVBoxLayout;

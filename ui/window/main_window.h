@@ -70,6 +70,7 @@ class Main : public QMainWindow {
     void learn_names(const Options& values);
     // Whether the error reporter sends automatically, kept in the settings.
     void store_automatic_reports(bool on);
+    QWidget* list_with_filing_choices();
     QLayout* run_row();
     QLayout* progress_row();
     void balance_preview();
