@@ -168,23 +168,26 @@ void RecognitionAhead::publish(const Job& job, std::optional<RecognisedPage> pag
     int pages_done = 0, pages_total = 0;
     {
         std::lock_guard lock(mutex);
-        Entry& entry = entries[std::size_t(job.file)];
         if (page)
-            entry.pages.emplace(job.page, std::move(*page));
-        if (--entry.to_do == 0 && entry.open) {
-            entry.open.reset();
-            --files_open;
-        }
+            entries[std::size_t(job.file)].pages.emplace(job.page, std::move(*page));
         pages_done = ++done;
         pages_total = total;
-        changed.notify_all();
     }
+    // Told before the page counts as read, so that the page's progress comes before the
+    // file that waits for it is numbered.
     if (progress) {
         try {
             progress(pages_done, pages_total, files[job.file]);
         } catch (...) {
         }
     }
+    std::lock_guard lock(mutex);
+    Entry& entry = entries[std::size_t(job.file)];
+    if (--entry.to_do == 0 && entry.open) {
+        entry.open.reset();
+        --files_open;
+    }
+    changed.notify_all();
 }
 
 std::optional<RecognisedPages> RecognitionAhead::take(int idx) {
