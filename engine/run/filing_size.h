@@ -33,4 +33,10 @@ std::vector<std::uint64_t> expected_attachment_bytes(const QString& folder,
                                                      const FactsOf& facts_of,
                                                      const Switches& options);
 
+// What the window says of the filing's expected size: its bytes, with splitting the
+// messages it needs, and where one message cannot carry it what would help. Empty for no
+// attachments. `pictures`: some files are pictures, which reducing photos makes smaller.
+QString filing_size_sentence(const std::vector<std::uint64_t>& sizes, const Options& options,
+                             bool pictures);
+
 } // namespace lumarek

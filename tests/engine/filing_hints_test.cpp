@@ -1,10 +1,12 @@
 #include "engine/run/filing_hints.h"
+#include "engine/run/filing_size.h"
 
 #include <QtTest>
 
 using namespace lumarek;
 
 Q_DECLARE_METATYPE(std::vector<lumarek::HintKind>)
+Q_DECLARE_METATYPE(std::vector<std::uint64_t>)
 
 namespace {
 
@@ -31,6 +33,49 @@ class FilingHintsTest : public QObject {
                     .names = {"m.pdf"},
                     .amount = 200'000'001,
                     .limit = 200'000'000}}));
+    }
+
+    // The size the window tells before the run: the messages it needs when splitting, and
+    // over a message's limits the options that help, photos only where there are pictures.
+    void filing_size_before_the_run_data() {
+        QTest::addColumn<std::vector<std::uint64_t>>("sizes");
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<bool>("reduce");
+        QTest::addColumn<bool>("pictures");
+        QTest::addColumn<QString>("sentence");
+        const QString over = "Erwartete Größe: etwa 210 MB – mehr, als eine Nachricht an das "
+                             "Gericht fasst (200 MB). Es hilft „Für mehrere Nachrichten "
+                             "aufteilen“";
+        const std::vector<std::uint64_t> large{120'000'000, 90'000'000};
+        QTest::newRow("none") << std::vector<std::uint64_t>{} << false << false << true
+                              << QString();
+        QTest::newRow("at the limit") << std::vector<std::uint64_t>{150'000'000, 50'000'000}
+                                      << false << false << true
+                                      << "Erwartete Größe: etwa 200 MB.";
+        QTest::newRow("over, photos") << large << false << false << true
+                                      << over + " oder „Fotos für die Einreichung verkleinern“.";
+        QTest::newRow("over, reduced already") << large << false << true << true << over + ".";
+        QTest::newRow("over, no pictures") << large << false << false << false << over + ".";
+        QTest::newRow("split") << large << true << false << true
+                               << "Erwartete Größe: etwa 210 MB in 2 Nachrichten.";
+        QTest::newRow("split, one message")
+            << std::vector<std::uint64_t>{4'200'000} << true << false << true
+            << "Erwartete Größe: etwa 4,2 MB in einer Nachricht.";
+        QTest::newRow("too many files")
+            << std::vector<std::uint64_t>(1001, 1000) << false << false << true
+            << "Erwartete Größe: etwa 1,0 MB – mehr, als eine Nachricht an das Gericht fasst "
+               "(1.000 Dateien). Es hilft „Für mehrere Nachrichten aufteilen“.";
+    }
+    void filing_size_before_the_run() {
+        QFETCH(std::vector<std::uint64_t>, sizes);
+        QFETCH(bool, split);
+        QFETCH(bool, reduce);
+        QFETCH(bool, pictures);
+        QFETCH(QString, sentence);
+        Options options;
+        options.split_messages = split;
+        options.reduce_photos = reduce;
+        QCOMPARE(filing_size_sentence(sizes, options, pictures), sentence);
     }
 
     void names_the_mailbox_refuses() {

@@ -867,6 +867,37 @@ class RunActionsTest : public QObject {
                     .endsWith("Anlage 2"));
     }
 
+    // Splitting in the window: the note under the list tells the messages before the run,
+    // the run makes as many and the result box names them; reducing the photos makes the
+    // filing fit one message.
+    void filing_splits_into_the_messages_told() {
+        const QString folder = path("post");
+        QDir().mkpath(folder);
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(run_tool("convert", {"-size", "2400x1800", "xc:gray", "+noise", "Random",
+                                          "-quality", "92",
+                                          QDir(folder).filePath(QString("Foto %1.jpg").arg(i))})
+                         .exit_code,
+                     0);
+        auto w = window_over(folder, {{"prefix", "Anlage"},
+                                      {"split_messages", true},
+                                      {"message_limit_mb", 5}});
+        auto* note = child<QLabel>(*w, "filing_size");
+        QTRY_VERIFY(note->text().endsWith(" in 3 Nachrichten."));
+        QVERIFY(!note->isHidden());
+
+        run_to_the_end(*w);
+        const QDir out(QDir(folder).filePath("PDF_Ausgabe"));
+        QCOMPARE(out.entryList({"Nachricht *"}, QDir::Dirs, QDir::Name),
+                 (QStringList{"Nachricht 1", "Nachricht 2", "Nachricht 3"}));
+        QCOMPARE(answers->questions.size(), 1);
+        QVERIFY2(answers->questions[0].contains("Nachricht 3: Anlage 3, "),
+                 qPrintable(answers->questions[0]));
+
+        child<QCheckBox>(*w, "reduce_photos")->setChecked(true);
+        QTRY_VERIFY2(note->text().endsWith(" in einer Nachricht."), qPrintable(note->text()));
+    }
+
     // What the list's marks are made of carries the kind of failure, for what the list may
     // offer one day: a password prompt, a repair. A file gone since the listing is named as
     // gone.

@@ -55,6 +55,8 @@ class SourceSet : public QObject {
         FileFacts facts;
     };
     using Table = QHash<QString, Known>;
+    // The facts as they stand, for a thread that reads them while newer ones arrive.
+    std::shared_ptr<const Table> table() const { return known; }
 
   signals:
     // New facts have arrived.

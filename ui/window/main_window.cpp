@@ -16,6 +16,7 @@
 #include "ui/list/attachment_list.h"
 #include "ui/preview/preview_dock.h"
 #include "ui/run/run_controller.h"
+#include "ui/sources/filing_size_note.h"
 #include "ui/sources/source_set.h"
 #include "ui/vendor/cache_actions.h"
 #include "ui/vendor/vendor_actions.h"
@@ -82,6 +83,8 @@ Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_s
     // The index asked for goes first when the set learns its files, then a run waiting for
     // them.
     connect(sources, &SourceSet::changed, this, &Main::on_sources_changed);
+    filing_size = new FilingSizeNote(sources);
+    connect(sources, &SourceSet::changed, this, &Main::reckon_filing_size);
     run = new RunController(this, form, attachments, sources, preview_dock, reporter);
     folder = new FolderChoice(this, form, attachments, sources, current_settings);
     // The start-up switched the reporter off where even a damaged settings file says so:
@@ -147,6 +150,8 @@ Main::Main(ErrorReporter* reporter) : reporter(reporter), stored_settings(load_s
     connect(attachments, &AttachmentList::reported, status, &QLabel::setText);
     name_copies();
     connect(form, &NumberingForm::values_changed, this, &Main::name_copies);
+    connect(form, &NumberingForm::values_changed, this, &Main::reckon_filing_size);
+    connect(attachments, &AttachmentList::order_changed, this, &Main::reckon_filing_size);
     connect(template_bar, &TemplateBar::template_loaded, this, &Main::apply_template);
     connect(template_bar, &TemplateBar::templates_changed, this,
             [this] { save_settings(settings()); });
@@ -205,6 +210,7 @@ QWidget* Main::list_with_filing_choices() {
     limit->addStretch();
     layout->addLayout(new WrappingRow(split, limit, row_gap));
     layout->addWidget(form->photos_box());
+    layout->addWidget(filing_size);
     return column;
 }
 
@@ -299,6 +305,10 @@ void Main::name_copies() {
 void Main::load_preview() {
     preview_refresh->stop();
     preview_dock->show_set(form->folder(), attachments->files(), form->values());
+}
+
+void Main::reckon_filing_size() {
+    filing_size->show_for(form->folder(), attachments->files(), form->values());
 }
 
 void Main::copy_index() {

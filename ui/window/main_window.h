@@ -15,6 +15,7 @@ namespace lumarek {
 class AttachmentList;
 class CacheActions;
 class ErrorReporter;
+class FilingSizeNote;
 class FolderChoice;
 class NumberingForm;
 class PreviewDock;
@@ -79,6 +80,9 @@ class Main : public QMainWindow {
     void apply_template(const Options& values);
     // The list shows the names the copies will get with the form's values.
     void name_copies();
+    // The note under the list reckons the filing's size for the list and the form as they
+    // stand.
+    void reckon_filing_size();
     // Without a chosen folder, choosing one is the first step: its button wears the accent
     // and has the focus, and the empty list says so.
     void mark_first_step();
@@ -96,6 +100,7 @@ class Main : public QMainWindow {
     TemplateBar* template_bar = nullptr;
     AttachmentList* attachments = nullptr;
     PreviewDock* preview_dock = nullptr;
+    FilingSizeNote* filing_size = nullptr;
     FolderChoice* folder = nullptr;
     RunController* run = nullptr;
     VendorActions* vendor = nullptr;
