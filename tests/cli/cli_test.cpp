@@ -647,13 +647,7 @@ class CliTest : public QObject {
         QTemporaryDir folder;
         const auto in = [&](const QString& name) { return folder.filePath(name); };
         write_fixture(in("1 Brief.pdf"), one_page(text_page("Brief")));
-        QCOMPARE(
-            run_tool("convert", {"-size", "1200x800", "plasma:", in("2 Foto Küche.jpg")}).exit_code,
-            0);
-        QCOMPARE(run_tool("exiftool", {"-q", "-overwrite_original", "-Orientation=6", "-n",
-                                       in("2 Foto Küche.jpg")})
-                     .exit_code,
-                 0);
+        QVERIFY(write_turned_photo(in("2 Foto Küche.jpg")));
         QCOMPARE(run_tool("convert",
                           {"-size", "1728x2200", "xc:white", "xc:white", "-units", "PixelsPerInch",
                            "-density", "200", "-compress", "Group4", in("3 Fax.TIF")})

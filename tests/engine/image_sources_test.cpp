@@ -48,23 +48,6 @@ QImage rendered(const QString& pdf, const QString& prefix) {
     return QImage(prefix + ".png");
 }
 
-// Where the red mark of the picture lies on the rendered page: its centre, from 0 to 1.
-QPointF red_mark(const QImage& page) {
-    double x = 0, y = 0;
-    int count = 0;
-    for (int row = 0; row < page.height(); ++row)
-        for (int col = 0; col < page.width(); ++col)
-            if (const QColor c = page.pixelColor(col, row);
-                c.red() > 200 && c.green() < 80 && c.blue() < 80) {
-                x += col;
-                y += row;
-                ++count;
-            }
-    if (count == 0)
-        return {-1, -1};
-    return {x / count / page.width(), y / count / page.height()};
-}
-
 } // namespace
 
 class ImageSourcesTest : public QObject {

@@ -40,21 +40,6 @@ QList<Listed> pictures(const QString& pdf) {
     return found;
 }
 
-// Where the red mark of the picture lies on the rendered page: its centre, from 0 to 1.
-QPointF red_mark(const QImage& page) {
-    double x = 0, y = 0;
-    int count = 0;
-    for (int row = 0; row < page.height(); ++row)
-        for (int col = 0; col < page.width(); ++col)
-            if (const QColor c = page.pixelColor(col, row);
-                c.red() > 200 && c.green() < 80 && c.blue() < 80) {
-                x += col;
-                y += row;
-                ++count;
-            }
-    return count ? QPointF{x / count / page.width(), y / count / page.height()} : QPointF{-1, -1};
-}
-
 } // namespace
 
 // A folder of pictures numbered with "Fotos für die Einreichung verkleinern": the large

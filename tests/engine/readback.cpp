@@ -2,6 +2,7 @@
 
 #include "tests/support/test_files.h"
 
+#include <QColor>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -127,6 +128,22 @@ fixture::Page text_page(const QString& text) {
 QImage render(PdfPage& page) {
     const std::vector<unsigned char> png = render_png(page);
     return QImage::fromData(png.data(), int(png.size()), "PNG");
+}
+
+QPointF red_mark(const QImage& page) {
+    double x = 0, y = 0;
+    int count = 0;
+    for (int row = 0; row < page.height(); ++row)
+        for (int col = 0; col < page.width(); ++col)
+            if (const QColor c = page.pixelColor(col, row);
+                c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+                x += col;
+                y += row;
+                ++count;
+            }
+    if (count == 0)
+        return {-1, -1};
+    return {x / count / page.width(), y / count / page.height()};
 }
 
 } // namespace lumarek::testing

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -57,5 +58,8 @@ fixture::Document one_page(fixture::Page page);
 fixture::Page text_page(const QString& text = "Inhalt");
 
 QImage render(PdfPage& page);
+// Where the red mark of a test picture lies on a rendered page: its centre, from 0 to 1
+// across and down; (-1, -1) without one.
+QPointF red_mark(const QImage& page);
 
 } // namespace lumarek::testing

@@ -804,13 +804,7 @@ class RunActionsTest : public QObject {
         const auto restore = qScopeGuard([] { qunsetenv("XDG_CACHE_HOME"); });
         const QString folder = make_folder("akte", {"1 Klage.pdf"});
         const auto in = [&](const QString& name) { return QDir(folder).filePath(name); };
-        QCOMPARE(
-            run_tool("convert", {"-size", "1200x800", "plasma:", in("2 Foto Küche.jpg")}).exit_code,
-            0);
-        QCOMPARE(run_tool("exiftool", {"-q", "-overwrite_original", "-Orientation=6", "-n",
-                                       in("2 Foto Küche.jpg")})
-                     .exit_code,
-                 0);
+        QVERIFY(write_turned_photo(in("2 Foto Küche.jpg")));
         QCOMPARE(run_tool("convert", {"-size", "1728x2200", "xc:white", "xc:white", "-compress",
                                       "Group4", in("3 Fax.tif")})
                      .exit_code,

@@ -120,4 +120,10 @@ bool write_office_document(const QString& path, const QString& text) {
     return done;
 }
 
+bool write_turned_photo(const QString& path) {
+    return run_tool("convert", {"-size", "1200x800", "plasma:", path}).exit_code == 0 &&
+           run_tool("exiftool", {"-q", "-overwrite_original", "-Orientation=6", "-n", path})
+                   .exit_code == 0;
+}
+
 } // namespace lumarek::testing

@@ -40,4 +40,9 @@ bool write_pdf_failing_on_save(const QString& path);
 // or fails.
 bool write_office_document(const QString& path, const QString& text);
 
+// Writes a 1200 × 800 photo to `path` that stands upright only by its orientation tag (6, a
+// quarter turn), as phones save them: made with ImageMagick, tagged with exiftool. False
+// when they are missing.
+bool write_turned_photo(const QString& path);
+
 } // namespace lumarek::testing
