@@ -775,6 +775,8 @@ class RunActionsTest : public QObject {
         auto* list = child<QListWidget>(*w, "list");
         QCOMPARE(rows(*w),
                  (QStringList{"1:   a.pdf", "2:   Foto.JPG", "3:   kaputt.png", "4:   Scan.tif"}));
+        QCOMPARE(child<QLabel>(*w, "muted")->text(),
+                 QString("4 Dateien gefunden: 1 PDF-Datei, 3 Bilder."));
         QTRY_VERIFY(!list->item(2)->toolTip().isEmpty());
         QVERIFY2(list->item(2)->toolTip().contains(
                      "Das Bild ist beschädigt und kann nicht gelesen werden."),
@@ -868,14 +870,13 @@ class RunActionsTest : public QObject {
         const QString folder = path("post");
         QDir().mkpath(folder);
         for (int i = 1; i <= 3; ++i)
-            QCOMPARE(run_tool("convert", {"-size", "2400x1800", "xc:gray", "+noise", "Random",
-                                          "-quality", "92",
-                                          QDir(folder).filePath(QString("Foto %1.jpg").arg(i))})
+            QCOMPARE(run_tool("convert",
+                              {"-size", "2400x1800", "xc:gray", "+noise", "Random", "-quality",
+                               "92", QDir(folder).filePath(QString("Foto %1.jpg").arg(i))})
                          .exit_code,
                      0);
-        auto w = window_over(folder, {{"prefix", "Anlage"},
-                                      {"split_messages", true},
-                                      {"message_limit_mb", 5}});
+        auto w = window_over(
+            folder, {{"prefix", "Anlage"}, {"split_messages", true}, {"message_limit_mb", 5}});
         auto* note = child<QLabel>(*w, "filing_size");
         QTRY_VERIFY(note->text().endsWith(" in 3 Nachrichten."));
         QVERIFY(!note->isHidden());

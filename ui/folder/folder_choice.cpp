@@ -4,6 +4,7 @@
 #include "config/settings_file.h"
 #include "config/unhandled_error.h"
 #include "engine/rules/output_names.h"
+#include "engine/rules/pdf_listing.h"
 #include "ui/dialogs/folder_dialog.h"
 #include "ui/dialogs/user_prompts.h"
 #include "ui/form/numbering_form.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace lumarek {
 
@@ -86,12 +89,37 @@ void FolderChoice::reread_folder() {
     }
 }
 
+namespace {
+
+QString counted(qsizetype count, const char* one, const char* more) {
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : more));
+}
+
+// What the listing found. A folder of PDFs only is told as it always was; photos and office
+// documents are named apart, as they are no PDFs yet.
+QString found_text(const QStringList& files) {
+    const auto images = std::count_if(files.begin(), files.end(), has_image_suffix);
+    const auto documents = std::count_if(files.begin(), files.end(), has_office_suffix);
+    if (images == 0 && documents == 0)
+        return QStringLiteral("%1 PDF-Dateien gefunden.").arg(files.size());
+    QStringList kinds;
+    if (const auto pdfs = files.size() - images - documents; pdfs > 0)
+        kinds << counted(pdfs, "PDF-Datei", "PDF-Dateien");
+    if (images > 0)
+        kinds << counted(images, "Bild", "Bilder");
+    if (documents > 0)
+        kinds << counted(documents, "Office-Dokument", "Office-Dokumente");
+    return QStringLiteral("%1 Dateien gefunden: %2.").arg(files.size()).arg(kinds.join(", "));
+}
+
+} // namespace
+
 void FolderChoice::load_files() {
     attachments->load_folder(form->folder());
     password_checked.clear();
     emit listed();
     const QStringList& files = attachments->files();
-    emit reported(QStringLiteral("%1 PDF-Dateien gefunden.").arg(files.size()));
+    emit reported(found_text(files));
     // Also for a folder without PDFs: the previous folder's pages must leave the preview.
     emit preview_wanted();
 }
