@@ -7,6 +7,7 @@
 #include "config/openmp_threads.h"
 #include "config/paths.h"
 #include "config/settings_file.h"
+#include "engine/office/office_conversion.h"
 #include "engine/pdf/pdf_document.h"
 #include "engine/rules/output_names.h"
 #include "engine/rules/pdf_listing.h"
@@ -214,6 +215,10 @@ QString check_file_order(const QStringList& order, const QStringList& listed,
 // On a terminal one line shows the run's progress and is rewritten for each file or page
 // recognised; into a pipe or a file each gets a line of its own, which scripts can read.
 // Files and recognised pages are told from different threads.
+QString conversion_line(int done, int documents) {
+    return QStringLiteral("Umgewandelt: %1 von %2 Office-Dokumenten").arg(done).arg(documents);
+}
+
 class ProgressOutput {
   public:
     explicit ProgressOutput(int total) : total(total), terminal(isatty(fileno(stdout)) == 1) {
@@ -248,7 +253,7 @@ class ProgressOutput {
     // Office documents are converted before the first file is numbered.
     void document_converted(int done, int documents) {
         std::lock_guard lock(mutex);
-        show(QStringLiteral("Umgewandelt: %1 von %2 Office-Dokumenten").arg(done).arg(documents));
+        show(conversion_line(done, documents));
     }
 
     void finish() {
@@ -287,11 +292,22 @@ void print_hint(const QString& hint) {
 // can be written), each named with why.
 void skip_unreadable(const QString& folder, QStringList& files,
                      const QHash<QString, QString>& passwords) {
+    // The office documents are converted in one start of LibreOffice, not one each as
+    // their facts are read; the run finds them converted.
+    std::vector<std::string> documents;
+    for (const QString& name : files)
+        if (has_office_suffix(name))
+            documents.push_back(QDir(folder).filePath(name).toStdString());
+    if (!documents.empty() && office_converter_available())
+        convert_office_documents(
+            documents, [](int done, int total) { print(stdout, conversion_line(done, total)); });
     QStringList opening;
     for (const QString& name : files) {
         const FileFacts facts = file_facts(QDir(folder).filePath(name).toStdString(),
                                            passwords.value(name).toStdString());
-        if (facts.numberable())
+        // A document no LibreOffice converts is left to the run, which names it as the
+        // window does.
+        if (facts.numberable() || facts.failure_kind == ErrorKind::NeedsConverter)
             opening << name;
         else
             print(stderr, QStringLiteral("Übersprungen: %1: %2")

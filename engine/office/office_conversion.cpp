@@ -5,6 +5,7 @@
 #include "engine/base/private_folder.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <chrono>
 #include <mutex>
 
 #ifdef Q_OS_UNIX
@@ -26,10 +28,10 @@ namespace lumarek {
 
 namespace {
 
-// The first document also waits for LibreOffice to start, which makes its profile the
-// first time (ten seconds on a busy machine).
-constexpr int start_limit_ms = 120'000;
-constexpr int per_file_limit_ms = 60'000;
+// How long one document may take. The first document also waits for LibreOffice to
+// start, which makes its profile the first time (ten seconds on a busy machine), so it may
+// take twice as long.
+std::chrono::milliseconds time_limit{60'000};
 
 // Beyond this the documents converted longest ago are dropped.
 constexpr std::uint64_t kept_byte_limit = 500'000'000;
@@ -85,6 +87,16 @@ void end(QProcess& process) {
     process.waitForFinished(5000);
 }
 
+// Work folders a conversion left when Lumarek was ended in the middle of it hold copies of
+// clients' documents. A day old, no conversion of another Lumarek still uses them.
+void remove_abandoned_work() {
+    const QDateTime day_ago = QDateTime::currentDateTime().addDays(-1);
+    for (const QFileInfo& work :
+         QDir(folder()).entryInfoList({"Arbeit-*"}, QDir::Dirs | QDir::NoDotAndDotDot))
+        if (work.lastModified() < day_ago)
+            QDir(work.filePath()).removeRecursively();
+}
+
 // Under conversion_mutex. Inputs are copied under their keys, so that "Brief.docx" and
 // "Brief.rtf" do not both become "Brief.pdf".
 int convert(const std::vector<Pending>& pending, const ConversionProgress& progress,
@@ -92,6 +104,7 @@ int convert(const std::vector<Pending>& pending, const ConversionProgress& progr
     const QString program = converter_program();
     if (program.isEmpty() || !make_private_folder(folder()))
         return 0;
+    remove_abandoned_work();
     QTemporaryDir work(QDir(folder()).filePath("Arbeit-XXXXXX"));
     const QDir in(work.path() + "/in");
     const QDir out(work.path() + "/out");
@@ -105,10 +118,13 @@ int convert(const std::vector<Pending>& pending, const ConversionProgress& progr
                           "pdf",
                           "--outdir",
                           out.path()};
+    std::vector<const Pending*> given; // in the order LibreOffice takes them
     for (const Pending& document : pending) {
         const QString copy = in.filePath(document.key + '.' + QFileInfo(document.path).suffix());
-        if (QFile::copy(document.path, copy))
+        if (QFile::copy(document.path, copy)) {
             arguments << copy;
+            given.push_back(&document);
+        }
     }
 
     QProcess soffice;
@@ -124,12 +140,14 @@ int convert(const std::vector<Pending>& pending, const ConversionProgress& progr
         return 0;
     const int total = int(pending.size());
     int started = 0;
+    bool ended = false;
     QElapsedTimer current;
     current.start();
     while (soffice.state() != QProcess::NotRunning) {
         if ((stop && stop->load()) ||
-            current.elapsed() > (started == 0 ? start_limit_ms : per_file_limit_ms)) {
+            current.elapsed() > (started == 0 ? 2 : 1) * time_limit.count()) {
             end(soffice);
+            ended = true;
             break;
         }
         soffice.waitForReadyRead(200);
@@ -142,18 +160,21 @@ int convert(const std::vector<Pending>& pending, const ConversionProgress& progr
                 current.restart();
             }
     }
+    // A document LibreOffice began and left without a PDF failed; one it never began (after
+    // a document that ran out of time) waits for the next conversion.
+    const bool stopped = stop && stop->load();
     int converted = 0;
-    for (const Pending& document : pending) {
-        const QString made = out.filePath(document.key + ".pdf");
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const QString made = out.filePath(given[i]->key + ".pdf");
         const bool made_well = QFileInfo(made).size() > 0;
         if (made_well)
             make_private_file(made);
-        if (made_well && QFile::rename(made, kept_path(document.key)))
+        if (made_well && QFile::rename(made, kept_path(given[i]->key)))
             ++converted;
-        else if (!stop || !stop->load())
-            failed_keys.insert(document.key);
+        else if (int(i) < started && !stopped)
+            failed_keys.insert(given[i]->key);
     }
-    if (progress && started > 0)
+    if (progress && started > 0 && !ended)
         progress(total, total);
     trim_cache_files(folder(), QStringLiteral("*.pdf"), kept_byte_limit);
     return converted;
@@ -163,6 +184,11 @@ int convert(const std::vector<Pending>& pending, const ConversionProgress& progr
 
 bool office_converter_available() {
     return !converter_program().isEmpty();
+}
+
+void set_office_time_limit(std::chrono::milliseconds per_document) {
+    std::lock_guard lock(conversion_mutex);
+    time_limit = per_document;
 }
 
 void set_office_cache_folder(const QString& folder) {
@@ -178,6 +204,7 @@ QString office_cache_folder() {
 int convert_office_documents(const std::vector<std::string>& paths,
                              const ConversionProgress& progress, const std::atomic_bool* stop) {
     std::lock_guard lock(conversion_mutex);
+    failed_keys.clear(); // each run and each listing tries a failed document once more
     std::vector<Pending> pending;
     QSet<QString> keys;
     for (const std::string& path : paths) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,9 +21,14 @@ QString office_cache_folder();
 // Called as each document is done: documents done, documents being converted in all.
 using ConversionProgress = std::function<void(int done, int total)>;
 
+// How long LibreOffice may take for one document: a minute unless set.
+void set_office_time_limit(std::chrono::milliseconds per_document);
+
 // Converts the documents at `paths` (UTF-8) whose PDF is not kept yet, all in one start of
 // LibreOffice with a profile of its own, and keeps their PDFs. A document that takes longer
-// than a minute, or that LibreOffice cannot read, is not kept and fails when it is opened.
+// than the time limit, or that LibreOffice cannot read, is not kept and fails when it is
+// opened, until the next conversion tries it again; the documents after one that ran out of
+// time wait for the next conversion.
 // Returns how many were converted; `progress` is not called where all were kept. Without
 // LibreOffice nothing is converted.
 int convert_office_documents(const std::vector<std::string>& paths,

@@ -52,6 +52,13 @@ QStringList message_folder_files(const QString& out) {
     return files;
 }
 
+void remove_empty_message_folders(const QString& out) {
+    const QDir dir(out);
+    for (const QString& folder : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (is_message_folder_name(folder))
+            dir.rmdir(folder); // only ever removes a folder with nothing in it
+}
+
 std::uint64_t MessageFolders::index_bytes(const RunEnd& end,
                                           const std::vector<SentMessage>& messages) const {
     const QTemporaryDir dir;

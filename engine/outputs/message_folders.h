@@ -35,4 +35,9 @@ class MessageFolders : public OutputPart {
 // The PDFs in the message folders of the output folder `out`, as "Nachricht 1/name.pdf".
 QStringList message_folder_files(const QString& out);
 
+// Removes the message folders of `out` that are empty, as an earlier plan of more messages
+// leaves them once their copies are in the trash: an empty "Nachricht 5" looks like a
+// message to send.
+void remove_empty_message_folders(const QString& out);
+
 } // namespace lumarek

@@ -88,8 +88,11 @@ QStringList RunOutputs::outdated(const RunEnd& end, const FinishedOutputs& finis
                 QFileInfo(QDir(out).filePath(name)).isFile())
                 outdated << name;
     }
+    // A file two parts name (the index of a message folder) is moved once.
     for (const auto& part : parts)
-        outdated << part->left_from_earlier(finished);
+        for (const QString& name : part->left_from_earlier(finished))
+            if (!outdated.contains(name, Qt::CaseInsensitive))
+                outdated << name;
     return outdated;
 }
 

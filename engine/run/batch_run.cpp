@@ -2,6 +2,7 @@
 
 #include "engine/cover/survey_ahead.h"
 #include "engine/office/office_conversion.h"
+#include "engine/outputs/message_folders.h"
 #include "engine/outputs/run_outputs.h"
 #include "engine/rules/court_file_names.h"
 #include "engine/rules/numbering.h"
@@ -142,6 +143,8 @@ class Run {
         // A merged file or index from an earlier run beside new copies would be filed as
         // current; the trash keeps it for whoever still needs it.
         result.outdated = move_outdated_to_trash(out, outputs->outdated(end, finished));
+        if (job.options.split_messages)
+            remove_empty_message_folders(out);
         const OutputNames written = lumarek::output_names(names);
         const QString merged = job.options.merge ? written.merged : QString();
         for (const NumberedFile& file : end.numbered)

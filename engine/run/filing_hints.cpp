@@ -122,6 +122,7 @@ Hints split_message_hints(const std::vector<SentMessage>& messages,
         if (message.over_limit)
             hints.push_back({.kind = HintKind::AttachmentOverLimit,
                              .file = numbered[std::size_t(message.first)].name,
+                             .option = &option::reduce_photos,
                              .amount = message.bytes,
                              .limit = limit});
         if (message.merged_bytes > message_byte_limit)

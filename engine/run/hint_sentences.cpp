@@ -142,10 +142,11 @@ QString text_of(const Hint& hint, Audience audience, bool brief = false) {
                               "enthalten.")
             .arg(hint.names.value(0), megabytes(hint.amount), megabytes(hint.limit));
     case HintKind::AttachmentOverLimit:
-        return QStringLiteral("Die Kopie ist %1 groß und allein schon über der Grenze von %2 je "
-                              "Nachricht; sie steht allein in einer eigenen Nachricht. Abhilfe: "
-                              "die Datei verkleinern, bei Fotos etwa mit geringerer Auflösung.")
-            .arg(megabytes(hint.amount), megabytes(hint.limit));
+        // The first message also carries the index: its copy may fit the limit alone.
+        return QStringLiteral("Die Kopie steht allein in ihrer Nachricht, und die ist mit %1 "
+                              "über der Grenze von %2. Abhilfe: die Datei verkleinern, bei "
+                              "Fotos mit %3.")
+            .arg(megabytes(hint.amount), megabytes(hint.limit), option_of(hint, audience));
     case HintKind::RecognitionNotStarted:
         return hint.detail;
     case HintKind::OlderFiles:

@@ -679,8 +679,8 @@ class CliTest : public QObject {
         QVERIFY(write_office_document(in("2 Vertrag.RTF"), "Mietvertrag"));
         const QString cache = "XDG_CACHE_HOME=" + folder.filePath("cache");
         const auto run_with = [&](const QString& path) {
-            return run_tool("env", {cache, "PATH=" + path, LUMAREK_BATCH, folder.path(),
-                                    "--prefix", "Anlage"});
+            return run_tool(
+                "env", {cache, "PATH=" + path, LUMAREK_BATCH, folder.path(), "--prefix", "Anlage"});
         };
 
         const ToolRun without = run_with(folder.filePath("leer"));
@@ -690,6 +690,13 @@ class CliTest : public QObject {
                                       "libreoffice-writer-nogui)."),
                  without.err.constData());
         QVERIFY(!QFileInfo::exists(in("PDF_Ausgabe/2 Vertrag.pdf")));
+        // Skipping unreadable files leaves it to the run all the same, as the window does.
+        const ToolRun skipping =
+            run_tool("env", {cache, "PATH=" + folder.filePath("leer"), LUMAREK_BATCH, folder.path(),
+                             "--prefix", "Anlage", "--skip-unreadable"});
+        QVERIFY2(skipping.err.contains("Hinweis: Nicht nummeriert: 2 Vertrag.RTF."),
+                 skipping.err.constData());
+        QVERIFY2(!skipping.err.contains("Übersprungen"), skipping.err.constData());
 
         if (QStandardPaths::findExecutable("soffice").isEmpty())
             QSKIP("LibreOffice (soffice) is not installed");
@@ -755,19 +762,22 @@ class CliTest : public QObject {
         }
         QCOMPARE(next, 7);
         QVERIFY(run.out.contains(QString("Aufgeteilt auf %1 Nachrichten:").arg(messages.size())));
-        QVERIFY2(run.err.contains("Foto 4.jpg: Die Kopie ist 1,"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("Foto 4.jpg: Die Kopie steht allein in ihrer Nachricht, und die "
+                                  "ist mit 1,"),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains("Abhilfe: die Datei verkleinern, bei Fotos mit --reduce-photos."),
+                 qPrintable(run.err));
         const QString index = text_on_page(out.filePath("Nachricht 1/Anlagenverzeichnis.pdf"), 0);
         QVERIFY2(index.contains("Nachricht"), qPrintable(index));
 
-        // A plan of fewer messages leaves no older folder's copy to be filed twice.
+        // A plan of fewer messages leaves no older folder's copy to be filed twice, and no
+        // empty folder that looks like a message to send.
         const HomeIn home(folder);
         const Run again = batch(
             {folder.path(), "--prefix", "Anlage K", "--split-messages", "--message-limit", "200"});
         QCOMPARE(again.exit_code, 0);
         QCOMPARE(QDir(out.filePath("Nachricht 1")).entryList({"Foto *.pdf"}).size(), 6);
-        for (int m = 2; m <= messages.size(); ++m)
-            QVERIFY(
-                QDir(out.filePath(QString("Nachricht %1").arg(m))).entryList({"*.pdf"}).isEmpty());
+        QCOMPARE(out.entryList({"Nachricht *"}, QDir::Dirs), QStringList{"Nachricht 1"});
     }
 
     // --reduce-photos stores a phone's photo at 200 dpi on its page; without it the photo

@@ -8,6 +8,7 @@
 #include "tests/support/test_files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -101,6 +102,52 @@ class OfficeDocumentsTest : public QObject {
         QCOMPARE(kept.size(), 4);
         for (const QFileInfo& file : kept)
             QCOMPARE(permissions_of(file.filePath()), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // A document that runs out of time fails; the one LibreOffice never began is not marked
+    // failed with it but converted by the next conversion. A stand-in for soffice, on the
+    // PATH, hangs on a document saying "HANG" and makes the others from a fixture PDF.
+    void a_document_out_of_time_fails_alone() {
+        const QString dir = work.filePath("zeit");
+        const QString tools = work.filePath("ersatz");
+        QDir().mkpath(dir);
+        QDir().mkpath(tools);
+        write_fixture(QDir(tools).filePath("gemacht.pdf"), one_page(text_page("Umgewandelt")));
+        const QString stand_in = QDir(tools).filePath("soffice");
+        write_file(stand_in, "#!/bin/sh\n"
+                             "while [ $# -gt 0 ]; do\n"
+                             "  case \"$1\" in\n"
+                             "    --outdir) out=\"$2\"; shift ;;\n"
+                             "    *.rtf) echo \"convert $1 -> x using filter : pdf\"\n"
+                             "      grep -q HANG \"$1\" && sleep 30\n"
+                             "      name=$(basename \"$1\" .rtf)\n"
+                             "      cp \"" +
+                                 QDir(tools).filePath("gemacht.pdf").toUtf8() +
+                                 "\" \"$out/$name.pdf\" ;;\n"
+                                 "  esac\n"
+                                 "  shift\n"
+                                 "done\n");
+        QFile::setPermissions(stand_in, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(write_office_document(QDir(dir).filePath("A.rtf"), "HANG"));
+        QVERIFY(write_office_document(QDir(dir).filePath("B.rtf"), "Brief"));
+        const std::string a = QDir(dir).filePath("A.rtf").toStdString();
+        const std::string b = QDir(dir).filePath("B.rtf").toStdString();
+
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", tools.toUtf8() + ":" + path);
+        set_office_time_limit(std::chrono::milliseconds(500));
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            set_office_time_limit(std::chrono::minutes(1));
+        });
+        QList<int> progress;
+        QCOMPARE(convert_office_documents({a, b}, [&](int done, int) { progress << done; }), 0);
+        QVERIFY2(progress.isEmpty(), "nothing was converted, so nothing is told as done");
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(PdfError, converted_pdf(a));
+        QVERIFY(clock.elapsed() < 400); // known to fail: not waited for again
+        QVERIFY(text_on_page(QString::fromStdString(converted_pdf(b)), 0).contains("Umgewandelt"));
     }
 
     // Without LibreOffice a document is listed, opens as NeedsConverter with its sentence,
