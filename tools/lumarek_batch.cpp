@@ -482,7 +482,8 @@ int main(int argc, char** argv) {
         print(stderr, QStringLiteral("Fehler: ") + line);
     for (const Hint& hint : moved_outputs_hint(moved))
         print_hint(hint_sentence(hint, Audience::CommandLine));
-    for (const Hint& hint : stale_outputs_hint(stale_outputs(folder, files, numbering)))
+    for (const Hint& hint :
+         stale_outputs_hint(stale_outputs(folder, files, numbering, result.written)))
         print_hint(hint_sentence(hint, Audience::CommandLine));
     for (const Hint& hint : result.hints)
         print_hint(hint_sentence(hint, Audience::CommandLine));

@@ -66,7 +66,7 @@ class Run {
           given_up(files.size(), false), errors(callbacks.report) {}
 
     BatchResult result() {
-        BatchResult result{out, {}, {}, {}, false, job.close_up, {}, {}};
+        BatchResult result{out, {}, {}, {}, false, job.close_up, {}, {}, {}};
         try {
             number_files(result);
         } catch (const std::exception&) {
@@ -143,6 +143,7 @@ class Run {
         // A merged file or index from an earlier run beside new copies would be filed as
         // current; the trash keeps it for whoever still needs it.
         result.outdated = move_outdated_to_trash(out, outputs->outdated(end, finished));
+        result.written = finished.written;
         if (job.options.split_messages)
             remove_empty_message_folders(out);
         const OutputNames written = lumarek::output_names(names);

@@ -91,6 +91,7 @@ struct BatchResult {
     bool closed_up = false;             // failed files gave up their numbers (BatchJob::close_up)
     OutdatedOutputs outdated;           // left by an earlier run beside this run's copies
     std::vector<MessageFacts> messages; // with the copies split into messages
+    QStringList written;                // names in the output folder this run saved
 };
 
 // Whether every file's copy and every other output was written.

@@ -17,7 +17,7 @@
 namespace lumarek {
 
 QStringList stale_outputs(const QString& src, const QStringList& files,
-                          const NumberingOptions& options) {
+                          const NumberingOptions& options, const QStringList& written) {
     const QString out = QDir(src).filePath(QString::fromUtf8(output_folder_name));
     if (!QFileInfo(out).isDir())
         return {};
@@ -29,10 +29,10 @@ QStringList stale_outputs(const QString& src, const QStringList& files,
     }
     const QStringList names =
         RunOutputs(options, src, out, copy_names(options, files)).file_names();
-    const QSet<QString> written(names.cbegin(), names.cend());
+    const QSet<QString> planned(names.cbegin(), names.cend());
     QStringList stale;
     for (const QString& name : present)
-        if (!written.contains(name))
+        if (!planned.contains(name))
             stale << name;
     // Which message a copy goes into is known once the copies are saved: one of this
     // run's names is left for the run to replace, or to move away when its message
@@ -44,6 +44,8 @@ QStringList stale_outputs(const QString& src, const QStringList& files,
     for (const QString& name : message_folder_files(out))
         if (!in_messages.contains(QFileInfo(name).fileName()))
             stale << name;
+    stale.removeIf(
+        [&](const QString& name) { return written.contains(name, Qt::CaseInsensitive); });
     return stale;
 }
 

@@ -10,9 +10,11 @@ namespace lumarek {
 
 // The PDFs in `src`/PDF_Ausgabe that a run over `files` with `options` does not write:
 // copies of an earlier run under names this one no longer gives, which would otherwise
-// be filed beside the new ones. In natural order; empty without an output folder.
+// be filed beside the new ones. In natural order; empty without an output folder. After a
+// run, `written` names what it saved, which is never stale even where it lies elsewhere
+// than planned (the index beside the copies when they could not go into messages).
 QStringList stale_outputs(const QString& src, const QStringList& files,
-                          const NumberingOptions& options);
+                          const NumberingOptions& options, const QStringList& written = {});
 
 // Moves the named files of `folder` to the desktop's trash and returns those it could
 // not move (no trash on this system, or the file is held).

@@ -780,6 +780,28 @@ class CliTest : public QObject {
         QCOMPARE(out.entryList({"Nachricht *"}, QDir::Dirs), QStringList{"Nachricht 1"});
     }
 
+    // A message folder that cannot be made: the error names it, the copies stay in the
+    // output folder, and the index written beside them is not called an older file.
+    void message_folder_that_cannot_be_made() {
+        if (QStandardPaths::findExecutable("convert").isEmpty())
+            QSKIP("ImageMagick is needed to make the photos");
+        QTemporaryDir folder;
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(
+                run_tool("convert", {"-size", "800x600", "xc:gray", "+noise", "Random", "-quality",
+                                     "92", folder.filePath(QString("Foto %1.jpg").arg(i))})
+                    .exit_code,
+                0);
+        QDir().mkpath(folder.filePath("PDF_Ausgabe"));
+        write_file(folder.filePath("PDF_Ausgabe/Nachricht 2"), "eine Datei, kein Ordner");
+        const Run run =
+            batch({folder.path(), "--index", "--split-messages", "--message-limit", "1"});
+        QCOMPARE(run.exit_code, 1);
+        QVERIFY2(run.err.contains("Fehler: Nachricht 2: "), qPrintable(run.err));
+        QVERIFY2(!run.err.contains("ältere PDF-Datei"), qPrintable(run.err));
+        QVERIFY(QFileInfo::exists(folder.filePath("PDF_Ausgabe/Anlagenverzeichnis.pdf")));
+    }
+
     // --reduce-photos stores a phone's photo at 200 dpi on its page; without it the photo
     // keeps its bytes.
     void reduce_photos_stores_photos_at_filing_resolution() {

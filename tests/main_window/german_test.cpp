@@ -74,7 +74,7 @@ class GermanTest : public QObject {
                          [&](QWidget* d) { warning = button_texts(d); });
         with_next_dialog(
             [&] {
-                w.on_done({dir.path(), {}, {}, {}, false, false, {}, {}});
+                w.on_done({dir.path(), {}, {}, {}, false, false, {}, {}, {}});
             },
             [&](QWidget* d) { question = button_texts(d); });
         with_next_dialog([&] { button(w, "Speichern…")->click(); },

@@ -74,7 +74,7 @@ QByteArray label_stream(const QString& pdf, int page) {
 
 // A run's result in /akte with these failed files ("NAME: message") and hints.
 BatchResult result_of(const QStringList& errors, const Hints& hints) {
-    BatchResult result{"/akte/PDF_Ausgabe", {}, {}, hints, false, false, {}, {}};
+    BatchResult result{"/akte/PDF_Ausgabe", {}, {}, hints, false, false, {}, {}, {}};
     for (const QString& line : errors) {
         const qsizetype colon = line.indexOf(": ");
         result.files.push_back({line.left(colon), FileOutcome::Failed, ErrorKind::Damaged,

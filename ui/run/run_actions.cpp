@@ -242,7 +242,8 @@ void RunController::on_done(const BatchResult& result) {
     last_result = result;
     // First, since it decides what may be filed from the output folder.
     Hints stale = moved_outputs_hint(moved_stale);
-    append(stale, stale_outputs_hint(stale_outputs(run_folder, run_files, run_options)));
+    append(stale,
+           stale_outputs_hint(stale_outputs(run_folder, run_files, run_options, result.written)));
     last_result.hints.insert(last_result.hints.begin(), stale.begin(), stale.end());
     last_result_action->setEnabled(true);
     QHash<QString, OpenFailure> failed;
