@@ -206,10 +206,12 @@ QWidget* Main::list_with_filing_choices() {
     auto* split = new QHBoxLayout;
     split->addWidget(form->split_box());
     auto* limit = new QHBoxLayout;
-    limit->addWidget(form->message_limit_field());
-    limit->addStretch();
-    layout->addLayout(new WrappingRow(split, limit, row_gap));
-    layout->addWidget(form->photos_box());
+    limit->addWidget(form->message_limit_field(), 0, Qt::AlignLeft);
+    auto* photos = new QHBoxLayout;
+    photos->addWidget(form->photos_box());
+    photos->addStretch();
+    // One row below a wide list, as when it stands under the form; beside the form, three.
+    layout->addLayout(new WrappingRow(new WrappingRow(split, limit, row_gap), photos, row_gap));
     layout->addWidget(filing_size);
     return column;
 }
